@@ -1,0 +1,66 @@
+#pragma once
+
+// The unit Tools: free-standing general routines. Texts are byte strings
+// (UTF-8 from the rest of the program) worked on byte by byte with 1-based
+// positions; German letters are known only in their single-byte Latin-1
+// form. Failed conversions are results (0, false), never exceptions.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// --- Decimal-comma conversion ---------------------------------------------
+
+// The text with its first comma turned into a point, as a number; 0 when it
+// is no number.
+double StrToFloatComma(const std::string& S);
+// The same with the integer conversion; a text with a comma is no integer.
+int StrToIntComma(const std::string& S);
+
+// --- Minimum, maximum, exchange -------------------------------------------
+
+inline std::int32_t MinInt(std::int32_t a, std::int32_t b) { return a >= b ? b : a; }
+inline std::int32_t MaxInt(std::int32_t a, std::int32_t b) { return a <= b ? b : a; }
+// b also when either is not a number.
+inline double MinFloat(double a, double b) { return a < b ? a : b; }
+inline double MaxFloat(double a, double b) { return a > b ? a : b; }
+void Swap8(double& a, double& b);
+void Swap8b(double& a, double& b);
+void SwapInt(std::int32_t& a, std::int32_t& b);
+
+// --- Tokens, trimming, widths ---------------------------------------------
+
+bool SplitToken(const std::string& Separator, std::string& Source, std::string& Token, bool TrimToken,
+                bool ClearSourceWhenMissing);
+bool GetToken(const std::string& Separator, std::string& Source, std::string& Token);
+bool SplitTokenTrim(const std::string& Separator, std::string& Source, std::string& Token);
+std::string TrimLeadingSpaces(std::string& S);
+std::string TrimTrailingSpaces(std::string& S);
+std::string TrimSpaces(std::string& S);
+std::string PadRight(const std::string& S, std::int32_t Width);
+std::string PadToWidth(const std::string& S, char Fill, std::int32_t Width, bool LeftAligned);
+std::string LeftStr(const std::string& S, std::int32_t Count);
+std::string StripPrefix(const std::string& S, const std::string& Prefix);
+// A new[]-allocated copy with its terminating zero; null stays null. The
+// caller frees it with delete[].
+char* StrNewCopy(const char* S);
+std::string UpperCaseDE(const std::string& S);
+std::string FoldToAscii(const std::string& S);
+
+// --- Numbers ----------------------------------------------------------------
+
+std::string FloatToStrDec(double Value, std::int32_t Decimals);
+std::string IntToStrWidth(std::int32_t Value, std::int32_t Width);
+std::string IntToStrZeroPad(std::int32_t Value, std::int32_t Width);
+std::string IntToStrZero(std::int32_t Value, std::int32_t Width);
+bool ParseNumberAt(const std::string& S, std::int32_t Start, std::string& NumberText, double& Number);
+void ZeroIfTiny(double& Number);
+void Mantissa10(double x, std::int32_t& Exponent, double& Mantissa);
+std::string FloatToSIString(double x, std::int32_t Digits);
+bool SIStringToFloat(const std::string& S, double& Number);
+
+// Declared by the unit for its users; no routine here takes them.
+using TIntegerArray = std::array<std::int32_t, 2>;
+using TBooleanArray = std::array<bool, 2>;
+using PIntegerArray = TIntegerArray*;
+using PBooleanArray = TBooleanArray*;
