@@ -59,6 +59,30 @@ void Mantissa10(double x, std::int32_t& Exponent, double& Mantissa);
 std::string FloatToSIString(double x, std::int32_t Digits);
 bool SIStringToFloat(const std::string& S, double& Number);
 
+// --- Version ----------------------------------------------------------------
+
+// The "FileVersion" entry of the program's own version information.
+std::string GetFileVersionString();
+
+enum TVersionInfoIndex {
+  vii_CompanyName,
+  vii_FileDescription,
+  vii_FileVersion,
+  vii_InternalName,
+  vii_LegalCopyright,
+  vii_LegalTradeMarks,
+  vii_OriginalFilename,
+  vii_ProductName,
+  vii_ProductVersion,
+  vii_Comments,
+  vii_Author,
+};
+using TVersionInfo = std::array<std::string, 11>;
+// The entry names in the order of TVersionInfoIndex; nothing reads them.
+inline const TVersionInfo VersionInfoNames = {
+    "CompanyName", "FileDescription", "FileVersion",    "InternalName", "LegalCopyright", "LegalTradeMarks",
+    "OriginalFilename", "ProductName", "ProductVersion", "Comments",     "Author"};
+
 // Declared by the unit for its users; no routine here takes them.
 using TIntegerArray = std::array<std::int32_t, 2>;
 using TBooleanArray = std::array<bool, 2>;
