@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// An INI file or its save failed at the file level (cannot read, cannot write).
+class EIniFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// INI text held as its lines, so that a save changes only the keys written:
+// comments, foreign sections, the order of keys, a byte-order mark and the
+// line ends of the file stay as they were.
+//
+// Section and key names match without regard to (ASCII) case. Numbers are
+// read and written without the locale: floats in general format with up to
+// 15 significant digits and a point, integers in decimal, Booleans as "1"/"0".
+// A missing or unreadable value gives the default the call names.
+//
+// Every write reaches the disk at once unless CacheUpdates is on; then
+// UpdateFile (or the destructor, which swallows errors) writes the file.
+// A save writes a temporary file in the same folder and renames it over the
+// old one, so no reader ever sees a half-written file.
+class TIniFile {
+ public:
+  // A missing file reads as empty; an existing one that cannot be read
+  // throws EIniFileError.
+  explicit TIniFile(std::string fileName);
+  ~TIniFile();
+
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+
+  bool CacheUpdates() const { return cacheUpdates_; }
+  void SetCacheUpdates(bool cache);
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // Section names in file order, each once, as the file writes them.
+  std::vector<std::string> ReadSections() const;
+  // Key names of a section in file order (a repeated key appears each time).
+  std::vector<std::string> ReadSection(std::string_view section) const;
+  // Key and value pairs of a section in file order, values as ReadString gives them.
+  std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+
+  // Writes the file when something changed since it was read or last written.
+  void UpdateFile();
+
+ private:
+  struct TLine {
+    enum class TKind { Other, Section, Key };
+    TKind kind = TKind::Other;
+    std::string text;   // the line as read, for Other
+    std::string name;   // section or key name, trimmed
+    std::string value;  // key value, trimmed, quotes kept
+  };
+
+  void Parse(std::string_view content);
+  std::string Render() const;
+  void Changed();
+
+  // Index of the header of the first section of that name, or npos.
+  std::size_t FindSection(std::string_view section) const;
+  // End (one past) of the section whose header is at `header`.
+  std::size_t SectionEnd(std::size_t header) const;
+  std::size_t FindKey(std::string_view section, std::string_view key) const;
+  std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
+
+  std::string fileName_;
+  std::vector<TLine> lines_;
+  bool hasByteOrderMark_ = false;
+  bool crlf_ = false;
+  bool dirty_ = false;
+  bool cacheUpdates_ = false;
+};
+
+// The locale-free number texts of the INI class, for anyone who must read or
+// write a setting the same way.
+namespace IniText {
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+std::optional<double> ParseFloat(std::string_view text);
+std::string FormatFloat(double value);
+std::string FormatInteger(std::int32_t value);
+}  // namespace IniText
