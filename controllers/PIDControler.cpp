@@ -1,0 +1,135 @@
+#include "controllers/PIDControler.h"
+
+#include <cmath>
+
+#include "utilities/Rounding.h"
+
+TPIDControler::TPIDControler(TComponent* AOwner) : TCustControler(AOwner), clock_(EventLoop()) { Reset(); }
+
+TPIDControler::TPIDControler(TEventLoop& Loop) : TCustControler(Loop), clock_(Loop) { Reset(); }
+
+TPIDControler::TPIDControler(TComponent* AOwner, const TClock& Clock) : TCustControler(AOwner), clock_(Clock) {
+  Reset();
+}
+
+void TPIDControler::Reset() {
+  const TMonotonicMs now = clock_.NowMs();
+  E = 0.0f;
+  I = 0.0f;
+  D = 0.0f;
+  P = 0.0f;
+  Y = 0.0f;
+  LastAuto = Auto;
+  StepPos = 0.0f;
+  LastY = 0.0f;
+  StepEndTime = now;
+  StepRest = 0.0f;
+  PulseOffTime = 0;
+  OutputState = 0;
+  PulseToggleTime = now;
+  LastTick = now;
+}
+
+void TPIDControler::Calculate() {
+  const TMonotonicMs now = clock_.NowMs();
+  const float dt = static_cast<float>(static_cast<double>(now - LastTick) * 0.001);
+  float Eprev = E;
+  E = SetPoint - Input;
+  P = E * Kp;
+  if (Auto != LastAuto) TakeOverModeSwitch(Eprev);
+  if (Auto) {
+    AutomaticStep(Eprev, dt);
+  } else {
+    P = 0.0f;
+    I = 0.0f;
+    D = 0.0f;
+    Y = Y0;
+  }
+  // An undefined output (from an undefined process value or gain) would
+  // pass every bound; the pump then gets none.
+  if (std::isnan(Y)) Y = 0.0f;
+  if (Y < 0.0f) Y = 0.0f;
+  if (Y > 100.0f) Y = 100.0f;
+  Output = Y;
+  LastTick = now;
+}
+
+// Bumpless: to automatic the integral takes over the base output, to manual
+// the output freezes at its last value.
+void TPIDControler::TakeOverModeSwitch(float& Eprev) {
+  if (Auto) {
+    I = Y0 - P;
+    Y0 = 0.0f;
+  } else {
+    Y0 = Y;
+    Eprev = E;
+  }
+  LastAuto = Auto;
+}
+
+void TPIDControler::AutomaticStep(float Eprev, float dt) {
+  if (Tn <= 0.0f || Kp == 0.0f) {
+    I = 0.0f;
+  } else {
+    I = I + ((((E + Eprev) * 0.5f) * dt) / Tn) * Kp;
+  }
+  const float floor = -std::fabs(Y0);
+  if (I < floor) I = floor;
+  if (I > 100.0f) I = 100.0f;
+  D = (((E - Eprev) / dt) * Tv) * Kp;
+  // An unchanged error within the same millisecond, or a zero Tv or Kp times
+  // an infinite quotient, has no derivative at all.
+  if (std::isnan(D)) D = 0.0f;
+  if (D < 0.0f && std::fabs(D) > (Y0 + I) + P) D = -((Y0 + I) + P);
+  Y = ((Y0 + P) + I) + D;
+}
+
+void TPIDControler::StepOutput() {
+  const TMonotonicMs now = clock_.NowMs();
+  const float dY = Y - LastY;
+  LastY = Y;
+  float d = (dY * 0.01f) * CycleTime;
+  float remaining = static_cast<float>(StepEndTime - now);
+  if (remaining < 0.0f) remaining = 0.0f;
+  remaining = remaining * static_cast<float>(OutputState);
+  if (std::fabs(StepRest + d) >= MinStep && remaining == 0.0f) {
+    d = d + StepRest;
+    StepRest = 0.0f;
+  } else {
+    StepRest = StepRest + d;
+    d = 0.0f;
+  }
+  const float t = remaining + d;
+  StepEndTime = now + RoundToInt64(std::fabs(t));
+  OutputState = t < 0.0f ? -1 : (t > 0.0f ? 1 : 0);
+  if (std::fabs(StepPos) <= CycleTime) {
+    if (Y >= 100.0f) OutputState = 1;
+    if (Y <= 0.0f) OutputState = -1;
+    StepPos = StepPos + 10.0f * static_cast<float>(OutputState);
+  }
+  StepUp = OutputState > 0 ? 1 : 0;
+  StepDown = OutputState < 0 ? 1 : 0;
+  Output = static_cast<float>(OutputState);
+}
+
+void TPIDControler::PulseOutput() {
+  const TMonotonicMs now = clock_.NowMs();
+  if (!Auto) {
+    OutputState = 0;
+  } else if (E > Band) {
+    OutputState = 1;
+  } else if (-E > Band) {
+    OutputState = 0;
+  } else if (now >= PulseToggleTime) {
+    if (OutputState == 0) {
+      PulseOffTime = RoundToInt32((100.0 - static_cast<double>(Y)) * 0.01 * static_cast<double>(CycleTime));
+      const std::int32_t onTime = RoundToInt32(static_cast<double>(Y) * 0.01 * static_cast<double>(CycleTime));
+      PulseToggleTime = now + onTime;
+      OutputState = 1;
+    } else {
+      PulseToggleTime = now + PulseOffTime;
+      OutputState = 0;
+    }
+  }
+  Output = static_cast<float>(OutputState);
+}
