@@ -1,0 +1,44 @@
+#include "devicelink/ZIMP_Serial.h"
+
+#include <stdexcept>
+
+TCustomZIMP_Serial::TCustomZIMP_Serial(TComponent* AOwner)
+    : TFrameLink(AOwner), PollTimer(new TTimer(AOwner)), SystemCore(std::make_unique<TCustomSystemCore>()) {
+  PollTimer->SetEnabled(false);
+  PollTimer->SetInterval(PollIntervalMs);
+  PollTimer->OnTimer = [life = LifeToken()](TObject*) {
+    if (auto self = life.lock()) static_cast<TCustomZIMP_Serial*>(*self)->ReadData();
+  };
+}
+
+TCustomZIMP_Serial::~TCustomZIMP_Serial() {
+  uart_.reset();
+  SystemCore.reset();
+}
+
+void TCustomZIMP_Serial::SetPort(const std::string& Path) {
+  if (Path == port_) return;
+  port_ = Path;
+  uart_.reset();
+  uart_ = std::make_unique<TSysfsUART>(SystemCore.get(), Path);
+}
+
+void TCustomZIMP_Serial::SetEnabled(bool Value) {
+  if (Value == enabled_) return;
+  PollTimer->SetEnabled(Value);
+  enabled_ = Value;
+}
+
+void TCustomZIMP_Serial::ReadData() {
+  GuardedReceive([this] {
+    if (!uart_) throw std::logic_error("no serial port open");
+    std::uint8_t buffer[256];
+    const int count = uart_->Read(buffer, MaxBytesPerTick);
+    receiver_.Receive(buffer, static_cast<std::size_t>(count));
+  });
+}
+
+void TCustomZIMP_Serial::TransmitFrame(const TByteString& frame) {
+  if (!uart_) throw std::runtime_error("Serial link: no port is open, set Port before sending.");
+  uart_->Write(frame.data(), static_cast<int>(frame.size()));
+}
