@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the main window takes from the world around the process. The
+// program entry fills it with the real things; tests build the window
+// in-process with their own device path and recorders in its place.
+struct TProgramEnvironment {
+  // The serial device of the measurement-and-drive electronics.
+  std::string SerialDevice = "/dev/ttyAMA0";
+  // The program file; its folder holds the test and simulation files.
+  std::string ProgramFile;
+  // Runs a command line (program and arguments, no shell) and returns its
+  // exit code; the network set-up copies its file and reboots through it.
+  std::function<int(const std::vector<std::string>& argv)> RunCommand;
+  // Ends the process at once with the given exit code.
+  std::function<void(int exitCode)> ExitProcess;
+  // Shows a failure that left an event handler (the exception dialog).
+  std::function<void(const std::string& message)> ShowException;
+};
+
+// The environment of the real program: commands run for real, the process
+// really ends.
+TProgramEnvironment RealProgramEnvironment(const std::string& programFile);
