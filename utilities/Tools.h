@@ -6,6 +6,7 @@
 // form. Failed conversions are results (0, false), never exceptions.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -82,6 +83,24 @@ using TVersionInfo = std::array<std::string, 11>;
 inline const TVersionInfo VersionInfoNames = {
     "CompanyName", "FileDescription", "FileVersion",    "InternalName", "LegalCopyright", "LegalTradeMarks",
     "OriginalFilename", "ProductName", "ProductVersion", "Comments",     "Author"};
+
+// --- Colours ----------------------------------------------------------------
+
+// 0x00BBGGRR.
+using TColor = std::uint32_t;
+
+enum TColorIndex { cRed, cBrown, cYellow, cLGreen, cGreen, cLBlue, cMarine, cDBlue, cViolet, cRosa };
+
+// The hue RGBToHSV gives a colour without saturation: 2^31.
+inline const float kNoHue = std::bit_cast<float>(0x4F000000u);
+
+float Min3(float a, float b, float c);
+float Max3(float a, float b, float c);
+// Components 0 .. 1, hue in degrees 0 .. 360.
+void RGBToHSV(float r, float g, float b, float& Hue, float& Saturation, float& Value);
+TColor HSVToColor(float h, float s, float v);
+// Hue 33 x Index; shades 0 .. 3 (repeating) are ever paler and brighter.
+TColor IndexToColor(TColorIndex Index, std::int32_t Shade);
 
 // Declared by the unit for its users; no routine here takes them.
 using TIntegerArray = std::array<std::int32_t, 2>;
