@@ -43,7 +43,7 @@ bool IsCryptAlphabet(char c) {
 
 }  // namespace
 
-namespace PasswordHash {
+namespace PasswordHashing {
 
 std::string Make(std::int32_t password) {
   char salt[CRYPT_GENSALT_OUTPUT_SIZE];
@@ -78,4 +78,4 @@ TStoredPassword FromSettingsText(std::string_view text) {
 
 std::string ToSettingsText(std::string_view stored) { return stored.empty() ? "0" : std::string(stored); }
 
-}  // namespace PasswordHash
+}  // namespace PasswordHashing

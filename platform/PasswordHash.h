@@ -9,7 +9,7 @@
 // of the decimal text of the password's integer value. The stored text begins
 // with "$", so it never reads as a decimal integer, and the password itself
 // is never kept, logged or shown.
-namespace PasswordHash {
+namespace PasswordHashing {
 
 // Hash of `password` with a new random salt. Throws std::runtime_error when
 // the system cannot make a salt or a hash.
@@ -35,4 +35,4 @@ TStoredPassword FromSettingsText(std::string_view text);
 // What the password key holds for a stored form: the form itself, "0" for none.
 std::string ToSettingsText(std::string_view stored);
 
-}  // namespace PasswordHash
+}  // namespace PasswordHashing

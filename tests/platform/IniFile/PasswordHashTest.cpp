@@ -16,21 +16,21 @@ class PasswordHashTest : public ::testing::Test {
 };
 
 TEST_F(PasswordHashTest, StoredFormIsSaltedAndNeverANumber) {
-  const std::string first = PasswordHash::Make(4711);
-  const std::string second = PasswordHash::Make(4711);
+  const std::string first = PasswordHashing::Make(4711);
+  const std::string second = PasswordHashing::Make(4711);
   EXPECT_NE(first, second) << "each hash gets its own salt";
   for (const std::string& stored : {first, second}) {
-    EXPECT_TRUE(PasswordHash::IsStoredForm(stored));
+    EXPECT_TRUE(PasswordHashing::IsStoredForm(stored));
     EXPECT_FALSE(IniText::ParseInteger(stored).has_value());
     EXPECT_EQ(stored.find("4711"), std::string::npos);
-    EXPECT_TRUE(PasswordHash::Matches(stored, 4711));
-    EXPECT_FALSE(PasswordHash::Matches(stored, 4712));
-    EXPECT_FALSE(PasswordHash::Matches(stored, 0));
+    EXPECT_TRUE(PasswordHashing::Matches(stored, 4711));
+    EXPECT_FALSE(PasswordHashing::Matches(stored, 4712));
+    EXPECT_FALSE(PasswordHashing::Matches(stored, 0));
   }
 }
 
 TEST_F(PasswordHashTest, SettingsTextGivesTheStoredFormOrNone) {
-  const std::string stored = PasswordHash::Make(-12);
+  const std::string stored = PasswordHashing::Make(-12);
   struct TCase {
     std::string text;
     bool set;
@@ -44,22 +44,22 @@ TEST_F(PasswordHashTest, SettingsTextGivesTheStoredFormOrNone) {
       {"-7", true, true, -7},        {stored, true, false, -12},
   };
   for (const TCase& c : cases) {
-    const PasswordHash::TStoredPassword read = PasswordHash::FromSettingsText(c.text);
+    const PasswordHashing::TStoredPassword read = PasswordHashing::FromSettingsText(c.text);
     EXPECT_EQ(!read.stored.empty(), c.set) << c.text;
     EXPECT_EQ(read.foundInClear, c.inClear) << c.text;
     if (c.set) {
-      EXPECT_TRUE(PasswordHash::IsStoredForm(read.stored)) << c.text;
-      EXPECT_TRUE(PasswordHash::Matches(read.stored, c.unlocks)) << c.text;
+      EXPECT_TRUE(PasswordHashing::IsStoredForm(read.stored)) << c.text;
+      EXPECT_TRUE(PasswordHashing::Matches(read.stored, c.unlocks)) << c.text;
     }
   }
-  EXPECT_EQ(PasswordHash::FromSettingsText(stored).stored, stored) << "a stored form is taken unchanged";
-  EXPECT_EQ(PasswordHash::ToSettingsText(""), "0");
-  EXPECT_EQ(PasswordHash::ToSettingsText(stored), stored);
+  EXPECT_EQ(PasswordHashing::FromSettingsText(stored).stored, stored) << "a stored form is taken unchanged";
+  EXPECT_EQ(PasswordHashing::ToSettingsText(""), "0");
+  EXPECT_EQ(PasswordHashing::ToSettingsText(stored), stored);
 }
 
 TEST_F(PasswordHashTest, NothingMatchesAMalformedStoredForm) {
   for (const char* stored : {"", "0", "1234", "$y$", "*0", "$1$abc$def"}) {
-    EXPECT_FALSE(PasswordHash::Matches(stored, 1234)) << stored;
+    EXPECT_FALSE(PasswordHashing::Matches(stored, 1234)) << stored;
   }
 }
 
