@@ -1,0 +1,306 @@
+#include "platform/ui/Containers.h"
+
+#include <algorithm>
+
+#include "platform/ui/Drawing.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+int BevelSize(TBevelCut cut, int width) { return cut == bvNone ? 0 : width; }
+}  // namespace
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 170, 50); }
+TPanel::~TPanel() = default;
+
+void TPanel::SetBevelOuter(TBevelCut value) {
+  bevelOuter_ = value;
+  AlignControls();
+  Invalidate();
+}
+
+void TPanel::SetBevelInner(TBevelCut value) {
+  bevelInner_ = value;
+  AlignControls();
+  Invalidate();
+}
+
+void TPanel::SetBevelWidth(int value) {
+  bevelWidth_ = std::max(1, value);
+  AlignControls();
+  Invalidate();
+}
+
+void TPanel::SetBorderWidth(int value) {
+  borderWidth_ = std::max(0, value);
+  AlignControls();
+  Invalidate();
+}
+
+void TPanel::SetAlignment(TAlignment value) {
+  alignment_ = value;
+  Invalidate();
+}
+
+TRect TPanel::AlignRect() const {
+  const int inset = BevelSize(bevelOuter_, bevelWidth_) + borderWidth_ + BevelSize(bevelInner_, bevelWidth_);
+  return Rect(inset, inset, std::max(inset, Width() - inset), std::max(inset, Height() - inset));
+}
+
+void TPanel::Paint() {
+  TCanvas& canvas = Canvas();
+  TRect r = Rect(0, 0, Width(), Height());
+  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
+  canvas.FillRect(r);
+  if (bevelOuter_ == bvRaised || bevelOuter_ == bvLowered) DrawBevel(canvas, r, bevelOuter_ == bvRaised, bevelWidth_);
+  const int outer = BevelSize(bevelOuter_, bevelWidth_) + borderWidth_;
+  r = Rect(outer, outer, Width() - outer, Height() - outer);
+  if (bevelInner_ == bvRaised || bevelInner_ == bvLowered) DrawBevel(canvas, r, bevelInner_ == bvRaised, bevelWidth_);
+  if (!IsEnabledOnScreen()) canvas.Font.SetColor(clGrayText);
+  const int inset = outer + BevelSize(bevelInner_, bevelWidth_) + 1;
+  DrawTextIn(canvas, Rect(inset, inset, Width() - inset, Height() - inset), Caption(), alignment_, tlCenter);
+  if (OnPaint) OnPaint(this);
+}
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 105); }
+TGroupBox::~TGroupBox() = default;
+
+TRect TGroupBox::ClientRect() const {
+  const int top = Font().PixelHeight() + 2;
+  return Rect(2, top, std::max(2, Width() - 2), std::max(top, Height() - 2));
+}
+
+void TGroupBox::Paint() {
+  TCanvas& canvas = Canvas();
+  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
+  canvas.FillRect(Rect(0, 0, Width(), Height()));
+  const int textHeight = canvas.TextHeight("Ag");
+  const int frameTop = std::min(textHeight / 2, Font().PixelHeight() / 2 + 1);
+  canvas.Pen = TPen{clBtnShadow, 1, psSolid};
+  canvas.Brush.Style = bsClear;
+  canvas.Rectangle(Rect(0, frameTop, Width(), Height()));
+  if (!Caption().empty()) {
+    const int w = canvas.TextWidth(Caption());
+    canvas.Brush = TBrush{EffectiveColor(), bsSolid};
+    canvas.FillRect(Rect(6, 0, std::min(Width() - 2, 10 + w), textHeight));
+    DrawTextIn(canvas, Rect(8, 0, std::min(Width() - 2, 8 + w), textHeight), Caption(), taLeftJustify, tlTop);
+  }
+  if (OnPaint) OnPaint(this);
+}
+
+TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(false); }
+
+TTabSheet::~TTabSheet() {
+  if (pageControl_ != nullptr) pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl* value) { SetParent(value); }
+
+void TTabSheet::SetParent(TWinControl* value) {
+  if (value == Parent()) return;
+  if (pageControl_ != nullptr) pageControl_->RemovePage(this);
+  TWinControl::SetParent(value);
+  pageControl_ = dynamic_cast<TPageControl*>(value);
+  if (pageControl_ != nullptr) pageControl_->InsertPage(this);
+}
+
+void TTabSheet::SetTabVisible(bool value) {
+  if (value == tabVisible_) return;
+  tabVisible_ = value;
+  if (pageControl_ == nullptr) return;
+  if (!value && pageControl_->ActivePage() == this) {
+    // The shown page loses its tab: the next page with a tab is shown.
+    const int count = pageControl_->PageCount();
+    const int own = PageIndex();
+    int next = -1;
+    for (int step = 1; step < count && next < 0; ++step) {
+      const int i = (own + step) % count;
+      if (pageControl_->Pages(i)->TabVisible()) next = i;
+    }
+    if (next >= 0) pageControl_->ShowPage(next);
+  }
+  pageControl_->Invalidate();
+}
+
+int TTabSheet::PageIndex() const {
+  if (pageControl_ == nullptr) return -1;
+  for (int i = 0; i < pageControl_->PageCount(); ++i)
+    if (pageControl_->Pages(i) == this) return i;
+  return -1;
+}
+
+void TTabSheet::PaintControl(TCanvas& canvas) {
+  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
+  canvas.FillRect(Rect(0, 0, Width(), Height()));
+}
+
+TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
+  SetTabStop(true);
+  SetBounds(0, 0, 200, 150);
+}
+
+TPageControl::~TPageControl() {
+  for (TTabSheet* page : pages_) page->pageControl_ = nullptr;
+}
+
+TTabSheet* TPageControl::Pages(int index) const {
+  if (index < 0 || index >= PageCount()) throw EListError("List index (" + std::to_string(index) + ") out of bounds");
+  return pages_[static_cast<std::size_t>(index)];
+}
+
+TTabSheet* TPageControl::ActivePage() const {
+  return activeIndex_ >= 0 ? pages_[static_cast<std::size_t>(activeIndex_)] : nullptr;
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (page == nullptr) {
+    ShowPage(-1);
+    return;
+  }
+  const int index = page->PageIndex();
+  if (page->PageControl() != this || index < 0) throw EInvalidOperation("The page belongs to another page control");
+  ShowPage(index);
+}
+
+void TPageControl::SetActivePageIndex(int value) {
+  if (value < -1 || value >= PageCount())
+    throw EListError("List index (" + std::to_string(value) + ") out of bounds");
+  ShowPage(value);
+}
+
+void TPageControl::SetTabPosition(TTabPosition value) {
+  tabPosition_ = value;
+  LayoutPages();
+  Invalidate();
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+  pages_.push_back(page);
+  LayoutPages();
+  if (activeIndex_ < 0) ShowPage(PageCount() - 1);
+  Invalidate();
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  const int index = page->PageIndex();
+  if (index < 0) return;
+  const bool wasActive = index == activeIndex_;
+  pages_.erase(pages_.begin() + index);
+  page->pageControl_ = nullptr;
+  if (wasActive) {
+    activeIndex_ = -1;
+    if (!pages_.empty()) ShowPage(std::min(index, PageCount() - 1));
+  } else if (index < activeIndex_) {
+    --activeIndex_;
+  }
+  Invalidate();
+}
+
+void TPageControl::ShowPage(int index) {
+  if (index == activeIndex_) return;
+  TTabSheet* old = ActivePage();
+  if (old != nullptr) {
+    if (TForm* form = ParentForm()) {
+      for (TControl* c = form->ActiveControl(); c != nullptr; c = c->Parent())
+        if (c == old) {
+          form->SetActiveControl(nullptr);
+          break;
+        }
+    }
+    old->SetVisible(false);
+  }
+  activeIndex_ = index;
+  TTabSheet* page = ActivePage();
+  if (old != nullptr && old->OnHide && !old->Loading()) old->OnHide(old);
+  if (page != nullptr) {
+    page->SetVisible(true);
+    if (page->OnShow && !page->Loading()) page->OnShow(page);
+  }
+  Invalidate();
+}
+
+int TPageControl::TabHeight() const { return Font().PixelHeight() + 12; }
+
+int TPageControl::TabWidth() const {
+  int widest = 0;
+  for (TTabSheet* page : pages_) widest = std::max(widest, MeasureText(Font(), page->Caption()).X);
+  return widest + 16;
+}
+
+TRect TPageControl::TabRect(int pageIndex) const {
+  if (pageIndex < 0 || pageIndex >= PageCount() || !pages_[static_cast<std::size_t>(pageIndex)]->TabVisible())
+    return {};
+  int position = 0;
+  for (int i = 0; i < pageIndex; ++i) {
+    const TTabSheet* page = pages_[static_cast<std::size_t>(i)];
+    if (!page->TabVisible()) continue;
+    position += (tabPosition_ == tpLeft || tabPosition_ == tpRight) ? TabHeight()
+                                                                     : MeasureText(Font(), page->Caption()).X + 16;
+  }
+  const TTabSheet* page = pages_[static_cast<std::size_t>(pageIndex)];
+  switch (tabPosition_) {
+    case tpTop: return Bounds(2 + position, 0, MeasureText(Font(), page->Caption()).X + 16, TabHeight());
+    case tpBottom:
+      return Bounds(2 + position, Height() - TabHeight(), MeasureText(Font(), page->Caption()).X + 16, TabHeight());
+    case tpLeft: return Bounds(0, 2 + position, TabWidth(), TabHeight());
+    case tpRight: return Bounds(Width() - TabWidth(), 2 + position, TabWidth(), TabHeight());
+  }
+  return {};
+}
+
+int TPageControl::TabAtPos(int x, int y) const {
+  for (int i = 0; i < PageCount(); ++i)
+    if (TabRect(i).Contains(x, y)) return i;
+  return -1;
+}
+
+TRect TPageControl::ClientRect() const {
+  switch (tabPosition_) {
+    case tpTop: return Rect(2, TabHeight() + 2, std::max(2, Width() - 2), std::max(TabHeight() + 2, Height() - 2));
+    case tpBottom: return Rect(2, 2, std::max(2, Width() - 2), std::max(2, Height() - TabHeight() - 2));
+    case tpLeft: return Rect(TabWidth() + 2, 2, std::max(TabWidth() + 2, Width() - 2), std::max(2, Height() - 2));
+    case tpRight: return Rect(2, 2, std::max(2, Width() - TabWidth() - 2), std::max(2, Height() - 2));
+  }
+  return TWinControl::ClientRect();
+}
+
+void TPageControl::LayoutPages() {
+  const TRect client = ClientRect();
+  for (TTabSheet* page : pages_) page->SetBounds(0, 0, client.Width(), client.Height());
+}
+
+void TPageControl::BoundsChanged() { LayoutPages(); }
+
+void TPageControl::FontChanged() {
+  TWinControl::FontChanged();
+  LayoutPages();
+}
+
+void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  const int index = TabAtPos(x, y);
+  if (button == mbLeft && index >= 0 && index != activeIndex_) {
+    bool allow = true;
+    if (OnChanging) OnChanging(this, allow);
+    if (allow) {
+      ShowPage(index);
+      if (OnChange) OnChange(this);
+    }
+  }
+  TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TPageControl::PaintControl(TCanvas& canvas) {
+  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
+  canvas.FillRect(Rect(0, 0, Width(), Height()));
+  const TRect client = ClientRect();
+  DrawBevel(canvas, Rect(client.Left - 2, client.Top - 2, client.Right + 2, client.Bottom + 2), true, 1);
+  for (int i = 0; i < PageCount(); ++i) {
+    const TRect tab = TabRect(i);
+    if (tab.Width() <= 0) continue;
+    const bool active = i == activeIndex_;
+    canvas.Brush = TBrush{active ? EffectiveColor() : clBtnShadow, bsSolid};
+    canvas.FillRect(tab);
+    DrawBevel(canvas, tab, true, 1);
+    canvas.Font.Assign(Font());
+    DrawTextIn(canvas, tab, pages_[static_cast<std::size_t>(i)]->Caption(), taCenter, tlCenter);
+  }
+}

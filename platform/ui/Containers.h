@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/Controls.h"
+
+// Panel: a coloured area with a bevel and a caption, and a container.
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  ~TPanel() override;
+
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut value);
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut value);
+  int BevelWidth() const { return bevelWidth_; }
+  void SetBevelWidth(int value);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment value);
+
+  TRect AlignRect() const override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvNone;
+  int bevelWidth_ = 1;
+  int borderWidth_ = 0;
+  TAlignment alignment_ = taCenter;
+};
+
+// Framed container with a caption in its frame.
+class TGroupBox : public TCustomControl {
+ public:
+  explicit TGroupBox(TComponent* AOwner);
+  ~TGroupBox() override;
+
+  TRect ClientRect() const override;
+
+ protected:
+  void Paint() override;
+};
+
+class TPageControl;
+
+// One page of a page control. Its tab can be hidden (TabVisible) while the
+// page keeps its index. OnShow and OnHide fire when it becomes or stops
+// being the shown page.
+class TTabSheet : public TWinControl {
+ public:
+  explicit TTabSheet(TComponent* AOwner);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const { return pageControl_; }
+  void SetPageControl(TPageControl* value);
+  bool TabVisible() const { return tabVisible_; }
+  void SetTabVisible(bool value);
+  int PageIndex() const;
+  // A page control as parent makes the sheet one of its pages.
+  void SetParent(TWinControl* value) override;
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+
+  void PaintControl(TCanvas& canvas) override;
+
+ private:
+  friend class TPageControl;
+  TPageControl* pageControl_ = nullptr;
+  bool tabVisible_ = true;
+};
+
+enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+
+// Page control. ActivePageIndex counts all pages, hidden tabs included. A
+// touch on a tab asks OnChanging, shows the page and fires OnChange; the
+// program's choice of the page fires neither.
+class TPageControl : public TWinControl {
+ public:
+  explicit TPageControl(TComponent* AOwner);
+  ~TPageControl() override;
+
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TTabSheet* Pages(int index) const;
+  TTabSheet* ActivePage() const;
+  void SetActivePage(TTabSheet* page);
+  int ActivePageIndex() const { return activeIndex_; }
+  void SetActivePageIndex(int value);  // -1 shows none; index error beyond
+  TTabPosition TabPosition() const { return tabPosition_; }
+  void SetTabPosition(TTabPosition value);
+  int TabHeight() const;  // height (tabs at top/bottom) of a tab
+  int TabWidth() const;   // width of the tab column (tabs at the side)
+
+  // The tab under (x, y) in own coordinates: its page index, or -1.
+  int TabAtPos(int x, int y) const;
+  TRect TabRect(int pageIndex) const;  // empty for a hidden tab
+
+  TNotifyEvent OnChange;
+  TTabChangingEvent OnChanging;
+
+  TRect ClientRect() const override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void PaintControl(TCanvas& canvas) override;
+
+ protected:
+  void BoundsChanged() override;
+  void FontChanged() override;
+
+ private:
+  friend class TTabSheet;
+  void InsertPage(TTabSheet* page);
+  void RemovePage(TTabSheet* page);
+  void ShowPage(int index);
+  void LayoutPages();
+
+  std::vector<TTabSheet*> pages_;
+  int activeIndex_ = -1;
+  TTabPosition tabPosition_ = tpTop;
+};
