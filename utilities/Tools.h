@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Registry.h"
+
 // --- Decimal-comma conversion ---------------------------------------------
 
 // The text with its first comma turned into a point, as a number; 0 when it
@@ -59,6 +61,55 @@ void ZeroIfTiny(double& Number);
 void Mantissa10(double x, std::int32_t& Exponent, double& Mantissa);
 std::string FloatToSIString(double x, std::int32_t Digits);
 bool SIStringToFloat(const std::string& S, double& Number);
+
+// --- Paths, searches, files and folders ------------------------------------
+// These routines add "\" as folder separator; the platform reads "\" and "/"
+// alike.
+
+class TStringList;
+
+// The text up to and including its last "/" or "\"; the rest.
+std::string FolderPart(const std::string& FileName);
+std::string FileNamePart(const std::string& FileName);
+std::string IncludeTrailingBackslash(const std::string& Path);
+std::string ExtractFolderNoBackslash(const std::string& FileName);
+std::string ChangeFileExtEmpty(const std::string& FileName);
+std::string AppPathFile(const std::string& FileName);
+std::string RelativeToAppPath(const std::string& FileName);
+
+// Searches hand back a new list when given a null one; the caller owns it.
+bool FindSingleFile(const std::string& Mask, std::string& FileName);
+bool ListFiles(const std::string& Mask, std::int32_t Attr, TStringList*& List);
+void ListFilesWithAttr(const std::string& Folder, const std::string& Mask, std::int32_t Attr, TStringList*& List);
+std::int32_t NextFileNumber(const std::string& Prefix, const std::string& Extension);
+bool DirIsEmpty(const std::string& Folder);
+std::int32_t CountDirEntries(const std::string& Folder);
+
+// False when the source is missing; two names of one file copy nothing.
+bool CopyFileStream(const std::string& Source, const std::string& Destination, bool Overwrite);
+// Removes the name (a link itself, never its target); true when it is gone.
+bool TryDeleteFile(const std::string& FileName);
+// Removes the folder tree without following links; true when it is gone.
+bool ForceDeleteDirectory(const std::string& Folder);
+// Throws EInOutError when the folder can be neither entered nor created.
+void ChDirCreate(const std::string& Folder);
+bool ForceAndSetCurrentDir(const std::string& Folder);
+
+// --- Registry -------------------------------------------------------------
+// The registry lives in "reg.xml" in the given folder, by default in the
+// user's configuration folder.
+
+// The user's documents folder with a final "\", or "\Eigene Dateien\".
+std::string MyDocumentsDir(const std::string& RegistryFolder = DefaultRegistryFolder());
+// The command that opens files of the extension (such as ".tst"), or "".
+std::string GetAssociatedCommand(const std::string& Extension,
+                                 const std::string& RegistryFolder = DefaultRegistryFolder());
+// Registers the extension as a type opened by the program, shown with the
+// program's icon (or the given one).
+void RegisterFileType(const std::string& Extension, const std::string& TypeName, const std::string& Program,
+                      const std::string& RegistryFolder = DefaultRegistryFolder());
+void RegisterFileTypeIcon(const std::string& Extension, const std::string& TypeName, const std::string& Program,
+                          const std::string& Icon, const std::string& RegistryFolder = DefaultRegistryFolder());
 
 // --- Version ----------------------------------------------------------------
 
