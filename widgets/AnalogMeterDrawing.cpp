@@ -162,10 +162,11 @@ void TCustomAnalogMeter::DrawCaption() {
 }
 
 // The value text lies outside the face, so it is wiped by writing the old
-// text once more in the dial's colour.
+// text once more in the dial's colour. Its cell is filled as well: smoothed
+// glyph edges drawn over themselves in another colour would leave a ghost.
 void TCustomAnalogMeter::EraseOldValueText() {
   TCanvas& canvas = Bitmap->Canvas();
-  canvas.Brush.Style = bsClear;
+  SetBrushColor(canvas, FColor);
   const TColor fontColor = canvas.Font.Color();
   canvas.Font.SetColor(FColor);
   const std::string text = ValueText(OldValue);
