@@ -68,9 +68,6 @@ bool SIStringToFloat(const std::string& S, double& Number);
 
 class TStringList;
 
-// The text up to and including its last "/" or "\"; the rest.
-std::string FolderPart(const std::string& FileName);
-std::string FileNamePart(const std::string& FileName);
 std::string IncludeTrailingBackslash(const std::string& Path);
 std::string ExtractFolderNoBackslash(const std::string& FileName);
 std::string ChangeFileExtEmpty(const std::string& FileName);
@@ -143,7 +140,7 @@ using TColor = std::uint32_t;
 enum TColorIndex { cRed, cBrown, cYellow, cLGreen, cGreen, cLBlue, cMarine, cDBlue, cViolet, cRosa };
 
 // The hue RGBToHSV gives a colour without saturation: 2^31.
-inline const float kNoHue = std::bit_cast<float>(0x4F000000u);
+inline constexpr float kNoHue = std::bit_cast<float>(0x4F000000u);
 
 float Min3(float a, float b, float c);
 float Max3(float a, float b, float c);
