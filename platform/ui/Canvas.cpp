@@ -121,6 +121,21 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::Line(int x1, int y1, int x2, int y2) {
   if (!Strokes(Pen)) return;
   cairo_t* cr = backend_->cr;
+  if ((x1 == x2 || y1 == y2) && Pen.Style == psSolid) {
+    // Straight solid lines cover whole pixels: the first one, not the last.
+    const int w = std::max(1, Pen.Width), across = (w - 1) / 2;
+    SetSourceColor(cr, Pen.Color);
+    if (x1 == x2 && y1 != y2) {
+      const int top = y2 > y1 ? y1 : y2 + 1;
+      cairo_rectangle(cr, x1 - across, top, w, std::abs(y2 - y1));
+    } else if (y1 == y2 && x1 != x2) {
+      const int left = x2 > x1 ? x1 : x2 + 1;
+      cairo_rectangle(cr, left, y1 - across, std::abs(x2 - x1), w);
+    }
+    cairo_fill(cr);
+    penPos_ = {x2, y2};
+    return;
+  }
   const double o = PenOffset(Pen);
   ApplyPen(cr, Pen);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);

@@ -191,6 +191,8 @@ TPoint TControl::FormToClient(TPoint p) const {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+  // The form must not keep a focused or pressed control from inside us.
+  if (TForm* form = ParentForm(); form != nullptr && static_cast<TControl*>(form) != this) form->ForgetControl(this);
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
   tabList_.clear();

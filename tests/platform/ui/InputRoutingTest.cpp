@@ -1,0 +1,160 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Timer.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Edits.h"
+#include "platform/ui/GraphicControls.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace {
+
+class InputRoutingTest : public UiFixture {
+ protected:
+  InputRoutingTest() {
+    button->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+      log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    };
+    button->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+      log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    button->OnClick = [this](TObject*) { log.push_back("click"); };
+  }
+
+  TButton* button = Add<TButton>(form, 100, 100, 80, 40);
+  std::vector<std::string> log;
+};
+
+TEST_F(InputRoutingTest, ReleaseInsideClicks) {
+  ui.Press(*button, 10, 10);
+  ui.Release(*button, 12, 11);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up 12,11", "click"}));
+}
+
+TEST_F(InputRoutingTest, ReleaseOutsideStillReachesThePressedControlWithoutAClick) {
+  ui.Press(*button, 10, 10);
+  ui.MoveTo(*form, 5, 5);
+  ui.Release(*form, 5, 5);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up -95,-95"}));
+  EXPECT_EQ(form->CaptureControl(), nullptr);
+}
+
+TEST_F(InputRoutingTest, MovesWhilePressedGoToThePressedControl) {
+  std::vector<std::string> moves;
+  button->OnMouseMove = [&](TObject*, TShiftState shift, int x, int) {
+    moves.push_back(std::to_string(x) + ((shift & ssLeft) ? " held" : ""));
+  };
+  ui.Press(*button, 10, 10);
+  ui.MoveTo(*form, 300, 110);
+  ui.Release(*form, 300, 110);
+  ui.MoveTo(*form, 300, 110, 0);
+  EXPECT_EQ(moves, std::vector<std::string>{"200 held"});
+}
+
+TEST_F(InputRoutingTest, LostPointerAndASecondTouchEndThePressWithAMouseUp) {
+  ui.Press(*button, 10, 10);
+  ui.LosePointer(*form);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up 10,10"}));
+  log.clear();
+  ui.Press(*button, 20, 20);
+  ui.Press(*form, 5, 5);  // a second finger elsewhere
+  EXPECT_EQ(log, (std::vector<std::string>{"down 20,20", "up 20,20"}));
+  ui.Release(*form, 5, 5);
+  EXPECT_EQ(log.size(), 2u) << "no click for the lost press";
+}
+
+TEST_F(InputRoutingTest, TouchesPassThroughDisabledControlsToTheirParent) {
+  auto* box = Add<TGroupBox>(form, 0, 150, 60, 140);
+  auto* bar = Add<TShape>(box, 0, -7, 45, 150);
+  bar->SetEnabled(false);
+  std::vector<std::string> hits;
+  bar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { hits.push_back("shape"); };
+  box->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int y) { hits.push_back("box " + std::to_string(y)); };
+  ui.Press(*box, 20, 50);
+  EXPECT_EQ(hits, std::vector<std::string>{"box 50"});
+}
+
+TEST_F(InputRoutingTest, LaterSiblingsLieAboveEarlierOnes) {
+  auto* over = Add<TPanel>(form, 90, 90, 40, 40);
+  int overClicks = 0;
+  over->OnClick = [&](TObject*) { ++overClicks; };
+  ui.ClickAt(*button, 5, 5);
+  EXPECT_EQ(overClicks, 1);
+  EXPECT_TRUE(log.empty());
+  form->BringToFront(button);
+  ui.ClickAt(*button, 5, 5);
+  EXPECT_EQ(overClicks, 1);
+  EXPECT_FALSE(log.empty());
+}
+
+TEST_F(InputRoutingTest, ExceptionsFromHandlersAndTimersReachTheDialogAndTheProgramGoesOn) {
+  button->OnClick = [](TObject*) { throw std::runtime_error("Datei kann nicht geschrieben werden"); };
+  ui.Click(*button);
+  auto* timer = new TTimer(form);
+  timer->SetInterval(100);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) {
+    if (++ticks == 1) throw std::out_of_range("List index (3) out of bounds");
+  };
+  loop.AdvanceBy(300);
+  EXPECT_EQ(ticks, 3) << "timers keep running";
+  EXPECT_EQ(dialogs->exceptions,
+            (std::vector<std::string>{"Datei kann nicht geschrieben werden", "List index (3) out of bounds"}));
+  EXPECT_FALSE(app.Terminated());
+  ui.Click(*button);  // the form still takes input
+  EXPECT_EQ(dialogs->exceptions.size(), 3u);
+}
+
+TEST_F(InputRoutingTest, EndingTheProgramFromTheExceptionDialogQuitsTheLoop) {
+  dialogs->choice = ecTerminate;
+  button->OnClick = [](TObject*) { throw std::runtime_error("kaputt"); };
+  ui.Click(*button);
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(InputRoutingTest, MessageDialogsGoThroughThePresenter) {
+  dialogs->answer = mrYes;
+  EXPECT_EQ(app.MessageDlg("Werkseinstellungen laden?", mtConfirmation, mbYesNo), mrYes);
+  EXPECT_EQ(dialogs->messages, std::vector<std::string>{"Werkseinstellungen laden?"});
+}
+
+TEST_F(InputRoutingTest, TypingEditsTheFocusedEditAtItsCaret) {
+  auto* edit = Add<TEdit>(form, 0, 0, 100, 23);
+  edit->SetFocus();
+  ui.Type(*form, "12\xC3\xA4");
+  EXPECT_EQ(edit->Text(), "12\xC3\xA4");
+  ui.PressKey(*form, VK_BACK);
+  EXPECT_EQ(edit->Text(), "12");
+  ui.PressKey(*form, VK_LEFT);
+  ui.Type(*form, ",");
+  EXPECT_EQ(edit->Text(), "1,2");
+  int presses = 0;
+  edit->OnKeyPress = [&](TObject*, char& key) {
+    ++presses;
+    if (key == 'x') key = 0;  // a handler may swallow a key
+  };
+  edit->SetReadOnly(false);
+  ui.Type(*form, "x");
+  EXPECT_EQ(edit->Text(), "1,2");
+  EXPECT_EQ(presses, 1);
+  edit->SetReadOnly(true);
+  ui.Type(*form, "5");
+  EXPECT_EQ(edit->Text(), "1,2");
+}
+
+TEST_F(InputRoutingTest, AlignedChildrenShareTheClientAreaInsideThePanelBevel) {
+  auto* row = Add<TPanel>(form, 1, 1, 285, 37);
+  auto* caption = Add<TPanel>(row, 0, 0, 103, 10);
+  auto* value = Add<TPanel>(row, 0, 0, 10, 10);
+  auto* zero = Add<TButton>(row, 0, 0, 57, 10);
+  caption->SetAlign(alLeft);
+  zero->SetAlign(alRight);
+  value->SetAlign(alClient);
+  EXPECT_EQ(caption->BoundsRect(), Bounds(1, 1, 103, 35));
+  EXPECT_EQ(zero->BoundsRect(), Bounds(285 - 1 - 57, 1, 57, 35));
+  EXPECT_EQ(value->BoundsRect(), Bounds(104, 1, 285 - 2 - 103 - 57, 35));
+}
+
+}  // namespace
