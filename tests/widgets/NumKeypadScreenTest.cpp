@@ -1,0 +1,115 @@
+// The pad and a target window as real windows on the X display, touched with
+// real pointer events from outside the process (xdotool).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/GLibEventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Screen.h"
+#include "widgets/TouchEdits.h"
+#include "widgets/numkeypad2.h"
+
+namespace {
+
+class NumKeypadScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display";
+    screen = std::make_unique<TScreen>(app);
+    target->SetCaption("kx target");
+    target->SetBounds(320, 40, 300, 140);
+    target->SetColor(clBtnFace);
+    panel->SetParent(target);
+    panel->SetBounds(0, 0, 300, 140);
+    floatEdit->SetParent(panel);
+    floatEdit->SetBounds(20, 20, 200, 30);
+    floatEdit->Precision = 2;
+    intEdit->SetParent(panel);
+    intEdit->SetBounds(20, 70, 200, 30);
+    screen->Attach(*target);
+    screen->Attach(*pad);
+    target->Show();
+    floatEdit->SetFocus();
+    pad->TargetForm = target;
+    pad->SetBounds(1, 1, pad->Width(), pad->Height());
+    pad->Show();
+    screen->ProcessEvents();
+  }
+
+  // Centre of a key on the screen (the pad has no frame).
+  std::string At(const TControl& key) const {
+    return std::to_string(pad->Left() + key.Left() + key.Width() / 2) + " " +
+           std::to_string(pad->Top() + key.Top() + key.Height() / 2);
+  }
+
+  void Touch(std::initializer_list<TControl*> keys) {
+    std::string command = "xdotool";
+    for (TControl* key : keys) command += " mousemove " + At(*key) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // Serves the display until `done` holds (the events come from another
+  // process), or gives up after a few seconds of main-loop ticks.
+  bool ServeUntil(const std::function<bool()>& done) {
+    bool result = false;
+    int ticks = 0;
+    const auto handle = loop.AddPeriodic(20, [&] {
+      if (done()) {
+        result = true;
+        loop.Quit();
+      } else if (++ticks > 250) {
+        loop.Quit();
+      }
+    });
+    loop.Run();
+    loop.CancelPeriodic(handle);
+    return result;
+  }
+
+  TGLibEventLoop loop;
+  TApplication app{loop};
+  std::unique_ptr<TScreen> screen;
+  TForm* target = new TForm(&app);
+  TPanel* panel = new TPanel(target);
+  TFloatEdit* floatEdit = new TFloatEdit(target);
+  TIntEdit* intEdit = new TIntEdit(target);
+  TForm_NumKeypad* pad = new TForm_NumKeypad(&app);
+};
+
+TEST_F(NumKeypadScreenTest, TouchedKeysEditTheFocusedEditOfTheTargetWindow) {
+  Touch({pad->Button6, pad->Button5, pad->Button_point, pad->Button7});
+  EXPECT_TRUE(ServeUntil([&] { return floatEdit->Text() == "12.5"; })) << floatEdit->Text();
+  EXPECT_EQ(floatEdit->Value(), 12.5);
+
+  Touch({pad->Button14, pad->Button13, pad->Button12});
+  EXPECT_TRUE(ServeUntil([&] { return intEdit->Text() == "7"; })) << intEdit->Text();
+  EXPECT_EQ(floatEdit->Value(), 12.0);
+  EXPECT_EQ(target->ActiveControl(), intEdit);
+  EXPECT_EQ(intEdit->Value(), 7);
+  EXPECT_FALSE(pad->Button_point->Enabled());
+  EXPECT_EQ(pad->ActiveControl(), nullptr) << "the pad never takes the focus";
+
+  // Let the windows repaint, then keep a picture of the screen.
+  int frames = 0;
+  ServeUntil([&] { return ++frames > 10; });
+  const std::string picture = std::string(KX_ARTEFACT_DIR) + "/numkeypad_screen.png";
+  EXPECT_EQ(std::system(("import -window root " + picture).c_str()), 0);
+}
+
+TEST_F(NumKeypadScreenTest, AReleaseOutsideTheKeyStillEndsThePressWithoutAKey) {
+  int ups = 0;
+  pad->Button6->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+  const std::string command = "xdotool mousemove " + At(*pad->Button6) + " mousedown 1 mousemove 700 500 mouseup 1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(ServeUntil([&] { return ups == 1; }));
+  int frames = 0;
+  ServeUntil([&] { return ++frames > 5; });
+  EXPECT_EQ(floatEdit->Text(), "");
+  EXPECT_EQ(pad->CaptureControl(), nullptr);
+}
+
+}  // namespace
