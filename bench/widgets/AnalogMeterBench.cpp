@@ -1,0 +1,57 @@
+// Off-screen rendering of the main window's needle gauge, 248 x 224 with
+// labelled ticks: a value change (foreground layer), a full redraw (both
+// layers) and the copy to the control's canvas, in ms per frame.
+#include <benchmark/benchmark.h>
+
+#include "platform/VirtualEventLoop.h"
+#include "platform/ui/Forms.h"
+#include "widgets/AnalogMeter.h"
+
+namespace {
+
+struct TGaugeBench {
+  TGaugeBench() {
+    meter->SetParent(form);
+    meter->SetBounds(0, 0, 248, 224);
+    meter->SetCaption("kN");
+    meter->SetMax(130);
+    meter->SetDigits(0);
+    meter->SetAngularRange(210);
+    meter->SetTickCount(13);
+    meter->SetLowZone(2);
+    meter->SetHighZone(100);
+    meter->SetShowTicksScale(true);
+    meter->SetShowValue(false);
+    meter->SetEnableZoneEvents(false);
+  }
+
+  TVirtualEventLoop loop;
+  TComponent root{loop};
+  TForm* form = new TForm(&root);
+  TAnalogMeter* meter = new TAnalogMeter(form);
+};
+
+void BM_AnalogMeterValueChange(benchmark::State& state) {
+  TGaugeBench bench;
+  float value = 0;
+  for (auto _ : state) {
+    value = value >= 120 ? 0 : value + 7.5f;
+    bench.meter->SetValue(value);
+  }
+}
+BENCHMARK(BM_AnalogMeterValueChange)->Unit(benchmark::kMillisecond);
+
+void BM_AnalogMeterFullRedraw(benchmark::State& state) {
+  TGaugeBench bench;
+  for (auto _ : state) bench.meter->Redraw();
+}
+BENCHMARK(BM_AnalogMeterFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_AnalogMeterPaintToScreenBitmap(benchmark::State& state) {
+  TGaugeBench bench;
+  TBitmap screen(248, 224);
+  for (auto _ : state) bench.meter->PaintTo(screen.Canvas(), 0, 0);
+}
+BENCHMARK(BM_AnalogMeterPaintToScreenBitmap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
