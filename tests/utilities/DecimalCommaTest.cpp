@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "tests/utilities/LocaleGuard.h"
@@ -98,6 +102,27 @@ TEST(StrToFloatComma, ExactValuesOfDecimalTexts) {
   EXPECT_TRUE(std::signbit(StrToFloatComma("-0,0")));
 }
 
+// Every double written in its shortest decimal form, in fixed and in
+// scientific notation, with a comma for the point, reads back bit for bit.
+TEST(StrToFloatComma, ReadsBackEveryDoubleFromItsDecimalText) {
+  std::mt19937_64 random(20261216);
+  const std::chars_format formats[] = {std::chars_format::general, std::chars_format::scientific,
+                                       std::chars_format::fixed};
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    const std::chars_format format = formats[i % 3];
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
+    std::string text(buffer, end);
+    if (text.size() > 255) continue;  // long fixed texts are no number by rule
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) text[point] = ',';
+    SCOPED_TRACE(text);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(StrToFloatComma(text)), std::bit_cast<std::uint64_t>(value));
+  }
+}
+
 struct TIntCase {
   std::string text;
   int expected;
@@ -145,6 +170,14 @@ TEST(StrToIntComma, ReadsDecimalAndPrefixedIntegersWithinRange) {
     EXPECT_EQ(StrToIntComma(c.text), c.expected);
   }
   EXPECT_EQ(StrToIntComma(std::string(300, '1')), 0);
+}
+
+TEST(StrToIntComma, ReadsBackEveryIntegerFromItsDecimalText) {
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    const auto value = static_cast<std::int32_t>(random());
+    ASSERT_EQ(StrToIntComma(std::to_string(value)), value);
+  }
 }
 
 }  // namespace
