@@ -35,7 +35,6 @@ void TFrameReceiver::StoreContent(std::uint8_t B, int checkSteps) {
   rxBuf_[rxPos_] = B;
   for (int i = 0; i < checkSteps; ++i) rxCheck_ = LinkChecksumUpdate(rxCheck_, B);
   ++rxPos_;
-  storedEnd_ = std::max(storedEnd_, rxPos_);
 }
 
 // A frame of the other kind that can no longer pass its end test would
@@ -62,10 +61,10 @@ void TFrameReceiver::StartFrame(DataRecType kind) {
 
 void TFrameReceiver::ResetContent(DataRecType kind) {
   if (kind == drAdvanced) rxCheck_ = 0;  // a simple frame keeps the running value
+  // Only the first RxPos bytes can have been written since the last reset.
+  std::memset(rxBuf_.data(), 0, static_cast<std::size_t>(rxPos_));
   rxPos_ = 0;
   frameType_ = kind;
-  std::memset(rxBuf_.data(), 0, static_cast<std::size_t>(storedEnd_));
-  storedEnd_ = 0;
 }
 
 void TFrameReceiver::EndAdvancedFrame() {

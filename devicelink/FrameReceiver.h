@@ -78,7 +78,6 @@ class TFrameReceiver {
   TFrameEvents& events_;
   std::array<std::uint8_t, RxBufSize> rxBuf_{};
   std::int32_t rxPos_ = 0;
-  std::int32_t storedEnd_ = 0;  // bytes from here on are still zero
   std::uint16_t rxCheck_ = 0;
   bool escPending_ = false;
   bool advOpen_ = false;

@@ -173,6 +173,7 @@ TEST_F(SerialLinkFixture, EachFrameGoesOutWholeInOneWrite) {
     EXPECT_EQ(after - before, 1) << c.payload;
     EXPECT_EQ(ToHex(device.Read(expected.size())), ToHex(expected)) << c.payload;
   }
+  link->UART()->Drain();  // everything is out: returns at once
 }
 
 }  // namespace
