@@ -30,7 +30,7 @@ TSimLine::TSimLine() {
     Fail("ptsname");
   }
   slavePath_ = name;
-  slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (slave_ < 0) {
     close(master_);
     Fail("open slave");
@@ -42,6 +42,10 @@ TSimLine::TSimLine() {
   cfsetospeed(&t, B115200);
   tcsetattr(slave_, TCSANOW, &t);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // The program that the device serves is started from this process; it
+  // must not inherit the device's ends of the line.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
 TSimLine::~TSimLine() {

@@ -1,0 +1,135 @@
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/e2e/E2ESession.h"
+#include "tests/e2e/ScreenPointer.h"
+
+namespace {
+
+constexpr std::int64_t kStartTimeoutMs = 20000;
+
+std::string Display() {
+  const char* d = std::getenv("DISPLAY");
+  return d ? d : "";
+}
+
+// Check value of a frame whose length field ends in 7: ((7 << 8) | (7 << 13)).
+const TBytes kDriveFrameTail{0x00, 0x07, 0xE7, 0x00, 0xAA, 0xFF};
+
+// The drive command frame exactly as the line must carry it.
+void ExpectDriveCommandBytes(const TDriveSeen& seen) {
+  const TBytes& w = seen.wire;
+  ASSERT_GE(w.size(), 18u);
+  EXPECT_EQ(TBytes(w.begin(), w.begin() + 5), (TBytes{0xAA, 0x81, 0x00, 0x00, 0x01}));
+  EXPECT_EQ(TBytes(w.end() - 6, w.end()), kDriveFrameTail);
+  EXPECT_EQ(w[w.size() - 7], 'D');
+  EXPECT_EQ(seen.drive.commandByte & 0xF8, 0) << "bits 3 to 7 of the command byte stay 0";
+  EXPECT_EQ(seen.drive.commandByte2 & ~0x40, 0) << "only bit 6 of the second command byte is used";
+  EXPECT_EQ(seen.drive.converterBits & 0xF8, 0);
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void StartProgram(const std::vector<std::string>& command, bool pipeStdin = false) {
+    std::string whyNot;
+    if (!PointerAvailable(Display(), whyNot)) GTEST_SKIP() << whyNot;
+    session = TE2ESession::Start(command, Display(), pipeStdin, whyNot);
+    if (!session) GTEST_SKIP() << whyNot;
+  }
+  void TearDown() override {
+    if (HasFailure() && session) std::cerr << "program output:\n" << session->Program().Log() << "\n";
+  }
+
+  std::unique_ptr<TE2ESession> session;
+};
+
+TEST_F(EndToEnd, DriveCommandsGoOutTenTimesASecond) {
+  StartProgram({KxBinary()});
+  ASSERT_TRUE(session->WaitForDriveCommandCount(41, kStartTimeoutMs)) << "drive commands seen: "
+                                                                       << session->DriveCommands().size();
+  const auto drives = session->DriveCommands();
+  for (const auto& d : drives) ExpectDriveCommandBytes(d);
+
+  // Skip the first second of start-up, then count over three seconds.
+  const std::int64_t from = drives[5].timeMs;
+  ASSERT_TRUE(session->WaitForDriveCommand(from + 3000, [](const TSimDriveInput&) { return true; }, 5000));
+  const auto later = session->DriveCommands();
+  const auto inWindow = std::count_if(later.begin(), later.end(), [&](const TDriveSeen& d) {
+    return d.timeMs >= from && d.timeMs < from + 3000;
+  });
+  EXPECT_GE(inWindow, 27);
+  EXPECT_LE(inWindow, 33);
+  EXPECT_TRUE(session->Program().Running());
+}
+
+TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
+  StartProgram({KxBinary()});
+  TScreenPointer pointer(Display());
+  const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
+  ASSERT_TRUE(window) << "no window of the program";
+  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
+
+  // The buttons stack from the top of the right-hand column, which is 79
+  // wide: "Schalt" 50 high, "Schließen" 136, then "Halt" 101.
+  const int columnX = window->x + window->width - 40;
+  const int schaltY = window->y + 25;
+  const int haltY = window->y + 50 + 136 + 50;
+
+  // "Schalt" starts a closing move that goes on after release.
+  std::int64_t pressedAt = session->Sim().NowMs();
+  ASSERT_TRUE(pointer.Press(columnX, schaltY));
+  ASSERT_TRUE(pointer.Release());
+  const auto moving = session->WaitForDriveCommand(
+      pressedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }, 5000);
+  ASSERT_TRUE(moving) << "the program did not start a move";
+
+  const std::int64_t haltAt = session->Sim().NowMs();
+  ASSERT_TRUE(pointer.Click(columnX, haltY));
+  const auto stopped = session->WaitForDriveCommand(
+      haltAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0; }, 5000);
+  ASSERT_TRUE(stopped) << "no drive command with both direction bits clear after Halt";
+  ExpectDriveCommandBytes(*stopped);
+  EXPECT_EQ(stopped->drive.converterBits & 0x07, 0) << "no converter direction either";
+
+  // The stop holds: the next commands keep both bits clear.
+  ASSERT_TRUE(session->WaitForDriveCommand(stopped->timeMs + 250, [](const TSimDriveInput&) { return true; }, 5000));
+  for (const auto& d : session->DriveCommands()) {
+    if (d.timeMs > stopped->timeMs) {
+      EXPECT_EQ(d.drive.commandByte & 0x03, 0) << "at " << d.timeMs << " ms";
+    }
+  }
+  EXPECT_TRUE(session->Program().Running()) << "Halt must not end the program";
+}
+
+TEST_F(EndToEnd, ExitEndsTheProcessAfterOneLastStoppedDriveCommand) {
+  StartProgram({ExitProbeBinary()}, /*pipeStdin=*/true);
+  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
+  const std::int64_t upAt = session->Sim().NowMs();
+  session->Program().WriteInput("up\n");
+  ASSERT_TRUE(session->WaitForDriveCommand(upAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x01) != 0; },
+                                           5000));
+
+  session->Program().WriteInput("exit\n");
+  ASSERT_TRUE(session->Program().WaitExit(5000)) << "the program did not end";
+  const int status = session->Program().WaitStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  // Whatever was still on its way has arrived once the line is quiet.
+  session->Sim().WaitFor([](TSimDevice&) { return false; }, 300);
+  const auto drives = session->DriveCommands();
+  ASSERT_GE(drives.size(), 2u);
+  EXPECT_EQ(drives.back().drive.commandByte & 0x03, 0) << "the last command stops the drive";
+  EXPECT_EQ(drives.back().drive.converterBits, 0);
+  ExpectDriveCommandBytes(drives.back());
+  EXPECT_NE(drives[drives.size() - 2].drive.commandByte & 0x01, 0) << "the one before still drove up";
+  const std::uint8_t lastType =
+      session->Sim().With([](TSimDevice& d) { return d.ReceivedFrames().back().frame.recordType; });
+  EXPECT_EQ(lastType, SimRecordType::kDriveCommand) << "nothing follows the last drive command";
+}
+
+}  // namespace
