@@ -107,6 +107,7 @@ void TTabSheet::SetTabVisible(bool value) {
   if (value == tabVisible_) return;
   tabVisible_ = value;
   if (pageControl_ == nullptr) return;
+  pageControl_->TabsChanged();
   if (!value && pageControl_->ActivePage() == this) {
     // The shown page loses its tab: the next page with a tab is shown.
     const int count = pageControl_->PageCount();
@@ -126,6 +127,10 @@ int TTabSheet::PageIndex() const {
   for (int i = 0; i < pageControl_->PageCount(); ++i)
     if (pageControl_->Pages(i) == this) return i;
   return -1;
+}
+
+void TTabSheet::TextChanged() {
+  if (pageControl_ != nullptr) pageControl_->TabsChanged();
 }
 
 void TTabSheet::PaintControl(TCanvas& canvas) {
@@ -175,6 +180,7 @@ void TPageControl::SetTabPosition(TTabPosition value) {
 
 void TPageControl::InsertPage(TTabSheet* page) {
   pages_.push_back(page);
+  TabsChanged();
   LayoutPages();
   if (activeIndex_ < 0) ShowPage(PageCount() - 1);
   Invalidate();
@@ -186,6 +192,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
   const bool wasActive = index == activeIndex_;
   pages_.erase(pages_.begin() + index);
   page->pageControl_ = nullptr;
+  TabsChanged();
   if (wasActive) {
     activeIndex_ = -1;
     if (!pages_.empty()) ShowPage(std::min(index, PageCount() - 1));
@@ -220,9 +227,23 @@ void TPageControl::ShowPage(int index) {
 
 int TPageControl::TabHeight() const { return Font().PixelHeight() + 12; }
 
+void TPageControl::TabsChanged() {
+  captionWidths_.clear();
+  if (tabPosition_ == tpLeft || tabPosition_ == tpRight) LayoutPages();
+  Invalidate();
+}
+
+int TPageControl::CaptionWidth(int pageIndex) const {
+  if (captionWidths_.size() != pages_.size()) {
+    captionWidths_.clear();
+    for (TTabSheet* page : pages_) captionWidths_.push_back(MeasureText(Font(), page->Caption()).X);
+  }
+  return captionWidths_[static_cast<std::size_t>(pageIndex)];
+}
+
 int TPageControl::TabWidth() const {
   int widest = 0;
-  for (TTabSheet* page : pages_) widest = std::max(widest, MeasureText(Font(), page->Caption()).X);
+  for (int i = 0; i < PageCount(); ++i) widest = std::max(widest, CaptionWidth(i));
   return widest + 16;
 }
 
@@ -233,14 +254,12 @@ TRect TPageControl::TabRect(int pageIndex) const {
   for (int i = 0; i < pageIndex; ++i) {
     const TTabSheet* page = pages_[static_cast<std::size_t>(i)];
     if (!page->TabVisible()) continue;
-    position += (tabPosition_ == tpLeft || tabPosition_ == tpRight) ? TabHeight()
-                                                                     : MeasureText(Font(), page->Caption()).X + 16;
+    position += (tabPosition_ == tpLeft || tabPosition_ == tpRight) ? TabHeight() : CaptionWidth(i) + 16;
   }
-  const TTabSheet* page = pages_[static_cast<std::size_t>(pageIndex)];
+  const int width = CaptionWidth(pageIndex) + 16;
   switch (tabPosition_) {
-    case tpTop: return Bounds(2 + position, 0, MeasureText(Font(), page->Caption()).X + 16, TabHeight());
-    case tpBottom:
-      return Bounds(2 + position, Height() - TabHeight(), MeasureText(Font(), page->Caption()).X + 16, TabHeight());
+    case tpTop: return Bounds(2 + position, 0, width, TabHeight());
+    case tpBottom: return Bounds(2 + position, Height() - TabHeight(), width, TabHeight());
     case tpLeft: return Bounds(0, 2 + position, TabWidth(), TabHeight());
     case tpRight: return Bounds(Width() - TabWidth(), 2 + position, TabWidth(), TabHeight());
   }
@@ -272,6 +291,7 @@ void TPageControl::BoundsChanged() { LayoutPages(); }
 
 void TPageControl::FontChanged() {
   TWinControl::FontChanged();
+  captionWidths_.clear();
   LayoutPages();
 }
 

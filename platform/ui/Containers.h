@@ -69,6 +69,9 @@ class TTabSheet : public TWinControl {
 
   void PaintControl(TCanvas& canvas) override;
 
+ protected:
+  void TextChanged() override;
+
  private:
   friend class TPageControl;
   TPageControl* pageControl_ = nullptr;
@@ -118,8 +121,12 @@ class TPageControl : public TWinControl {
   void RemovePage(TTabSheet* page);
   void ShowPage(int index);
   void LayoutPages();
+  // The tabs' sizes depend on captions and font; measured once per change.
+  void TabsChanged();
+  int CaptionWidth(int pageIndex) const;
 
   std::vector<TTabSheet*> pages_;
+  mutable std::vector<int> captionWidths_;
   int activeIndex_ = -1;
   TTabPosition tabPosition_ = tpTop;
 };
