@@ -1,6 +1,36 @@
 #include "tests/e2e/E2ESession.h"
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+namespace {
+
+// One program at a time on a display: its window is maximised and the
+// tests point at places on it. Waits at most two minutes for the others.
+int LockDisplay(const std::string& display) {
+  std::string name = "kx-e2e-display" + display + ".lock";
+  std::replace(name.begin(), name.end(), ':', '-');
+  const int fd = open((std::filesystem::temp_directory_path() / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      close(fd);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // another run holds the display
+  }
+  return fd;
+}
+
+}  // namespace
 
 #ifndef KX_BINARY
 #error "KX_BINARY names the program under test"
@@ -16,6 +46,13 @@ std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& 
                                                 bool pipeStdin, std::string& whyNot) {
   if (!SandboxAvailable(whyNot)) return nullptr;
   std::unique_ptr<TE2ESession> s(new TE2ESession);
+  if (!display.empty()) {
+    s->displayLock_ = LockDisplay(display);
+    if (s->displayLock_ < 0) {
+      whyNot = "the display stayed busy with another end-to-end run";
+      return nullptr;
+    }
+  }
   std::string pattern = (std::filesystem::temp_directory_path() / "kx-e2e.XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     whyNot = "no temporary folder";
@@ -39,6 +76,7 @@ TE2ESession::~TE2ESession() {
   if (sim_) sim_->Stop();
   std::error_code ec;
   if (!workDir_.empty()) std::filesystem::remove_all(workDir_, ec);
+  if (displayLock_ >= 0) close(displayLock_);
 }
 
 std::vector<TDriveSeen> TE2ESession::DriveCommands() {

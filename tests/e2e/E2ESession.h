@@ -56,6 +56,7 @@ class TE2ESession {
  private:
   TE2ESession() = default;
 
+  int displayLock_ = -1;
   std::filesystem::path workDir_;
   std::unique_ptr<TSimRunner> sim_;
   std::unique_ptr<TKxProcess> program_;

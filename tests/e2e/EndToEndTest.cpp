@@ -34,12 +34,18 @@ void ExpectDriveCommandBytes(const TDriveSeen& seen) {
 
 class EndToEnd : public ::testing::Test {
  protected:
-  void StartProgram(const std::vector<std::string>& command, bool pipeStdin = false) {
+  // False when the test cannot run here; it is then marked skipped.
+  bool StartProgram(const std::vector<std::string>& command, bool withDisplay, bool pipeStdin = false) {
     std::string whyNot;
-    if (!PointerAvailable(Display(), whyNot)) GTEST_SKIP() << whyNot;
-    session = TE2ESession::Start(command, Display(), pipeStdin, whyNot);
-    if (!session) GTEST_SKIP() << whyNot;
+    if (withDisplay && !PointerAvailable(Display(), whyNot)) {
+      Skip(whyNot);
+      return false;
+    }
+    session = TE2ESession::Start(command, withDisplay ? Display() : "", pipeStdin, whyNot);
+    if (!session) Skip(whyNot);
+    return session != nullptr;
   }
+  static void Skip(const std::string& why) { GTEST_SKIP() << why; }
   void TearDown() override {
     if (HasFailure() && session) std::cerr << "program output:\n" << session->Program().Log() << "\n";
   }
@@ -48,7 +54,7 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, DriveCommandsGoOutTenTimesASecond) {
-  StartProgram({KxBinary()});
+  if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
   ASSERT_TRUE(session->WaitForDriveCommandCount(41, kStartTimeoutMs)) << "drive commands seen: "
                                                                        << session->DriveCommands().size();
   const auto drives = session->DriveCommands();
@@ -67,7 +73,7 @@ TEST_F(EndToEnd, DriveCommandsGoOutTenTimesASecond) {
 }
 
 TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
-  StartProgram({KxBinary()});
+  if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
   TScreenPointer pointer(Display());
   const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
   ASSERT_TRUE(window) << "no window of the program";
@@ -80,6 +86,7 @@ TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
   const int haltY = window->y + 50 + 136 + 50;
 
   // "Schalt" starts a closing move that goes on after release.
+  pointer.Raise(*window);
   std::int64_t pressedAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Press(columnX, schaltY));
   ASSERT_TRUE(pointer.Release());
@@ -87,6 +94,7 @@ TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
       pressedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }, 5000);
   ASSERT_TRUE(moving) << "the program did not start a move";
 
+  pointer.Raise(*window);
   const std::int64_t haltAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Click(columnX, haltY));
   const auto stopped = session->WaitForDriveCommand(
@@ -106,7 +114,7 @@ TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
 }
 
 TEST_F(EndToEnd, ExitEndsTheProcessAfterOneLastStoppedDriveCommand) {
-  StartProgram({ExitProbeBinary()}, /*pipeStdin=*/true);
+  if (!StartProgram({ExitProbeBinary()}, /*withDisplay=*/false, /*pipeStdin=*/true)) return;
   ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
   const std::int64_t upAt = session->Sim().NowMs();
   session->Program().WriteInput("up\n");

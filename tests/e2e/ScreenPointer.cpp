@@ -49,6 +49,8 @@ std::optional<TWindowGeometry> TScreenPointer::WaitForWindow(const std::string& 
   return std::nullopt;
 }
 
+bool TScreenPointer::Raise(const TWindowGeometry& window) const { return Run("windowraise " + window.id); }
+
 bool TScreenPointer::Click(int x, int y) const {
   return Run("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
@@ -65,7 +67,10 @@ bool PointerAvailable(const std::string& display, std::string& whyNot) {
     return false;
   }
   const std::string probe = "DISPLAY='" + display + "' timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1";
-  if (std::system(probe.c_str()) != 0) {
+  // A busy server may refuse one connection; three tries tell.
+  bool reached = false;
+  for (int i = 0; i < 3 && !reached; ++i) reached = std::system(probe.c_str()) == 0;
+  if (!reached) {
     whyNot = "xdotool cannot reach the display " + display;
     return false;
   }

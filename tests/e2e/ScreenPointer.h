@@ -22,6 +22,8 @@ class TScreenPointer {
   // timeoutMs).
   std::optional<TWindowGeometry> WaitForWindow(const std::string& name, int timeoutMs) const;
 
+  // Brings the window to the top, so that a press lands on it.
+  bool Raise(const TWindowGeometry& window) const;
   bool Click(int x, int y) const;
   bool Press(int x, int y) const;
   bool Release() const;
