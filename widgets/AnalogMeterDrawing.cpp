@@ -173,6 +173,7 @@ void TCustomAnalogMeter::EraseOldValueText() {
   const TPoint at = ValueTextPos(canvas, text);
   canvas.TextOut(at.X, at.Y, text);
   canvas.Font.SetColor(fontColor);
+  canvas.Brush.Style = bsClear;  // as the knob's shadow expects to find it
 }
 
 void TCustomAnalogMeter::DrawNeedle() {
