@@ -1,0 +1,54 @@
+// The cost of one main-loop tick, in-process on virtual time: the window
+// after start-up with a device on a pseudo-terminal, once standing and once
+// driving with a positioning move and the hand wheel's torque in play.
+
+#include <benchmark/benchmark.h>
+
+#include "app/main.h"
+#include "app/main_Controls.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+std::string Measurement(std::int16_t rawForce, std::int32_t impulses) {
+  const std::uint32_t imp = static_cast<std::uint32_t>(impulses);
+  return apptest::Bytes({(rawForce >> 8) & 0xFF, rawForce & 0xFF, static_cast<int>((imp >> 24) & 0xFF),
+                         static_cast<int>((imp >> 16) & 0xFF), static_cast<int>((imp >> 8) & 0xFF),
+                         static_cast<int>(imp & 0xFF), 0, 0, 0, 0, 0, 0});
+}
+
+void RunTicks(benchmark::State& state, bool driving) {
+  apptest::TMainWindowUnderTest window({.RunTimers = false});
+  TForm_Main& f = window.F();
+  f.Edit_F_Fac->SetValue(0.01);
+  f.Edit_MaximumForce->SetValue(120.0);
+  f.LengthPerImp = 25.0f;
+  f.LengthPerImpAbs = 25.0f;
+  f.SetForceLimit(100.0f);
+  window.DeviceSends(2, Measurement(1500, 100000));
+  if (driving) {
+    f.SetSpeed(40.0f);
+    f.DriveDistance(true, 1.0e6f);  // far enough never to end
+  }
+  std::int64_t ticks = 0;
+  for (auto _ : state) {
+    f.Timer_100msTimer(nullptr);
+    // The loop writes a drive command every tick: keep the line drained and
+    // the device alive, outside the measured time.
+    if (++ticks % 64 == 0) {
+      state.PauseTiming();
+      window.FramesAtDevice();
+      f.NoteMeasurementArrived();
+      state.ResumeTiming();
+    }
+  }
+  state.SetLabel(driving ? "positioning move running" : "standing");
+}
+
+void BM_MainLoopTickStanding(benchmark::State& state) { RunTicks(state, false); }
+void BM_MainLoopTickDriving(benchmark::State& state) { RunTicks(state, true); }
+
+BENCHMARK(BM_MainLoopTickStanding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainLoopTickDriving)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
