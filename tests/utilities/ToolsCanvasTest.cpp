@@ -105,6 +105,13 @@ TEST_F(ToolsCanvasTest, ARing3DWithoutSizeDrawsOnlyItsEndFaces) {
   EXPECT_EQ(At(47, 35), kWhite);
   EXPECT_EQ(At(52, 50), kWhite);
   EXPECT_EQ(CountOf(clGreen), 0);
+
+  // An inner half-axis of 0 with ry = 1: the cap row past the centre has no
+  // half-width and is left out.
+  FillEllipseRing3D(canvas, 50, 50, 10, 1, 0, 0, 3, true, true, false, true, clGreen);
+  EXPECT_EQ(canvas.Pen.Color, clBlue);
+  EXPECT_EQ(canvas.Brush.Color, clRed);
+  EXPECT_EQ(At(50, 60), kWhite);
 }
 
 TEST_F(ToolsCanvasTest, ARing3DHasSideStripsOnlyWithADepth) {

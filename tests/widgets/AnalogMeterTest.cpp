@@ -348,4 +348,28 @@ TEST_F(AnalogMeterTest, ANewFontSetsTheLineHeightOnlyThroughSetFont) {
   EXPECT_EQ(meter->Font().Height(), -20);
 }
 
+TEST_F(AnalogMeterTest, ANewFontRedrawsOnlyWhenTheGaugeShowsText) {
+  struct Case {
+    bool showValue, showScale;
+    const char* caption;
+    bool redrawn;
+  };
+  const Case cases[] = {{false, false, "", false}, {true, false, "", true}, {false, true, "", true},
+                        {false, false, "kN", true}};
+  int height = -14;
+  for (const Case& c : cases) {
+    meter->SetShowValue(c.showValue);
+    meter->SetShowTicksScale(c.showScale);
+    meter->SetCaption(c.caption);
+    TFont font;
+    font.SetHeight(--height);
+    invalidations = 0;
+    meter->SetFont(font);
+    EXPECT_EQ(invalidations > 0, c.redrawn) << c.showValue << c.showScale << c.caption;
+  }
+  invalidations = 0;
+  meter->SetFont(meter->Font());  // its own font object: nothing at all
+  EXPECT_EQ(invalidations, 0);
+}
+
 }  // namespace
