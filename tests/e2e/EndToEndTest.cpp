@@ -141,3 +141,74 @@ TEST_F(EndToEnd, ExitEndsTheProcessAfterOneLastStoppedDriveCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndToEnd, ForceZeroTouchedSendsTheZeroForceCommand) {
+  if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
+  TScreenPointer pointer(Display());
+  const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
+  ASSERT_TRUE(window) << "no window of the program";
+  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
+  // 10 kN on the specimen before zeroing.
+  session->Sim().With([](TSimDevice& d) { d.Machine().SetPositionMm(d.Machine().Config().startMm - 0.1); });
+
+  // "->0" at the right end of the force row, the top row of the left panel.
+  pointer.Raise(*window);
+  ASSERT_TRUE(pointer.Click(window->x + 1 + 1 + 226 + 28, window->y + 224 + 1 + 18));
+  const bool tared = session->Sim().WaitFor([](TSimDevice& d) { return d.ForceTareCount() == 1; }, 5000);
+  ASSERT_TRUE(tared) << "no zero-force command reached the device";
+
+  const auto command = session->Sim().With([](TSimDevice& d) {
+    for (const auto& r : d.ReceivedFrames())
+      if (r.frame.recordType == SimRecordType::kDeviceCommand) return r.frame.wire;
+    return TBytes{};
+  });
+  EXPECT_EQ(command, (TBytes{0xAA, 0x81, 0x00, 0x00, 0x03, 0x02, 0xFF, 0x00, 0x00, 0x00, 0x04, 0x84, 0x00, 0xAA, 0xFF}));
+  EXPECT_EQ(session->Sim().With([](TSimDevice& d) { return d.Machine().RawForce(); }), 0);
+}
+
+// The wheel is the device's own input: its turn must come through the
+// program's receiver, also after a line disturbed by bytes that are no frame
+// (a simple-frame start whose end never comes among them).
+struct TWheelCase {
+  const char* name;
+  TBytes garbageFirst;
+};
+
+class HandWheelEndToEnd : public EndToEnd, public ::testing::WithParamInterface<TWheelCase> {};
+
+TEST_P(HandWheelEndToEnd, TurnDrivesThePistonAndLettingGoStopsIt) {
+  if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
+  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
+  const double startMm = session->Sim().With([](TSimDevice& d) {
+    d.Machine().RemoveSpecimen();
+    if (!GetParam().garbageFirst.empty()) d.InjectRawBytes(GetParam().garbageFirst);
+    d.SetHandWheel(1, 255);  // towards closing, full speed
+    return d.Machine().PositionMm();
+  });
+
+  const std::int64_t turnedAt = session->Sim().NowMs();
+  const auto driving = session->WaitForDriveCommand(
+      turnedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0 && d.speedWord > 0; }, 10000);
+  ASSERT_TRUE(driving) << "the wheel's turn did not start a drive";
+  const bool moved = session->Sim().WaitFor(
+      [&](TSimDevice& d) { return std::abs(d.Machine().PositionMm() - startMm) > 1.0; }, 10000);
+  EXPECT_TRUE(moved) << "the piston did not follow";
+
+  session->Sim().With([](TSimDevice& d) { d.SetHandWheel(0, 0); });
+  const std::int64_t releasedAt = session->Sim().NowMs();
+  const auto stopped = session->WaitForDriveCommand(
+      releasedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0; }, 5000);
+  ASSERT_TRUE(stopped) << "letting go of the wheel did not stop the drive";
+  ExpectDriveCommandBytes(*stopped);
+  ASSERT_TRUE(session->Sim().WaitFor([](TSimDevice& d) { return d.Machine().VelocityMmPerS() == 0.0; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, HandWheelEndToEnd,
+    ::testing::Values(TWheelCase{"Clean", {}},
+                      TWheelCase{"AfterGarbage", {0x00, 0xAA, 0x80, 0x01, 0x02, 0xAA, 0x81, 0x05, 0xAA, 0x42, 0xFF}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
