@@ -11,6 +11,7 @@
 
 #include "devicelink/FrameBuilder.h"
 #include "devicelink/ZIMP_UDP.h"
+#include "platform/GLibEventLoop.h"
 #include "platform/VirtualEventLoop.h"
 #include "tests/devicelink/HexBytes.h"
 #include "tests/support/NetNamespace.h"
@@ -241,6 +242,39 @@ TEST(UdpLinkBroadcast, ReachesAPeerBehindTheDefaultRoute) {
     EXPECT_EQ(got.host, OwnAddress);
   }
   ::close(pc);
+}
+
+// The watch-then-tick path on the real loop; the second datagram is sent from
+// inside the first frame's event, so it usually finds the link watching again.
+TEST(UdpLinkOnTheRealLoop, ReceivesWhatThePeerSends) {
+  std::string whyNot;
+  std::unique_ptr<TNetNamespace> net = TNetNamespace::Enter(whyNot);
+  if (!net) GTEST_SKIP() << "no private network namespace: " << whyNot;
+  if (!net->AddPeer(OwnAddress, {PeerA}, false, whyNot)) GTEST_SKIP() << "no peer namespace: " << whyNot;
+  const int pc = net->OpenPeerUdpSocket(PeerA, 2233);
+  ASSERT_GE(pc, 0);
+  int frames = 0;
+  bool timedOut = false;
+  {
+    TGLibEventLoop loop;
+    TComponent owner(loop);
+    auto* link = new TZIMP_UDP(&owner);
+    link->SetPort(2233);
+    ASSERT_TRUE(link->Enabled());
+    link->OnAdvDataIn = [&](TObject*) {
+      if (++frames == 1) SendFrom(pc, OwnAddress, 2233, Hex(DeviceCommand));  // the next one after a pause
+      if (frames == 2) loop.Quit();
+    };
+    loop.AddPeriodic(5000, [&] {
+      timedOut = true;
+      loop.Quit();
+    });
+    SendFrom(pc, OwnAddress, 2233, Hex(DeviceCommand));
+    loop.Run();
+  }
+  ::close(pc);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(frames, 2);
 }
 
 }  // namespace
