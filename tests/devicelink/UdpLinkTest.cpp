@@ -185,6 +185,33 @@ TEST_F(UdpLinkFixture, ASecondPortKeepsTheFirstSocketAndSwitchesOff) {
   EXPECT_EQ(frames.size(), 1u);
 }
 
+TEST_F(UdpLinkFixture, TimerActiveSwitchesPollingButNotEnabled) {
+  link->SetTimerActive(true);
+  link->SetTimerActive(false);
+  EXPECT_TRUE(link->Enabled());
+  const int peer = Peer(PeerA, 2233);
+  SendFrom(peer, OwnAddress, 2233, Hex(DeviceCommand));
+  ASSERT_TRUE(WaitReadable(link->NetCom()->Handle()));
+  loop->AdvanceBy(20);
+  EXPECT_TRUE(frames.empty());
+  link->SetTimerActive(true);
+  ArrivesAndTick();
+  EXPECT_EQ(frames.size(), 1u);
+}
+
+// A datagram is cut to 8166 bytes: a frame that ends exactly there passes,
+// one byte further and its end is lost.
+TEST_F(UdpLinkFixture, ALongDatagramIsCutTo8166Bytes) {
+  const int peer = Peer(PeerA, 2233);
+  const TByteString frame = Hex(DeviceCommand);
+  for (std::size_t total : {std::size_t{8166}, std::size_t{8167}}) {
+    frames.clear();
+    SendFrom(peer, OwnAddress, 2233, TByteString(total - frame.size(), '\x01') + frame);
+    ArrivesAndTick();
+    EXPECT_EQ(frames.size(), total == 8166 ? 1u : 0u) << total;
+  }
+}
+
 TEST_F(UdpLinkFixture, EachFrameIsOneDatagramToDestHostFromThePort) {
   const int peer = Peer(PeerA, 2233);
   std::uint8_t table[80] = {};
