@@ -1,6 +1,7 @@
 // How fast the receive state machine takes bytes: a serial line at 115200 baud
 // carries 11,520 bytes a second, and the receiver must keep up with a
-// thousand times that ("line_rates" below must stay at or above 1000).
+// thousand times that: "line_rates" (shown as a rate, so 6.4k/s reads 6400
+// lines' worth) must stay at or above 1000.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
