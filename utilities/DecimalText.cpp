@@ -131,7 +131,8 @@ TIntBase DetectBase(std::string_view t) {
     default:
       break;
   }
-  if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return {16, 2};
+  // "0x" only in lower case; an upper-case X is a prefix only on its own.
+  if (t.size() >= 2 && t[0] == '0' && t[1] == 'x') return {16, 2};
   return {};
 }
 
