@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct TProgramEnvironment {
   std::function<int(const std::vector<std::string>& argv)> RunCommand;
   // Ends the process at once with the given exit code.
   std::function<void(int exitCode)> ExitProcess;
-  // Shows a failure that left an event handler (the exception dialog).
-  std::function<void(const std::string& message)> ShowException;
+  // Shows a failure that start-up reports and goes on from; unset, the
+  // application's exception dialog shows it.
+  std::function<void(std::exception_ptr failure)> ShowException;
 };
 
 // The environment of the real program: commands run for real, the process

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,13 @@
 #include "app/MachineTypes.h"
 #include "app/ProgramEnvironment.h"
 #include "app/RegisterTable.h"
-#include "platform/Component.h"
 #include "platform/Timer.h"
+#include "platform/ui/Forms.h"
 
 class TZIMP_Serial;
 class TZIMP_UDP;
 class TPIDControler;
+class TForm_NumKeypad;
 
 // Controls of the widget layer.
 class TControl;
@@ -48,18 +51,17 @@ class TIntEdit;
 class TFloatEdit;
 class TAnalogMeter;
 
-// Arguments of the mouse events, as the widget layer hands them over.
-using TMouseButton = int;
-using TShiftState = unsigned;
-
-class TForm_Main : public TComponent {
+class TForm_Main : public TForm {
  public:
   // Builds the window from its form description and runs FormCreate, as the
-  // creation of the window does.
-  TForm_Main(TEventLoop& loop, TProgramEnvironment environment);
+  // creation of the window does. The owner is the application; a failure
+  // of FormCreate goes to its exception dialog, the window stays.
+  TForm_Main(TComponent* AOwner, TProgramEnvironment environment);
   ~TForm_Main() override;
 
   const TProgramEnvironment& Environment() const { return Env; }
+  // A control of the form description by its name (nullptr when unknown).
+  TControl* FindControl(const std::string& name) const;
 
   // ======================================================================
   // Start-up and exit (main_Startup.cpp)
@@ -90,6 +92,14 @@ class TForm_Main : public TComponent {
   void SendCommand32();
   // The serial link is open; sends on a closed link do nothing.
   bool SerialLinkOpen() const;
+  // One drive command written whole and drained before the process ends.
+  void SendLastDriveCommand();
+  // What SerialAdvDataIn does with one received record.
+  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
+  void HandleMeasurementRecord(const TMeasurementRecord& record);
+  void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
+  TDriveCommand CurrentDriveCommand();
+  void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
   // ======================================================================
   // Settings file (main_Settings.cpp)
@@ -97,6 +107,11 @@ class TForm_Main : public TComponent {
   void Button_LoadClick(TObject* Sender);
   void Button_SaveClick(TObject* Sender);
   void Button_DefaultClick(TObject* Sender);
+  void LoadSettings(const std::string& FileName);
+  bool SaveSettings(const std::string& FileName);
+  // The settings password, held only in its stored form in PasswordHash.
+  bool SettingsPasswordSet() const;
+  bool SettingsPasswordMatches(std::int32_t Entered) const;
 
   // ======================================================================
   // Update merge (main_UpdateMerge.cpp)
@@ -109,6 +124,23 @@ class TForm_Main : public TComponent {
   // Main loop (main_MainLoop.cpp)
   // ======================================================================
   void Timer_100msTimer(TObject* Sender);
+  // The steps of one tick, in their order.
+  void FollowCrossSection();
+  void PublishForceAndPath();
+  bool CheckForceLimitOutsideTest();  // true when it stopped the drive
+  void AutoZeroPathStep();
+  void DerivedValuesStep();
+  void ForceExitCountdownStep();
+  void ControlStep();
+  bool CheckMaximumForce();  // true when it stopped the drive
+  void ReferenceSwitchStep(bool mayMove);
+  void PositioningAndDirectionHold();
+  void StopOnSilentDevice();
+  void UpdateLights();
+  // Ticks since the last measurement record; silent until the first one.
+  std::int32_t TicksWithoutMeasurement = 10;
+  // The S0 that Area was last taken from; a new S0 makes the next tick take it.
+  float AreaS0 = 0.0f;
 
   // ======================================================================
   // Pump speed and speed bar (main_PumpSpeed.cpp)
@@ -121,6 +153,10 @@ class TForm_Main : public TComponent {
   void GroupBox_SpeedMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void BitBtn_SpeedplusClick(TObject* Sender);
   void BitBtn_SpeedMinusClick(TObject* Sender);
+  void SetSpeedDisplay(float x);
+  void SetSpeedBarTop(int y);
+  void ScheduleAction(std::uint32_t mask);
+  bool TakeAction(std::uint32_t mask);
 
   // ======================================================================
   // Drive directions and reference switches (main_Drive.cpp)
@@ -134,12 +170,31 @@ class TForm_Main : public TComponent {
   void BitBtn_OpenMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void BitBtn_OpenMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void BitBtn_OpenSchaltMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DriveUp();
+  void DriveDown();
+  void DriveUp2();    // same as DriveUp; nothing calls it
+  void DriveDown2();  // same as DriveDown; nothing calls it
+  void DriveCloseOpen(bool Close);
+  void ClearDirectionBits();
+  bool DirectionAllowed(TDriveStatus Dir);
+  void RefPointHit();
+  bool RefBackOffUpward() const;
+  // A switch is active at the end the drive would move towards.
+  bool SwitchActiveAt(TDriveStatus Dir) const;
+  // No record for a second, or the serial link is off (never while replaying).
+  bool DeviceSilent() const;
+  void NoteMeasurementArrived();
+  bool DriveMayStart(TDriveStatus Dir);
 
   // ======================================================================
   // Positioning moves (main_Positioning.cpp)
   // ======================================================================
   void Button_Drive10mmUpClick(TObject* Sender);
   void Button_Drive10mmDownClick(TObject* Sender);
+  void DriveDistance(bool Up, float D);
+  void CheckPositioning();
+  void PositioningFinished();
+  void UpdateSBar();
 
   // ======================================================================
   // Force limit, force range, calibration and zeroing (main_ForceLimit.cpp)
@@ -152,6 +207,7 @@ class TForm_Main : public TComponent {
   void AnalogMeter_FMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void AnalogMeter_FMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void AnalogMeter_FMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ZeroDisplacement();
 
   // ======================================================================
   // Hand wheel (main_HandWheel.cpp)
@@ -161,17 +217,31 @@ class TForm_Main : public TComponent {
   void Panel_MsgBadContactClick(TObject* Sender);
   void CheckBox_FuehlradTestClick(TObject* Sender);
   void TrackBar_FuehlradChange(TObject* Sender);
+  bool HandWheelActive() const;
+  bool HandWheelMayDrive() const;
+  std::uint8_t HandWheelTorque() const;
+  void StopHandWheelDrive();
+  // The running drive was started by the wheel (cleared by every other start and every stop).
+  bool HandWheelDriving = false;
 
   // ======================================================================
   // Control modes (main_ControlModes.cpp)
   // ======================================================================
   void SetControlMode(TControlMode Mode);
   void Button_ControlerOffClick(TObject* Sender);
+  // One 100 ms step of the active mode, run by the main loop; empty until
+  // the control modes are built.
+  void ForceControlStep() {}
+  void VRControlStep() {}
+  void RateControlStep() {}
 
   // ======================================================================
   // Test sequence (main_TestSequence.cpp)
   // ======================================================================
   void StopDriveBackRecording();
+  // Run by the main loop; empty until the test sequence is built.
+  void CheckTestEnd() {}
+  void StopTest() {}
   void BitBtn_StartClick(TObject* Sender);
   void BitBtn_PauseClick(TObject* Sender);
   void BitBtn_StopClick(TObject* Sender);
@@ -191,6 +261,8 @@ class TForm_Main : public TComponent {
   // PC and camera link (main_PCLink.cpp)
   // ======================================================================
   void UDPAdvDataIn(TObject* Sender);
+  // Broadcasts the register table (Kind 1 or 2); empty until the PC link is built.
+  void SendRegisters(std::uint8_t Kind) { (void)Kind; }
 
   // ======================================================================
   // One-second timer and display (main_Display.cpp)
@@ -367,6 +439,8 @@ class TForm_Main : public TComponent {
   float AnalogOutValue = 0.0f;
 
   // Display and pages.
+  // The number pad window; the program entry creates it after this window.
+  TForm_NumKeypad* Form_NumKeyPad = nullptr;
   bool StateChanged = false;
   bool Blink = false;
   bool SettingsUnlocked = false;
@@ -383,5 +457,12 @@ class TForm_Main : public TComponent {
 #include "app/main_ControlFields.inc"
 
  private:
+  void ApplyWindowProperties();
+  void ReportFailure(std::exception_ptr failure);
+  void OpenSerialLink();
+  void LabelDiagnosisGrid();
+  void SetFileListFolders();
+
   TProgramEnvironment Env;
+  std::map<std::string, TControl*> ControlsByName;
 };

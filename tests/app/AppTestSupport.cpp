@@ -1,0 +1,109 @@
+#include "tests/app/AppTestSupport.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "devicelink/FrameBuilder.h"
+#include "devicelink/ZIMP_Serial.h"
+#include "platform/ui/Forms.h"
+
+namespace apptest {
+
+TModalResult TRecordingPresenter::MessageDlg(const std::string&, const std::string& message, TMsgDlgType,
+                                             TMsgDlgButtons) {
+  Messages.push_back(message);
+  return mrOk;
+}
+
+TExceptionChoice TRecordingPresenter::ExceptionDlg(const std::string& message) {
+  Exceptions.push_back(message);
+  return ecContinue;
+}
+
+TWorkingDirectory::TWorkingDirectory() {
+  previous_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kx-app-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+TWorkingDirectory::~TWorkingDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TFrameCollector::Feed(const std::string& bytes) {
+  receiver_.Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void TFrameCollector::DoAdvDataIn() {
+  TFrameSeen frame;
+  frame.RecordType = receiver_.RecordType();
+  for (std::int32_t i = 0; i < receiver_.DataLen(); ++i) frame.Payload.push_back(static_cast<char>(receiver_.GetByte(i)));
+  Frames.push_back(std::move(frame));
+}
+
+TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) {
+  // The program folder is not the working directory: start-up must take it
+  // from the program file.
+  programFolder_ = workDir_.Path() / "bin";
+  std::filesystem::create_directories(programFolder_ / "test");
+  application_.SetDialogPresenter(std::make_unique<TRecordingPresenter>(Messages, Exceptions));
+
+  TProgramEnvironment env;
+  env.SerialDevice = options.SerialDevice.empty() ? device_.SlavePath() : options.SerialDevice;
+  env.ProgramFile = (programFolder_ / "kx").string();
+  env.RunCommand = [this](const std::vector<std::string>& argv) {
+    Commands.push_back(argv);
+    return 0;
+  };
+  env.ExitProcess = [this](int code) { ExitCode = code; };
+  form_ = new TForm_Main(&application_, std::move(env));
+  if (!options.RunTimers) {
+    for (TTimer* timer : {form_->Timer_100ms, form_->Timer_Sec, form_->Timer_StartFirst}) timer->SetEnabled(false);
+  }
+  DiscardDeviceInput();
+}
+
+void TMainWindowUnderTest::DiscardDeviceInput() {
+  if (!form_->SerialLinkOpen()) return;
+  const std::string marker = Bytes({0x7E, 0x7E, 0x7E, 0x7E});
+  form_->SendCommand(0x7E, 0x7E, 0x7E7E);
+  for (int reads = 0; reads < 100; ++reads) {
+    collector_.Feed(device_.Read(1, 5000));
+    for (const TFrameSeen& frame : collector_.Frames) {
+      if (frame.RecordType == 3 && frame.Payload == marker) {
+        collector_.Frames.clear();
+        return;
+      }
+    }
+  }
+  throw std::runtime_error("the device end never saw the marker");
+}
+
+TMainWindowUnderTest::~TMainWindowUnderTest() = default;
+
+void TMainWindowUnderTest::DeviceSends(std::uint8_t recordType, const std::string& payload) {
+  const std::string frame = BuildAdvancedFrame(0, 0, recordType, payload);
+  device_.Write(frame);
+  if (form_->SerialLinkOpen()) WaitForInput(form_->SerialLink->UART()->Handle(), frame.size());
+  loop_.AdvanceBy(TCustomZIMP_Serial::PollIntervalMs);
+}
+
+std::vector<TFrameSeen> TMainWindowUnderTest::FramesAtDevice(std::size_t atLeastBytes) {
+  collector_.Feed(device_.Read(atLeastBytes, atLeastBytes == 0 ? 0 : 5000));
+  std::vector<TFrameSeen> frames = std::move(collector_.Frames);
+  collector_.Frames.clear();
+  return frames;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+}  // namespace apptest

@@ -1,0 +1,151 @@
+#pragma once
+
+// The main window's form description as data: one table of controls per
+// region or page, a table of event bindings, the tab orders and the timers.
+// The tables are applied once, when the window is created, with the
+// controls loading, so that no value event fires while they are set up.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/GraphicControls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/Timer.h"
+
+class TForm_Main;
+
+// What a row sets besides name, parent, geometry and caption. Fields left at
+// their defaults leave the control's own default alone.
+struct TControlProps {
+  TColor Color = clDefault;
+  int FontHeight = 0;  // text height in pixels; 0 keeps the parent's font
+  TColor FontColor = clDefault;
+  bool Hidden = false;
+  bool Disabled = false;
+  TAlign Align = alNone;
+  int TabStop = -1;  // -1 leaves the kind's default
+  bool NoBevel = false;
+  bool LeftJustify = false;
+  std::vector<std::string> Items{};  // item lists, memo lines
+  int Columns = 0;
+  int Precision = -1;  // decimals of a float edit
+  int ItemIndex = -2;  // -2 leaves the selection alone
+  bool Checked = false;
+  bool ReadOnly = false;
+  bool HasRange = false;
+  int Min = 0;
+  int Max = 0;
+  int Position = 0;
+  bool Vertical = false;
+  int ShapeType = -1;
+  TColor BrushColor = clNone;
+  bool TabsLeft = false;
+  bool TabHidden = false;
+  bool ShownPage = false;  // the page its page control shows in the form
+  bool Masked = false;
+  bool InvisibleCursor = false;
+  std::string Mask{};
+  bool VerticalScrollBar = false;
+  int ColCount = 0;
+  int RowCount = 0;
+  int RowHeight = 0;
+  bool SimpleStyle = false;
+  // Properties of one kind only (the gauge's scale, a button's glyph).
+  std::function<void(TControl&)> Extra{};
+};
+
+struct TControlBox {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// A control of a kind that the window keeps no field for.
+template <typename TKind>
+struct TUnbound {};
+
+struct TControlDesc {
+  // A control kept in the field `field` of the window.
+  template <typename TKind>
+  TControlDesc(TKind* TForm_Main::*field, const char* name, const char* parent, TControlBox box,
+               const char* caption = "", TControlProps props = {})
+      : Create([field](TForm_Main& form) -> TControl* {
+          auto* control = new TKind(FormAsOwner(form));
+          form.*field = control;
+          return control;
+        }),
+        Name(name), Parent(parent), Box(box), Caption(caption), Props(std::move(props)) {}
+
+  // A control only the description names.
+  template <typename TKind>
+  TControlDesc(TUnbound<TKind>, const char* name, const char* parent, TControlBox box, const char* caption = "",
+               TControlProps props = {})
+      : Create([](TForm_Main& form) -> TControl* { return new TKind(FormAsOwner(form)); }),
+        Name(name), Parent(parent), Box(box), Caption(caption), Props(std::move(props)) {}
+
+  std::function<TControl*(TForm_Main&)> Create;
+  std::string Name;
+  std::string Parent;  // "" = the window
+  TControlBox Box;
+  std::string Caption;
+  TControlProps Props;
+
+ private:
+  static TComponent* FormAsOwner(TForm_Main& form);
+};
+
+// Binds the field and its name in one go.
+#define KX_FIELD(field) &TForm_Main::field, #field
+
+// One event of one control, bound to a method of the window.
+struct TEventDesc {
+  std::string Control;
+  std::string Event;  // "OnClick", "OnChange", ... as the description names it
+  std::function<void(TForm_Main&, TControl&)> Bind;
+};
+
+TEventDesc BindClick(const char* control, void (TForm_Main::*handler)(TObject*));
+TEventDesc BindChange(const char* control, void (TForm_Main::*handler)(TObject*));
+TEventDesc BindEnter(const char* control, void (TForm_Main::*handler)(TObject*));
+TEventDesc BindShow(const char* control, void (TForm_Main::*handler)(TObject*));
+TEventDesc BindMouseDown(const char* control,
+                         void (TForm_Main::*handler)(TObject*, TMouseButton, TShiftState, int, int));
+TEventDesc BindMouseUp(const char* control, void (TForm_Main::*handler)(TObject*, TMouseButton, TShiftState, int, int));
+TEventDesc BindMouseMove(const char* control, void (TForm_Main::*handler)(TObject*, TShiftState, int, int));
+TEventDesc BindChanging(const char* control, void (TForm_Main::*handler)(TObject*, bool&));
+TEventDesc BindItemClick(const char* control, void (TForm_Main::*handler)(TObject*, int));
+
+// Tab order of one container: its children in order.
+struct TTabOrderDesc {
+  std::string Container;
+  std::vector<std::string> Controls;
+};
+
+struct TTimerDesc {
+  TTimer* TForm_Main::*Field;
+  const char* Name;
+  TMonotonicMs Interval;
+  bool Enabled;
+  void (TForm_Main::*Handler)(TObject*);
+};
+
+// The tables, one function per region (main_Layout*.cpp).
+std::vector<TControlDesc> WindowRegionControls();
+std::vector<TControlDesc> DiagnosisPageControls();
+std::vector<TControlDesc> PasswordPageControls();
+std::vector<TControlDesc> TestPageControls();
+std::vector<TControlDesc> SettingsPageControls();
+std::vector<TControlDesc> TestDataPageControls();
+std::vector<TEventDesc> EventBindings();
+std::vector<TTabOrderDesc> TabOrders();
+std::vector<TTimerDesc> Timers();
+
+// Every control of the window, in creation (stacking) order.
+std::vector<TControlDesc> MainWindowControls();
+
+// Applies the description to the window; returns the controls by name.
+std::map<std::string, TControl*> BuildMainWindow(TForm_Main& form);

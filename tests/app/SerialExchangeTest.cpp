@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "app/main_Controls.h"
+#include "devicelink/ZIMP_Serial.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using apptest::Bytes;
+using apptest::TMainWindowUnderTest;
+
+std::string MeasurementPayload(std::int16_t force, std::int32_t impulses, std::uint16_t status, std::uint8_t wheelDir,
+                               std::uint8_t wheelSpeed) {
+  const auto u = static_cast<std::uint32_t>(impulses);
+  const auto f = static_cast<std::uint16_t>(force);
+  return Bytes({f >> 8, f & 0xFF, int(u >> 24), int((u >> 16) & 0xFF), int((u >> 8) & 0xFF), int(u & 0xFF), 0x55,
+                0x66, status >> 8, status & 0xFF, wheelDir, wheelSpeed});
+}
+
+// The window with its timers still: only the records a test sends act.
+class SerialExchange : public ::testing::Test {
+ protected:
+  TMainWindowUnderTest w{{.RunTimers = false}};
+  TForm_Main& f = w.F();
+};
+
+struct TMeasurementCase {
+  const char* name;
+  std::int16_t rawForce;
+  double forceFactor;
+  double pistonRatio;
+  TDriveStatus lastDirection;
+  std::int32_t impulses;
+  double impulseOffset;
+  float lengthPerImp;
+  bool simulating;
+  float force;
+  float path;
+};
+
+class MeasurementScaling : public SerialExchange, public ::testing::WithParamInterface<TMeasurementCase> {};
+
+TEST_P(MeasurementScaling, ForceAndPathFromTheRecord) {
+  const TMeasurementCase& c = GetParam();
+  f.Edit_F_Fac->SetValue(c.forceFactor);
+  f.Edit_PistonAreaRelation->SetValue(c.pistonRatio);
+  f.LastDirection = c.lastDirection;
+  f.ImpulseOffset = c.impulseOffset;
+  f.LengthPerImp = c.lengthPerImp;
+  f.Simulating = c.simulating;
+  f.Force = 1.25f;  // what a replay would have set
+  f.Path = 2.5f;
+  w.DeviceSends(srMeasurement, MeasurementPayload(c.rawForce, c.impulses, 0, 0, 0));
+  EXPECT_EQ(f.RawForce, c.rawForce);
+  EXPECT_FLOAT_EQ(f.Force, c.force);
+  EXPECT_FLOAT_EQ(f.Path, c.path);
+  EXPECT_EQ(f.Impulses, c.simulating ? 0 : c.impulses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MeasurementScaling,
+    ::testing::Values(
+        TMeasurementCase{"DownUsesPistonRatio", -100, 0.05, -1.0, dsDown, 2000, -500.0, -5.0f, false, 5.0f, -7.5f},
+        TMeasurementCase{"UpIgnoresPistonRatio", -100, 0.05, -1.0, dsUp, 2000, -500.0, -5.0f, false, -5.0f, -7.5f},
+        TMeasurementCase{"StoppedUsesRatioNot", -100, 0.05, 2.0, dsStop, 0, 0.0, 1.0f, false, -5.0f, 0.0f},
+        TMeasurementCase{"LargestForceWord", 32767, 0.01, 1.0, dsUp, -1, 0.0, 2.0f, false, 327.67f, -0.002f},
+        TMeasurementCase{"ReplayKeepsForceAndPath", 1000, 1.0, 1.0, dsDown, 1234, 0.0, 1.0f, true, 1.25f, 2.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialExchange, StatusReferenceSwitchesAndDiagnosisOfAMeasurement) {
+  const struct {
+    std::uint16_t status;
+    bool refHit;
+  } cases[] = {{0x0000, false}, {0x0001, true}, {0x0002, true}, {0x0304, false}};
+  for (const auto& c : cases) {
+    f.RefHit = false;
+    w.DeviceSends(srMeasurement, MeasurementPayload(0, 0x00012345, c.status, 0xFF, 255));
+    EXPECT_EQ(f.DeviceStatus, c.status);
+    EXPECT_EQ(f.RefHit, c.refHit) << std::hex << c.status;
+  }
+  EXPECT_EQ(f.DiagText[10], "1");
+  EXPECT_EQ(f.DiagText[11], "9029");
+  EXPECT_EQ(f.HandWheelDir, -1.0f);
+  EXPECT_EQ(f.DiagText[12], "-1");
+  EXPECT_EQ(f.DiagText[13], "100");
+}
+
+TEST_F(SerialExchange, EveryRecordWithAnActiveSwitchRaisesRefHitAgain) {
+  for (int i = 0; i < 3; ++i) {
+    f.RefHit = false;
+    w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0x0001, 0, 0));
+    EXPECT_TRUE(f.RefHit) << "record " << i;
+  }
+}
+
+TEST_F(SerialExchange, HandWheelSpeedGrowsWithTheFeedbackAndIsCapped) {
+  const struct {
+    std::uint8_t speedByte;
+    std::uint8_t feedback;
+    float speed;
+  } cases[] = {{255, 0, 100.0f}, {128, 255, 100.0f}, {51, 0, 20.0f}, {51, 85, 40.0f}, {0, 255, 0.0f}};
+  for (const auto& c : cases) {
+    f.HandWheelFeedback = c.feedback;
+    w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0, 127, c.speedByte));
+    EXPECT_FLOAT_EQ(f.HandWheelSpeed, c.speed) << int(c.speedByte) << " with feedback " << int(c.feedback);
+    EXPECT_EQ(f.HandWheelDir, 127.0f) << "127: no hand wheel";
+  }
+}
+
+TEST_F(SerialExchange, MaximaFollowTheFirstMeasurementThenGrow) {
+  f.Edit_F_Fac->SetValue(0.1);
+  f.LengthPerImp = 1000.0f;  // 1 mm per impulse
+  f.PathMax = 99.0f;
+  f.ForceMax = 99.0f;
+  w.DeviceSends(srMeasurement, MeasurementPayload(-300, -4, 0, 0, 0));
+  EXPECT_FLOAT_EQ(f.ForceMax, 30.0f) << "the first record sets the maxima afresh";
+  EXPECT_FLOAT_EQ(f.PathMax, -4.0f);
+  EXPECT_FALSE(f.ResetMaxPending);
+  w.DeviceSends(srMeasurement, MeasurementPayload(100, -8, 0, 0, 0));
+  EXPECT_FLOAT_EQ(f.ForceMax, 30.0f);
+  EXPECT_FLOAT_EQ(f.PathMax, -4.0f);
+  f.Button_smaxzeroClick(f.Button_smaxzero);
+  f.Button_FmaxzeroClick(f.Button_Fmaxzero);
+  w.DeviceSends(srMeasurement, MeasurementPayload(120, -2, 0, 0, 0));
+  EXPECT_FLOAT_EQ(f.ForceMax, 12.0f);
+  EXPECT_FLOAT_EQ(f.PathMax, 0.0f) << "a negative path does not replace 0";
+}
+
+TEST_F(SerialExchange, DeviceInformationBecomesDiagnosisTexts) {
+  w.DeviceSends(srDeviceInfo,
+                Bytes({0x03, 0xED, 0x1A, 50, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x07, 0xFF, 0xFF, 9, 9, 42}));
+  EXPECT_EQ(f.DiagText[2], "1.5");
+  EXPECT_EQ(f.DiagText[3], "1.10");
+  EXPECT_EQ(f.DiagText[4], "50");
+  EXPECT_EQ(f.DiagText[5], "256");
+  EXPECT_EQ(f.DiagText[6], "0");
+  EXPECT_EQ(f.DiagText[7], "-2");
+  EXPECT_EQ(f.DiagText[8], "7");
+  EXPECT_EQ(f.DiagText[9], "65535");
+  EXPECT_EQ(f.DiagText[14], "42");
+  EXPECT_EQ(f.SamplingExtValue, 0);
+  EXPECT_EQ(f.TruloStatValue, 65535);
+  // A short record reads its missing bytes as 0.
+  w.DeviceSends(srDeviceInfo, Bytes({0x30, 0x39}));
+  EXPECT_EQ(f.DiagText[2], "12.345");
+  EXPECT_EQ(f.DiagText[9], "0");
+  EXPECT_EQ(f.TruloStatValue, 0);
+}
+
+TEST_F(SerialExchange, FramesAreCountedMeasurementsTwiceShortOnesOnce) {
+  const struct {
+    std::uint8_t recordType;
+    std::string payload;
+    int counted;
+  } cases[] = {
+      {srMeasurement, MeasurementPayload(0, 0, 0, 0, 0), 2},
+      {srMeasurement, std::string(11, '\x01'), 1},
+      {srDeviceInfo, std::string(17, '\x00'), 1},
+      {srConverterStatus, Bytes({0, 0x01, 0x02}), 1},
+      {srConverterStatus, Bytes({0, 0x09}), 1},
+      {3, Bytes({1, 2, 3, 4}), 1},
+      {5, "", 1},
+      {11, Bytes({7}), 1},
+  };
+  for (const auto& c : cases) {
+    f.FrameCount = 0;
+    f.ConverterCode = 0;
+    f.RawForce = 77;
+    w.DeviceSends(c.recordType, c.payload);
+    EXPECT_EQ(f.FrameCount, c.counted) << "record type " << int(c.recordType) << ", " << c.payload.size() << " bytes";
+    if (c.counted == 1) {
+      EXPECT_EQ(f.RawForce, 77) << "a short or foreign record changes nothing";
+    }
+  }
+  w.DeviceSends(srConverterStatus, Bytes({0xEE, 0x01, 0x02}));
+  EXPECT_EQ(f.ConverterCode, 0x0102);
+  w.DeviceSends(srConverterStatus, Bytes({0xEE, 0x09}));
+  EXPECT_EQ(f.ConverterCode, 0x0102) << "a short converter record is ignored";
+}
+
+TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedback) {
+  f.Edit_PumpSpeedMax->SetValue(50.0);
+  const struct {
+    std::uint8_t commandByte;
+    std::uint8_t commandByte2;
+    bool converterDirectionChanged;
+    std::uint8_t feedback;
+    std::uint8_t converterBits;
+  } cases[] = {
+      {0x02, 0x00, false, 0, 0x05}, {0x01, 0x40, false, 200, 0x01}, {0x00, 0x00, false, 1, 0x00},
+      {0x02, 0x00, true, 0, 0x01},  {0x05, 0x40, true, 255, 0x02},  {0x00, 0x00, true, 0, 0x00},
+  };
+  for (const auto& c : cases) {
+    f.CommandByte = c.commandByte;
+    f.CommandByte2 = c.commandByte2;
+    f.CheckBox_FUDirChange->SetChecked(c.converterDirectionChanged);
+    f.HandWheelFeedback = c.feedback;
+    const std::uint16_t speed = DriveSpeedValue(f.GetSpeed(), 50.0);
+    f.SendDriveCommand();
+    const auto frames = w.FramesAtDevice(18);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].RecordType, srDriveCommand);
+    EXPECT_EQ(frames[0].Payload, Bytes({speed >> 8, speed & 0xFF, c.commandByte, c.commandByte2, c.converterBits,
+                                        c.feedback, 'D'}))
+        << "command byte " << int(c.commandByte) << (c.converterDirectionChanged ? ", direction changed" : "");
+  }
+}
+
+TEST_F(SerialExchange, DeviceCommands) {
+  f.AnalogOutValue = -2.5f;
+  f.SendAnalogCommand(4);  // no such channel: nothing goes out
+  f.SendAnalogCommand(-1);
+  f.SendAnalogCommand(0);
+  f.AnalogOutValue = 70000.0f;
+  f.SendAnalogCommand(3);
+  f.ZeroForce();
+  f.SendCommand32();
+  const auto frames = w.FramesAtDevice(4 * 15);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const auto& frame : frames) EXPECT_EQ(frame.RecordType, srDeviceCommand);
+  EXPECT_EQ(frames[0].Payload, Bytes({4, 1, 0xFF, 0xFE}));
+  EXPECT_EQ(frames[1].Payload, Bytes({4, 8, 0x7F, 0xFF})) << "saturates instead of wrapping";
+  EXPECT_EQ(frames[2].Payload, Bytes({2, 255, 0, 0}));
+  EXPECT_EQ(frames[3].Payload, Bytes({32, 255, 0, 0}));
+}
+
+TEST_F(SerialExchange, AFailingHandlerSwitchesTheLinkOff) {
+  // A foreign record must not switch the link off; a handler's failure does.
+  w.DeviceSends(42, "");
+  EXPECT_TRUE(f.SerialLink->Enabled());
+  f.SerialLink->OnAdvDataIn = [](TObject*) { throw std::runtime_error("handler failed"); };
+  w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0, 0, 0));
+  EXPECT_FALSE(f.SerialLink->Enabled());
+  EXPECT_TRUE(w.Exceptions.empty()) << "without a message";
+}
+
+}  // namespace

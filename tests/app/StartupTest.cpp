@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/main_Controls.h"
+#include "controllers/PIDControler.h"
+#include "devicelink/ZIMP_Serial.h"
+#include "devicelink/ZIMP_UDP.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using apptest::TMainWindowUnderTest;
+using apptest::TWindowOptions;
+
+TEST(StartUp, BringsTheMachineIntoItsStartState) {
+  TMainWindowUnderTest w;
+  TForm_Main& f = w.F();
+
+  EXPECT_TRUE(w.Exceptions.empty());
+  ASSERT_NE(f.SerialLink, nullptr);
+  EXPECT_TRUE(f.SerialLinkOpen());
+  EXPECT_EQ(f.SerialLink->Port(), w.Device().SlavePath());
+  EXPECT_EQ(f.SerialLink->UART()->BaudRate(), 115200u);
+  EXPECT_TRUE(f.SerialLink->Enabled());
+  EXPECT_NE(f.Controller, nullptr);
+  EXPECT_NE(f.UDPLink, nullptr);
+
+  EXPECT_TRUE(f.StateChanged);
+  EXPECT_TRUE(f.ResetMaxPending);
+  EXPECT_EQ(f.TestParam.L0, 100.0f);
+  EXPECT_EQ(f.TestParam.S0, 100.0f);
+  EXPECT_EQ(f.TestParam.VRSetpoint, 0.0f);
+  EXPECT_EQ(f.ForceExitCountdown, -1);
+  EXPECT_EQ(f.DirectionHold, 10);
+  EXPECT_EQ(f.DriveStatus, dsStop);
+  EXPECT_EQ(f.LastDirection, dsStop);
+  EXPECT_EQ(f.DrivePointState, dpsOff);
+  EXPECT_EQ(f.ControlMode, cmNoControl);
+  for (int reg = 0; reg < 20; ++reg) {
+    if (reg != regConfigBits) {
+      EXPECT_EQ(f.RegisterTable[reg], 0.0f) << "register " << reg;
+    }
+  }
+
+  EXPECT_EQ(f.Left(), 0);
+  EXPECT_EQ(f.Top(), 0);
+  EXPECT_EQ(f.WindowState(), wsMaximized);
+  EXPECT_FALSE(f.Memo_Log->Visible());
+}
+
+TEST(StartUp, ShowsDiagnosisAndTestTabsOnTheTestPage) {
+  TMainWindowUnderTest w;
+  TForm_Main& f = w.F();
+  const struct {
+    TTabSheet* page;
+    bool tabVisible;
+  } pages[] = {
+      {f.TabSheet_DiaGNOSTIC, true}, {f.TabSheet_ConfigPassword, false}, {f.TabSheet_setup, false},
+      {f.TabSheet_Test, true},       {f.TabSheet_TestSetup, false},
+  };
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.PageControl1->Pages(i), pages[i].page) << i;
+    EXPECT_EQ(pages[i].page->TabVisible(), pages[i].tabVisible) << pages[i].page->Name();
+  }
+  EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet_Test);
+  EXPECT_EQ(f.PageControl_Setup->ActivePage(), f.TabSheet_Simul) << "the settings open on their first tab";
+
+  // The one-shot timer opens the test-data pages on "Laden" and goes off.
+  EXPECT_NE(f.PageControl_Versuchsdaten->ActivePage(), f.TabSheet_Laden);
+  w.Loop().AdvanceBy(1);
+  EXPECT_EQ(f.PageControl_Versuchsdaten->ActivePage(), f.TabSheet_Laden);
+  EXPECT_FALSE(f.Timer_StartFirst->Enabled());
+}
+
+TEST(StartUp, LabelsTheDiagnosisGrid) {
+  TMainWindowUnderTest w;
+  TStringGrid& grid = *w.F().StringGrid_Debug;
+  EXPECT_EQ(grid.ColWidths(0), 90);
+  const char* labels[] = {"Serial (b/s)", "Soft. Version", "AD Version", "Meas. Rate", "Sampling",
+                          "SamplingExt",  "ADValExt0",     "ADValExt1",  "TruloStat",  "s_HI",
+                          "s_LO",         "FuehlDir",      "FuehlSpd",   "SX mm"};
+  for (int row = 1; row <= 14; ++row) EXPECT_EQ(grid.Cells(0, row), labels[row - 1]) << row;
+  EXPECT_EQ(grid.Cells(0, 0), "");
+  EXPECT_EQ(grid.Cells(0, 15), "");
+}
+
+TEST(StartUp, FileListsShowTheProgramFolderNotTheWorkingDirectory) {
+  std::filesystem::path workDir;
+  {
+    TMainWindowUnderTest w;
+    workDir = w.WorkDir();
+    const std::string programDir = w.ProgramFolder().string() + "/";
+    TForm_Main& f = w.F();
+    EXPECT_EQ(f.ProgramDir, programDir);
+    EXPECT_EQ(f.FileListBox_Tab->Directory(), programDir);
+    EXPECT_EQ(f.FileListBox_Speichern->Directory(), programDir + "test");
+    EXPECT_EQ(f.FileListBox_Laden->Directory(), programDir + "test");
+    EXPECT_EQ(f.FileListBox_Speichern->Mask(), "*.tst");
+    EXPECT_EQ(f.FileListBox_Tab->Mask(), "*.tab");
+    EXPECT_EQ(f.RadioGroup_Auswertung->ItemIndex(), 0);
+  }
+}
+
+TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
+  TMainWindowUnderTest w({.SerialDevice = "/nonexistent/ttyAMA0"});
+  TForm_Main& f = w.F();
+  ASSERT_EQ(w.Exceptions.size(), 1u);
+  EXPECT_EQ(w.Exceptions[0], "Cannot open UART file </nonexistent/ttyAMA0> for reading and writing.");
+  EXPECT_FALSE(f.SerialLinkOpen());
+  EXPECT_FALSE(f.SerialLink->Enabled());
+  // The later steps ran all the same.
+  EXPECT_NE(f.Controller, nullptr);
+  EXPECT_NE(f.UDPLink, nullptr);
+  EXPECT_EQ(f.StringGrid_Debug->Cells(0, 1), "Serial (b/s)");
+  EXPECT_EQ(f.FileListBox_Tab->Directory(), w.ProgramFolder().string() + "/");
+  EXPECT_EQ(f.WindowState(), wsMaximized);
+  // Sends on the closed link do nothing, and no timer trips over it.
+  f.SendDriveCommand();
+  f.ZeroForce();
+  w.Loop().AdvanceBy(3000);
+  EXPECT_EQ(w.Exceptions.size(), 1u);
+  f.Button_HaltClick(&f);
+  EXPECT_EQ(w.ExitCode, 0);
+}
+
+TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
+  TMainWindowUnderTest w({.RunTimers = false});
+  TForm_Main& f = w.F();
+  f.CommandByte = 0x01 | 0x04;  // drive up, force range 2
+  f.DriveStatus = dsUp;
+  f.TestRunning = true;
+  f.PCStartedTest = true;
+  f.BitBtn_HaltClick(f.BitBtn_Halt);
+  EXPECT_EQ(f.CommandByte & 0x03, 0);
+  EXPECT_EQ(f.CommandByte & 0x04, 0x04) << "the force range stays";
+  EXPECT_EQ(f.DriveStatus, dsStop);
+  EXPECT_FALSE(f.PCStartedTest);
+  EXPECT_TRUE(f.TestRunning);
+  EXPECT_FALSE(w.ExitCode.has_value());
+  EXPECT_TRUE(w.FramesAtDevice().empty()) << "Halt itself sends nothing";
+}
+
+TEST(Exit, SendsOneDriveCommandWithTheDirectionClearedThenEnds) {
+  TMainWindowUnderTest w({.RunTimers = false});
+  TForm_Main& f = w.F();
+  f.CommandByte = 0x02;
+  f.DriveStatus = dsDown;
+  f.Button_HaltClick(f.Button_Halt);
+  EXPECT_EQ(w.ExitCode, 0);
+  const auto frames = w.FramesAtDevice(18);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].RecordType, srDriveCommand);
+  ASSERT_EQ(frames[0].Payload.size(), 7u);
+  EXPECT_EQ(frames[0].Payload[2] & 0x03, 0) << "both direction bits clear";
+  EXPECT_EQ(frames[0].Payload[4], 0) << "no converter direction either";
+  EXPECT_EQ(frames[0].Payload[6], 'D');
+}
+
+}  // namespace
