@@ -107,6 +107,28 @@ TEST_F(InputRoutingTest, ExceptionsFromHandlersAndTimersReachTheDialogAndTheProg
   EXPECT_EQ(dialogs->exceptions.size(), 3u);
 }
 
+TEST_F(InputRoutingTest, TimersRunWhileTheDialogIsUpAndTheirFaultsDoNotStackDialogs) {
+  auto* timer = new TTimer(form);
+  timer->SetInterval(100);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) {
+    ++ticks;
+    throw std::runtime_error("tick failed");
+  };
+  timer->SetEnabled(false);
+  dialogs->whileShown = [&] {
+    dialogs->whileShown = nullptr;
+    timer->SetEnabled(true);
+    loop.AdvanceBy(300);  // the operator reads the message for a while
+  };
+  button->OnClick = [](TObject*) { throw std::runtime_error("first fault"); };
+  testing::internal::CaptureStderr();
+  ui.Click(*button);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(dialogs->exceptions, std::vector<std::string>{"first fault"});
+}
+
 TEST_F(InputRoutingTest, EndingTheProgramFromTheExceptionDialogQuitsTheLoop) {
   dialogs->choice = ecTerminate;
   button->OnClick = [](TObject*) { throw std::runtime_error("kaputt"); };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class TRecordingDialogs : public TDialogPresenter {
     std::vector<std::string> exceptions;
     TModalResult answer = mrOk;
     TExceptionChoice choice = ecContinue;
+    std::function<void()> whileShown;  // what happens while the dialog is up
   };
   explicit TRecordingDialogs(std::shared_ptr<TLog> log) : log_(std::move(log)) {}
   TModalResult MessageDlg(const std::string&, const std::string& message, TMsgDlgType, TMsgDlgButtons) override {
@@ -27,6 +29,7 @@ class TRecordingDialogs : public TDialogPresenter {
   }
   TExceptionChoice ExceptionDlg(const std::string& message) override {
     log_->exceptions.push_back(message);
+    if (log_->whileShown) log_->whileShown();
     return log_->choice;
   }
 
