@@ -73,6 +73,7 @@ void EllipsePath(cairo_t* cr, double x1, double y1, double x2, double y2) {
   cairo_save(cr);
   cairo_translate(cr, x1 + w / 2, y1 + h / 2);
   cairo_scale(cr, w / 2, h / 2);
+  cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_restore(cr);
 }
@@ -94,6 +95,7 @@ void ArcPath(cairo_t* cr, double x1, double y1, double x2, double y2, double a1,
   cairo_translate(cr, x1 + w / 2, y1 + h / 2);
   cairo_scale(cr, w / 2, h / 2);
   if (fromCentre) cairo_move_to(cr, 0, 0);
+  else cairo_new_sub_path(cr);
   // Cairo's angles run clockwise on the screen.
   cairo_arc_negative(cr, 0, 0, 1, -a1, -a2);
   if (fromCentre) cairo_close_path(cr);
@@ -318,6 +320,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   cairo_move_to(cr, 0, 0);
   pango_cairo_update_layout(cr, layout);
   pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);  // the path is no part of the saved state
   cairo_restore(cr);
   penPos_ = {x + w, y};
 }

@@ -103,8 +103,9 @@ TRect TCustomItemGroup::ItemRect(int index) const {
   const TRect client = ClientRect();
   const int count = items_.Count();
   if (index < 0 || index >= count) return {};
+  // Left to right, then top to bottom.
   const int rows = (count + columns_ - 1) / columns_;
-  const int column = index / rows, row = index % rows;
+  const int column = index % columns_, row = index / columns_;
   const int w = client.Width() / columns_, h = rows > 0 ? client.Height() / rows : 0;
   return Bounds(client.Left + column * w, client.Top + row * h, w, h);
 }

@@ -27,7 +27,7 @@ class TCheckBox : public TWinControl {
   bool checked_ = false;
 };
 
-// Framed group of items in Columns columns, laid out column by column.
+// Framed group of items in Columns columns, filled row by row.
 class TCustomItemGroup : public TWinControl {
  public:
   explicit TCustomItemGroup(TComponent* AOwner);

@@ -44,6 +44,17 @@ TEST_F(RenderTest, CanvasPrimitivesHitTheirPixels) {
   EXPECT_EQ(canvas.PenPos(), (TPoint{50, 95}));
 }
 
+TEST_F(RenderTest, ShapesAfterTextStartTheirOwnOutline) {
+  TBitmap image(100, 100);
+  TCanvas& canvas = image.Canvas();
+  canvas.Brush.Style = bsClear;
+  canvas.TextOut(0, 0, "x");
+  canvas.Ellipse(60, 60, 80, 80);
+  canvas.Arc(60, 10, 80, 30, 80, 20, 70, 10);
+  for (int i = 15; i < 55; ++i) EXPECT_EQ(image.Pixel(i, i), clWhite) << "no line from the text to the ellipse at " << i;
+  EXPECT_EQ(image.Pixel(40, 15), clWhite) << "nor to the arc";
+}
+
 TEST_F(RenderTest, TextCanBeTurnedByTheFontEscapement) {
   TBitmap image(120, 120);
   TCanvas& canvas = image.Canvas();
