@@ -99,6 +99,7 @@ class TGtkDialogs : public TDialogPresenter {
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_add_button(GTK_DIALOG(dialog), "Weiter", 1);
     gtk_dialog_add_button(GTK_DIALOG(dialog), "Beenden", 2);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
     const gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     return answer == 2 ? ecTerminate : ecContinue;
