@@ -197,6 +197,15 @@ TEST_F(UdpLinkFixture, TimerActiveSwitchesPollingButNotEnabled) {
   link->SetTimerActive(true);
   ArrivesAndTick();
   EXPECT_EQ(frames.size(), 1u);
+  // Enabled := True starts polling again although Enabled already reads True.
+  link->SetTimerActive(false);
+  SendFrom(peer, OwnAddress, 2233, Hex(DeviceCommand));
+  ASSERT_TRUE(WaitReadable(link->NetCom()->Handle()));
+  loop->AdvanceBy(20);
+  EXPECT_EQ(frames.size(), 1u);
+  link->SetEnabled(true);
+  ArrivesAndTick();
+  EXPECT_EQ(frames.size(), 2u);
 }
 
 // A datagram is cut to 8166 bytes: a frame that ends exactly there passes,
