@@ -212,3 +212,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndToEnd, ReferenceSwitchEndsTheDriveTowardsIt) {
+  if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
+  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
+  session->Sim().With([](TSimDevice& d) {
+    d.Machine().RemoveSpecimen();
+    d.SetHandWheel(1, 255);
+  });
+  const std::int64_t turnedAt = session->Sim().NowMs();
+  const auto driving = session->WaitForDriveCommand(
+      turnedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0 && d.speedWord > 0; }, 10000);
+  ASSERT_TRUE(driving) << "the wheel did not drive";
+
+  // Two millimetres before the switch at the end the wheel drives towards.
+  const std::uint8_t towards = driving->drive.commandByte & 0x03;
+  const std::uint16_t switchBit = towards == 0x01 ? SimStatus::kUpperSwitch : SimStatus::kLowerSwitch;
+  session->Sim().With([&](TSimDevice& d) {
+    d.Machine().SetPositionMm(towards == 0x01 ? d.Machine().Config().strokeMm - 2.0 : 2.0);
+  });
+  std::int64_t hitAt = 0;
+  ASSERT_TRUE(session->Sim().WaitFor(
+      [&](TSimDevice& d) {
+        if ((d.Machine().StatusWord() & switchBit) == 0) return false;
+        hitAt = d.ReceivedFrames().empty() ? 0 : d.ReceivedFrames().back().timeMs;
+        return true;
+      },
+      10000))
+      << "the piston never reached the switch";
+  const auto released = session->WaitForDriveCommand(
+      hitAt, [&](const TSimDriveInput& d) { return (d.commandByte & towards) == 0; }, 3000);
+  ASSERT_TRUE(released) << "the program kept driving into the switch";
+  ExpectDriveCommandBytes(*released);
+}
+
+}  // namespace

@@ -15,6 +15,10 @@ if [[ $had_tty == yes ]] && [[ -c /dev/ttyAMA0 ]] && stty -F /dev/ttyAMA0 >/dev/
   echo "real electronics are attached; the simulated start is not checked here"
   exit 0
 fi
+if ! unshare --mount --net true 2>/dev/null; then
+  echo "no private namespaces here; the simulated start is not checked"
+  exit 77
+fi
 rm -f "$log" "$shot"
 
 KX_RUN_SECONDS=8 timeout 90 bash "$root/scripts/start-kx.sh" "$build"
