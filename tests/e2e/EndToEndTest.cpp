@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "tests/e2e/E2ESession.h"
 #include "tests/e2e/ScreenPointer.h"
@@ -53,14 +54,26 @@ class EndToEnd : public ::testing::Test {
   std::unique_ptr<TE2ESession> session;
 };
 
-TEST_F(EndToEnd, DriveCommandsGoOutTenTimesASecond) {
+// The drive command goes out on the program's own clock, whether the device
+// talks or not.
+struct TRateCase {
+  const char* name;
+  bool deviceSilent;
+};
+
+class DriveCommandRate : public EndToEnd, public ::testing::WithParamInterface<TRateCase> {};
+
+TEST_P(DriveCommandRate, TenTimesASecondWithTheirBytes) {
   if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
+  if (GetParam().deviceSilent) {
+    session->Sim().With([](TSimDevice& d) { d.SilenceUntil(std::numeric_limits<std::int64_t>::max()); });
+  }
   ASSERT_TRUE(session->WaitForDriveCommandCount(41, kStartTimeoutMs)) << "drive commands seen: "
                                                                        << session->DriveCommands().size();
   const auto drives = session->DriveCommands();
   for (const auto& d : drives) ExpectDriveCommandBytes(d);
 
-  // Skip the first second of start-up, then count over three seconds.
+  // Skip the first half second of start-up, then count over three seconds.
   const std::int64_t from = drives[5].timeMs;
   ASSERT_TRUE(session->WaitForDriveCommand(from + 3000, [](const TSimDriveInput&) { return true; }, 5000));
   const auto later = session->DriveCommands();
@@ -71,6 +84,10 @@ TEST_F(EndToEnd, DriveCommandsGoOutTenTimesASecond) {
   EXPECT_LE(inWindow, 33);
   EXPECT_TRUE(session->Program().Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Device, DriveCommandRate,
+                         ::testing::Values(TRateCase{"Talking", false}, TRateCase{"Silent", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
   if (!StartProgram({KxBinary()}, /*withDisplay=*/true)) return;
