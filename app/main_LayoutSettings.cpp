@@ -9,14 +9,14 @@ namespace {
 std::vector<TControlDesc> ForceTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Force), "PageControl_Setup", {}, "Kraft"},
-      {KX_FIELD(Memo1), "TabSheet_Force", {2, 2, 300, 150}, "",
+      {KX_FIELD(Memo1), "TabSheet_Force", {2, 2, 274, 150}, "",
        {.FontHeight = 15,
         .TabStop = 0,
         .Items = {"Maschine kalibrieren:", "1. Setzen Sie die Kraft auf Null", "2. Tragen Sie den ",
                   "Sollwert für den ", "zweiten Kalibrierpunkt ein",
                   "3. Belasten Sie die Maschine mit dieser Kraft", "4. Betätigen Sie die Taste <Übernehmen>"},
         .ReadOnly = true}},
-      {KX_FIELD(Edit_FSetVal), "TabSheet_Force", {196, 40, 100, 28}, "", {.Precision = 0}},
+      {KX_FIELD(Edit_FSetVal), "TabSheet_Force", {190, 40, 84, 28}, "", {.Precision = 0}},
       {KX_FIELD(Button_Calibrate), "TabSheet_Force", {2, 122, 130, 30}, "Übernehmen",
        {.FontHeight = 17, .TabStop = 0}},
       {TUnbound<TLabel>{}, "Label_FSetVal", "TabSheet_Force", {4, 158, 200, 17}, "Sollwert Kraft [kN]"},
@@ -25,7 +25,7 @@ std::vector<TControlDesc> ForceTab() {
               {{"Label_F_Fac", "Faktor Kraft ", KX_FIELD(Edit_F_Fac), 4},
                {"Label_MaximumForce", "Kraftbegrenzung 0=Aus [kN]", KX_FIELD(Edit_MaximumForce), 0},
                {"Label_F_Mul", "Kraftbereiche 0=Aus [0..3]", KX_FIELD(Edit_F_Mul), 0}});
-  rows.push_back({KX_FIELD(RadioGroup_F_Mul_Fak), "TabSheet_Force", {2, 286, 300, 80}, "Kraftbereiche",
+  rows.push_back({KX_FIELD(RadioGroup_F_Mul_Fak), "TabSheet_Force", {2, 286, 274, 80}, "Kraftbereiche",
                   {.Items = {"Aus", "1/2/3/4", "1.0/0.1/0.01"}, .Columns = 2}});
   return rows;
 }
@@ -34,7 +34,7 @@ std::vector<TControlDesc> DisplacementTab() {
   std::vector<TControlDesc> rows{{KX_FIELD(TabSheet_displacement), "PageControl_Setup", {}, "Weg"}};
   AddEditRows(rows, "TabSheet_displacement", 2,
               {{"Label_lengthPerImp", "Skalierung [µm/Imp]", KX_FIELD(Edit_lengthPerImp), 1}});
-  rows.push_back({KX_FIELD(RadioGroup_RefPointMode), "TabSheet_displacement", {2, 34, 300, 128}, "Referenzpunkte",
+  rows.push_back({KX_FIELD(RadioGroup_RefPointMode), "TabSheet_displacement", {2, 34, 274, 128}, "Referenzpunkte",
                   {.Items = {"Keine", "Oben", "Unten", "Oben u. unten auf getrennten Eingängen",
                              "Oben u. unten auf einem Eingang"}}});
   AddEditRows(rows, "TabSheet_displacement", 166,
@@ -43,24 +43,24 @@ std::vector<TControlDesc> DisplacementTab() {
                {nullptr, nullptr, KX_FIELD(Edit_RefPointBack), 3}});
   rows.push_back({KX_FIELD(Label_LengthDriveRampUp1), "TabSheet_displacement", {4, 238, 200, 17},
                   "Ref-Pkt Rückfahrt[mm]"});
-  rows.push_back({KX_FIELD(CheckBox_InvertsonClose), "TabSheet_displacement", {2, 268, 300, 24},
+  rows.push_back({KX_FIELD(CheckBox_InvertsonClose), "TabSheet_displacement", {2, 268, 274, 24},
                   "Weg für extern bei schließen invertieren"});
   AddEditRows(rows, "TabSheet_displacement", 296,
               {{"Label_SlowDriveLength", "Positionierstrecke [mm]", KX_FIELD(Edit_SlowDriveLength), 3},
                {"Label_MaximumPath", "Maximaler Weg [mm]", KX_FIELD(Edit_MaximumPath), 0}});
-  rows.push_back({KX_FIELD(Button_Drive10mmUp), "TabSheet_displacement", {2, 366, 148, 40}, "Testfahrt 10mm auf"});
-  rows.push_back({KX_FIELD(Button_Drive10mmDown), "TabSheet_displacement", {154, 366, 148, 40}, "Testfahrt 10mm ab"});
+  rows.push_back({KX_FIELD(Button_Drive10mmUp), "TabSheet_displacement", {2, 366, 135, 40}, "Testfahrt 10mm auf"});
+  rows.push_back({KX_FIELD(Button_Drive10mmDown), "TabSheet_displacement", {141, 366, 135, 40}, "Testfahrt 10mm ab"});
   return rows;
 }
 
 std::vector<TControlDesc> PressSetupTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_PressSetup), "PageControl_Setup", {}, "Aufbau"},
-      {KX_FIELD(CheckBox_ToolDirection), "TabSheet_PressSetup", {2, 4, 300, 24}, "Fahrtri umkehren (Schli=Auf)",
+      {KX_FIELD(CheckBox_ToolDirection), "TabSheet_PressSetup", {2, 4, 274, 24}, "Fahrtri umkehren (Schli=Auf)",
        {.TabStop = 0}},
-      {KX_FIELD(CheckBox_CrossHead), "TabSheet_PressSetup", {2, 32, 300, 24}, "Zugversuche über Gestänge",
+      {KX_FIELD(CheckBox_CrossHead), "TabSheet_PressSetup", {2, 32, 274, 24}, "Zugversuche über Gestänge",
        {.TabStop = 0}},
-      {KX_FIELD(CheckBox_FUDirChange), "TabSheet_PressSetup", {2, 60, 300, 24}, "F/U-Richtung ändern",
+      {KX_FIELD(CheckBox_FUDirChange), "TabSheet_PressSetup", {2, 60, 274, 24}, "F/U-Richtung ändern",
        {.TabStop = 0}},
   };
   AddEditRows(rows, "TabSheet_PressSetup", 92,
@@ -72,9 +72,9 @@ std::vector<TControlDesc> PressSetupTab() {
 std::vector<TControlDesc> DriveTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Drive), "PageControl_Setup", {}, "Antrieb"},
-      {KX_FIELD(CheckBox_NotStearable), "TabSheet_Drive", {2, 4, 300, 24}, "Gerät hat keinen Antrieb",
+      {KX_FIELD(CheckBox_NotStearable), "TabSheet_Drive", {2, 4, 274, 24}, "Gerät hat keinen Antrieb",
        {.TabStop = 0}},
-      {KX_FIELD(Panel_Drive), "TabSheet_Drive", {2, 32, 304, 110}, "", {.NoBevel = true}},
+      {KX_FIELD(Panel_Drive), "TabSheet_Drive", {2, 32, 276, 110}, "", {.NoBevel = true}},
   };
   AddEditRows(rows, "Panel_Drive", 2,
               {{"Label_MinimumSpeedDown", "Minimalgeschw. ab [%]", KX_FIELD(Edit_MinimumSpeedDown), 0},
@@ -86,7 +86,7 @@ std::vector<TControlDesc> DriveTab() {
 // One group box of controller parameters: Kp and Tn, then Tv and Ap-Fak.
 void AddControllerGroup(std::vector<TControlDesc>& rows, TGroupBox* TForm_Main::*box, const char* boxName,
                         const char* caption, int top, const std::array<TEditRowDesc, 4>& edits) {
-  rows.push_back({box, boxName, "TabSheet_Control", {2, top, 304, 96}, caption});
+  rows.push_back({box, boxName, "TabSheet_Control", {2, top, 276, 96}, caption});
   AddEditGrid(rows, boxName, edits);
 }
 
@@ -113,18 +113,18 @@ std::vector<TControlDesc> ControlTab() {
 std::vector<TControlDesc> NetworkTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Network), "PageControl_Setup", {}, "Netz"},
-      {KX_FIELD(CheckBox_DHCPAuto), "TabSheet_Network", {2, 4, 300, 24}, "Automatisch beziehen"},
-      {KX_FIELD(GroupBox_IP), "TabSheet_Network", {2, 32, 304, 72}, "IP-Adresse"},
+      {KX_FIELD(CheckBox_DHCPAuto), "TabSheet_Network", {2, 4, 274, 24}, "Automatisch beziehen"},
+      {KX_FIELD(GroupBox_IP), "TabSheet_Network", {2, 32, 276, 72}, "IP-Adresse"},
   };
   AddAddressBytes(rows, "GroupBox_IP", "Label_IPDot",
                   {KX_FIELD(Edit_IP1), KX_FIELD(Edit_IP2), KX_FIELD(Edit_IP3), KX_FIELD(Edit_IP4)});
-  rows.push_back({KX_FIELD(GroupBox_Router), "TabSheet_Network", {2, 108, 304, 72}, "Router/DNS Adresse"});
+  rows.push_back({KX_FIELD(GroupBox_Router), "TabSheet_Network", {2, 108, 276, 72}, "Router/DNS Adresse"});
   AddAddressBytes(rows, "GroupBox_Router", "Label_RouterDot",
                   {KX_FIELD(Edit_Router_IP1), KX_FIELD(Edit_Router_IP2), KX_FIELD(Edit_Router_IP3),
                    KX_FIELD(Edit_Router_IP4)});
   rows.push_back({TUnbound<TLabel>{}, "Label_UDP_Port", "TabSheet_Network", {4, 192, 120, 17}, "UDP-Port "});
   rows.push_back({KX_FIELD(Edit_UDP_Port), "TabSheet_Network", {130, 186, 90, 28}});
-  rows.push_back({KX_FIELD(Button_Restart), "TabSheet_Network", {2, 380, 304, 44}, "Übernehmen und Neustart"});
+  rows.push_back({KX_FIELD(Button_Restart), "TabSheet_Network", {2, 380, 276, 44}, "Übernehmen und Neustart"});
   return rows;
 }
 
@@ -132,22 +132,22 @@ std::vector<TControlDesc> SimulationTab() {
   return {
       {KX_FIELD(TabSheet_Simul), "PageControl_Setup", {}, "Simulation", {.ShownPage = true}},
       {TUnbound<TLabel>{}, "Label_SimFile", "TabSheet_Simul", {4, 12, 150, 17}, "Simulationsdatei"},
-      {KX_FIELD(Button_SelSimFile), "TabSheet_Simul", {170, 4, 132, 32}, "Auswaehlen"},
-      {KX_FIELD(Edit_SimFilename), "TabSheet_Simul", {2, 40, 304, 28}},
-      {KX_FIELD(RadioGroup_SimulationEnabled), "TabSheet_Simul", {2, 74, 304, 52}, "Simulation aktivierbar:",
+      {KX_FIELD(Button_SelSimFile), "TabSheet_Simul", {150, 4, 126, 32}, "Auswaehlen"},
+      {KX_FIELD(Edit_SimFilename), "TabSheet_Simul", {2, 40, 276, 28}},
+      {KX_FIELD(RadioGroup_SimulationEnabled), "TabSheet_Simul", {2, 74, 276, 52}, "Simulation aktivierbar:",
        {.Items = {"keine Hardware", "immer"}, .Columns = 2}},
-      {KX_FIELD(CheckBox_SimulateEndless), "TabSheet_Simul", {2, 132, 300, 24}, "Endlos simulieren"},
-      {KX_FIELD(FileListBox_Tab), "TabSheet_Simul", {2, 160, 304, 220}, "", {.Hidden = true, .Mask = "*.tab"}},
+      {KX_FIELD(CheckBox_SimulateEndless), "TabSheet_Simul", {2, 132, 274, 24}, "Endlos simulieren"},
+      {KX_FIELD(FileListBox_Tab), "TabSheet_Simul", {2, 160, 276, 220}, "", {.Hidden = true, .Mask = "*.tab"}},
   };
 }
 
 std::vector<TControlDesc> SystemTab() {
   return {
       {KX_FIELD(TabSheet_System), "PageControl_Setup", {}, "System"},
-      {KX_FIELD(Button_Halt), "TabSheet_System", {2, 4, 304, 48}, "Beenden/Raspbian"},
+      {KX_FIELD(Button_Halt), "TabSheet_System", {2, 4, 276, 48}, "Beenden/Raspbian"},
       {TUnbound<TLabel>{}, "Label_PasswortDef", "TabSheet_System", {4, 70, 100, 17}, "Passwort"},
       {KX_FIELD(Edit_PasswortDef), "TabSheet_System", {110, 64, 120, 28}, "", {.Masked = true}},
-      {KX_FIELD(Button_Default), "TabSheet_System", {2, 110, 304, 48}, "Werkseinstellungen"},
+      {KX_FIELD(Button_Default), "TabSheet_System", {2, 110, 276, 48}, "Werkseinstellungen"},
   };
 }
 
