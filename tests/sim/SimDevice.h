@@ -46,6 +46,10 @@ class TSimDevice {
   void SetHandWheel(std::int8_t direction, std::uint8_t speed);
   void SetInjectedStatus(std::uint16_t bits) { machine_.SetInjectedStatus(bits); }
   void SetDeviceInfo(const TSimDeviceInfo& info) { info_ = info; }
+  const TSimDeviceInfo& DeviceInfo() const { return info_; }
+  std::int8_t HandWheelDir() const { return handWheelDir_; }
+  std::uint8_t HandWheelSpeed() const { return handWheelSpeed_; }
+  std::int64_t SilentUntilMs() const { return silentUntilMs_; }
   void SendConverterCode(std::uint16_t code);
   // No record at all until untilMs (the device's time).
   void SilenceUntil(std::int64_t untilMs) { silentUntilMs_ = untilMs; }

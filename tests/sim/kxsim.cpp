@@ -5,13 +5,7 @@
 //         [--seconds N]
 //
 // Prints the pseudo-terminal's path on the first line of its output. Reads
-// script lines on its input:
-//   status HEX          status bits forced on top of the machine's own
-//   wheel DIR SPEED     hand-wheel direction (-128..127) and speed (0..255)
-//   converter CODE      one converter status record with this code
-//   silence MS          no records for MS milliseconds
-//   raw HEX HEX ...     these bytes on the line as they are
-//   quit
+// script lines on its input (the language is in SimScript.h).
 // Ends on "quit", at the end of its input when --seconds is not given, after
 // --seconds, or on SIGINT/SIGTERM. --log appends one line per received frame:
 // the time in ms, the record type and the bytes as they came, in hex.
@@ -26,10 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "tests/sim/SimRunner.h"
+#include "tests/sim/SimScript.h"
 
 namespace {
 
@@ -87,39 +81,6 @@ std::string Hex(const TBytes& bytes) {
   return s;
 }
 
-// Runs one script line; false on "quit".
-bool RunScriptLine(TSimRunner& sim, const std::string& line) {
-  std::istringstream in(line);
-  std::string verb;
-  in >> verb;
-  if (verb == "quit") return false;
-  if (verb == "status") {
-    unsigned bits = 0;
-    in >> std::hex >> bits;
-    sim.With([&](TSimDevice& d) { d.SetInjectedStatus(static_cast<std::uint16_t>(bits)); });
-  } else if (verb == "wheel") {
-    int dir = 0, speed = 0;
-    in >> dir >> speed;
-    sim.With([&](TSimDevice& d) { d.SetHandWheel(static_cast<std::int8_t>(dir), static_cast<std::uint8_t>(speed)); });
-  } else if (verb == "converter") {
-    unsigned code = 0;
-    in >> code;
-    sim.With([&](TSimDevice& d) { d.SendConverterCode(static_cast<std::uint16_t>(code)); });
-  } else if (verb == "silence") {
-    long ms = 0;
-    in >> ms;
-    sim.With([&](TSimDevice& d) { d.SilenceUntil(sim.NowMs() + ms); });
-  } else if (verb == "raw") {
-    TBytes bytes;
-    unsigned b = 0;
-    while (in >> std::hex >> b) bytes.push_back(static_cast<std::uint8_t>(b));
-    sim.With([&](TSimDevice& d) { d.InjectRawBytes(bytes); });
-  } else if (!verb.empty()) {
-    std::cerr << "kxsim: unknown script line: " << line << "\n";
-  }
-  return true;
-}
-
 void AppendLog(TSimRunner& sim, std::ofstream& log, std::size_t& written) {
   sim.With([&](TSimDevice& d) {
     const auto& frames = d.ReceivedFrames();
@@ -165,7 +126,10 @@ int main(int argc, char** argv) {
       } else {
         pending.append(buf, static_cast<std::size_t>(n));
         for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
-          if (!RunScriptLine(sim, pending.substr(0, eol))) gStop = 1;
+          const std::string line = pending.substr(0, eol);
+          const auto result = sim.With([&](TSimDevice& d) { return RunScriptLine(d, line, sim.NowMs()); });
+          if (result == TScriptResult::Quit) gStop = 1;
+          if (result == TScriptResult::Unknown) std::cerr << "kxsim: unknown script line: " << line << "\n";
         }
       }
     }
