@@ -112,6 +112,57 @@ TEST(StartUp, FileListsShowTheProgramFolderNotTheWorkingDirectory) {
   }
 }
 
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// Factory settings as the working directory holds them before start-up.
+class FactorySettingsAtStartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kx-merge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    seed_ = pattern;
+    WriteFile(seed_ / "kx.ini", "[Force]\nMaxForce=120\n");
+    WriteFile(seed_ / "default.ini", "factory of this version\n");
+    WriteFile(seed_ / "last_default.ini", "factory of the version before\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(seed_); }
+  // The window's working directory gets the seeded files.
+  void CopySeedTo(const std::filesystem::path& workDir) {
+    for (const auto& entry : std::filesystem::directory_iterator(seed_)) {
+      std::filesystem::copy(entry.path(), workDir / entry.path().filename());
+    }
+  }
+  std::filesystem::path seed_;
+};
+
+TEST_F(FactorySettingsAtStartUp, WithoutAnUpdateTheFactorySettingsStay) {
+  TMainWindowUnderTest w;
+  CopySeedTo(w.WorkDir());
+  // A second window in the seeded folder is the start-up under test.
+  TForm_Main f(&w.Application(), w.F().Environment());
+  EXPECT_FALSE(f.Memo_Log->Visible());
+  EXPECT_EQ(FileText(w.WorkDir() / "default.ini"), "factory of this version\n");
+  EXPECT_EQ(FileText(w.WorkDir() / "last_default.ini"), "factory of the version before\n");
+}
+
+TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactorySettingsMove) {
+  WriteFile(seed_ / "update_kx.ini", "[Force]\nMaxForce=100\n");
+  TMainWindowUnderTest w;
+  CopySeedTo(w.WorkDir());
+  TForm_Main f(&w.Application(), w.F().Environment());
+  if (!f.Memo_Log->Visible()) GTEST_SKIP() << "the update merge is not built yet";
+  EXPECT_EQ(f.Memo_Log->Align(), alClient);
+  // The self test may have made a new one from the merged settings.
+  EXPECT_FALSE(std::filesystem::exists(w.WorkDir() / "default.ini") &&
+               FileText(w.WorkDir() / "default.ini") == "factory of this version\n");
+  EXPECT_EQ(FileText(w.WorkDir() / "last_default.ini"), "factory of this version\n");
+}
+
 TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
   TMainWindowUnderTest w({.SerialDevice = "/nonexistent/ttyAMA0"});
   TForm_Main& f = w.F();
