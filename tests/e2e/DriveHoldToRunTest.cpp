@@ -62,10 +62,14 @@ TEST_P(DriveHoldToRun, CloseDrivesWhileHeldAndStopsOnRelease) {
       first->timeMs + 1, [&held](const TSimDriveInput&) { return ++held >= 5; }, kWaitMs);
   ASSERT_TRUE(fifth);
   for (const auto& d : session->DriveCommands()) {
-    if (d.timeMs >= first->timeMs && d.timeMs <= fifth->timeMs) EXPECT_TRUE(Driving(d.drive)) << "at " << d.timeMs;
+    if (d.timeMs >= first->timeMs && d.timeMs <= fifth->timeMs) {
+      EXPECT_TRUE(Driving(d.drive)) << "at " << d.timeMs;
+    }
   }
 
-  if (slideOff) ASSERT_TRUE(SlidePointer(Display(), window->x + 300, window->y + 300));
+  if (slideOff) {
+    ASSERT_TRUE(SlidePointer(Display(), window->x + 300, window->y + 300));
+  }
   const std::int64_t releasedAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Release());
   const auto stopped = session->WaitForDriveCommand(
@@ -75,7 +79,9 @@ TEST_P(DriveHoldToRun, CloseDrivesWhileHeldAndStopsOnRelease) {
   ASSERT_TRUE(session->WaitForDriveCommand(
       stopped->timeMs + 1, [&after](const TSimDriveInput&) { return ++after >= 3; }, kWaitMs));
   for (const auto& d : session->DriveCommands()) {
-    if (d.timeMs > stopped->timeMs) EXPECT_FALSE(Driving(d.drive)) << "at " << d.timeMs;
+    if (d.timeMs > stopped->timeMs) {
+      EXPECT_FALSE(Driving(d.drive)) << "at " << d.timeMs;
+    }
   }
 }
 

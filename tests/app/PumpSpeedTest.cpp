@@ -1,0 +1,130 @@
+// The speed bar: speed set points, the bar's pixels, register 3, the action
+// timer, dragging, "+" and "-", and the speed word of the drive command.
+
+#include <cmath>
+#include <limits>
+
+#include "tests/app/MainLoopFixture.h"
+
+namespace mainloop_test {
+namespace {
+
+using PumpSpeed = TMainLoopTest;
+
+TEST_F(PumpSpeed, SetSpeedPlacesTheBarAndMirrorsRegister3) {
+  struct TCase {
+    float asked;
+    int top;
+    float reads;
+    float register3;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const TCase cases[] = {
+      {50.0f, 195, 50.0f, 50.0f},    {33.3f, 260, 33.3333f, 33.3f}, {100.0f, 0, 100.0f, 100.0f},
+      {150.0f, 0, 100.0f, 100.0f},   {-5.0f, 390, 0.0f, 0.0f},      {nan, 390, 0.0f, 0.0f},
+      {inf, 390, 0.0f, 0.0f},        {12.0f, 343, 12.0513f, 12.0f},
+  };
+  ASSERT_EQ(F().GroupBox_Speed->Height(), 390);
+  for (const auto& c : cases) {
+    F().SetSpeed(c.asked);
+    EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.asked;
+    EXPECT_NEAR(F().GetSpeed(), c.reads, 1e-3) << c.asked;
+    EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], c.register3) << c.asked;
+  }
+}
+
+TEST_F(PumpSpeed, AChangeSendsOneCommandAtTheOldSpeedFirst) {
+  F().Edit_PumpSpeedMax->SetValue(50.0);
+  F().SetSpeed(50.0f);
+  Collect();
+  F().SetSpeed(100.0f);
+  auto frames = Collect(DriveFrameBytes);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(DecodeDriveCommand(frames[0])->Speed, 250);
+  F().SetSpeed(100.0f);  // already there: nothing
+  EXPECT_TRUE(Collect().empty());
+  Tick();
+  EXPECT_EQ(LastDrive().Speed, 500);
+}
+
+TEST_F(PumpSpeed, SpeedWordFollowsTheBarPixel) {
+  F().Edit_PumpSpeedMax->SetValue(50.0);
+  struct TCase {
+    int top;
+    std::uint16_t word;
+  };
+  const TCase cases[] = {{0, 500}, {195, 250}, {390, 0}, {-7, 500}, {500, 0}, {1, 499}};
+  for (const auto& c : cases) {
+    F().Shape_Speed->SetTop(c.top);
+    Tick();
+    EXPECT_EQ(LastDrive().Speed, c.word) << c.top;
+  }
+}
+
+TEST_F(PumpSpeed, PlusAndMinusStayWithinTheRangeAndMoveOnlyTheBar) {
+  F().SetSpeed(100.0f);
+  loop.AdvanceBy(2);
+  F().BitBtn_SpeedplusClick(nullptr);
+  EXPECT_FLOAT_EQ(F().GetSpeed(), 100.0f);
+  F().BitBtn_SpeedMinusClick(nullptr);
+  EXPECT_NEAR(F().GetSpeed(), 98.97f, 0.01f);  // one percent is 3.9 pixels
+  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
+  EXPECT_EQ(F().PendingActions, 0u);
+  F().SetSpeed(0.0f);
+  F().BitBtn_SpeedMinusClick(nullptr);
+  EXPECT_FLOAT_EQ(F().GetSpeed(), 0.0f);
+}
+
+TEST_F(PumpSpeed, ThePCsSpeedReachesTheBarRoundedToAPercent) {
+  F().RegisterTable[regSpeed] = 42.6f;
+  F().ScheduleAction(1);
+  EXPECT_TRUE(F().Timer_Action->Enabled());
+  loop.AdvanceBy(1);
+  EXPECT_EQ(F().Shape_Speed->Top(), 222);
+  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 42.6f);
+  EXPECT_FALSE(F().Timer_Action->Enabled());
+}
+
+TEST_F(PumpSpeed, DraggingIsClampedToTheBoxAndReachesRegister3) {
+  F().HandWheelFeedback = 77;
+  F().GroupBox_SpeedMouseDown(nullptr, mbLeft, 0, 10, -20);
+  EXPECT_EQ(F().Shape_Speed->Top(), 0);
+  loop.AdvanceBy(1);
+  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
+  EXPECT_EQ(F().TrackBar_Fuehlrad->Position(), 77);
+  F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 500);
+  loop.AdvanceBy(1);
+  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 0.0f);
+  F().GroupBox_SpeedMouseUp(nullptr, mbLeft, 0, 10, 500);
+  F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 100);
+  EXPECT_EQ(F().Shape_Speed->Top(), 390);  // released: no more dragging
+  F().GroupBox_SpeedMouseDown(nullptr, mbRight, 0, 10, 100);
+  EXPECT_EQ(F().Shape_Speed->Top(), 390);
+  EXPECT_FALSE(F().SpeedBarDragging);
+}
+
+TEST_F(PumpSpeed, TouchesOnTheBarReachTheBox) {
+  TGroupBox* box = F().GroupBox_Speed;
+  TForm* form = box->ParentForm();
+  ASSERT_NE(form, nullptr);
+  F().SetSpeed(60.0f);
+  loop.AdvanceBy(1);
+  // A touch on the bar itself (it is disabled in the form) drags it.
+  const TPoint onBar = F().Shape_Speed->ClientToForm({5, 20});
+  const TPoint top = box->ClientToForm({5, 0});
+  form->HandleMouseDown(mbLeft, ssLeft, onBar.X, onBar.Y);
+  form->HandleMouseMove(ssLeft, top.X, top.Y - 30);
+  form->HandleMouseUp(mbLeft, 0, top.X, top.Y - 30);
+  loop.AdvanceBy(1);
+  EXPECT_EQ(F().Shape_Speed->Top(), 0);
+  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
+}
+
+TEST_F(PumpSpeed, TheBarOfTheFormDescriptionReadsAsFullSpeedNotMore) {
+  F().Shape_Speed->SetTop(-7);
+  EXPECT_FLOAT_EQ(F().GetSpeed(), 100.0f);
+}
+
+}  // namespace
+}  // namespace mainloop_test
