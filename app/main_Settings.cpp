@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "app/main.h"
+#include "app/main_Controls.h"
 #include "devicelink/ZIMP_UDP.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "utilities/Rounding.h"
-#include "app/main_Controls.h"
 
 namespace {
 

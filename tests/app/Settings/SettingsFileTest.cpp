@@ -2,6 +2,8 @@
 // a private network namespace (loading switches the UDP link on), in a fresh
 // temporary working directory, with a pseudo-terminal as its serial device.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <clocale>
@@ -19,8 +21,8 @@
 #include "devicelink/ZIMP_UDP.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
-#include "tests/support/NetNamespace.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/NetNamespace.h"
 
 namespace {
 
@@ -376,6 +378,24 @@ TEST_F(SettingsFileTest, APlainPasswordIsMigratedAndStillUnlocks) {
   form.Button_LoadClick(&form);
   EXPECT_EQ(form.PasswordHash, stored) << "a stored form is taken unchanged";
   EXPECT_EQ(Get("kx.ini"), migrated);
+}
+
+TEST_F(SettingsFileTest, APlainPasswordInAFileThatCannotBeWrittenStillLocks) {
+  // A read-only folder, in a mount namespace of this test process alone.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no private mount namespace";
+  }
+  fs::create_directory("factory");
+  Put("factory/default.ini", "[Security]\nPassword=4711\n[Force]\nF_Fac=2\n");
+  ASSERT_EQ(::mount("factory", "factory", nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(::mount(nullptr, "factory", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+  F& form = Form();
+  form.LoadSettings("factory/default.ini");
+  EXPECT_TRUE(form.SettingsPasswordMatches(4711));
+  EXPECT_EQ(form.Edit_F_Fac->Value(), 2.0) << "the load goes on";
+  EXPECT_EQ(Get("factory/default.ini"), "[Security]\nPassword=4711\n[Force]\nF_Fac=2\n");
+  ::umount("factory");
 }
 
 TEST_F(SettingsFileTest, NoPasswordMeansNoLock) {
