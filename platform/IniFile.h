@@ -21,7 +21,8 @@ class EIniFileError : public std::runtime_error {
 // Section and key names match without regard to (ASCII) case. Numbers are
 // read and written without the locale: floats in general format with up to
 // 15 significant digits and a point, integers in decimal, Booleans as "1"/"0".
-// A missing or unreadable value gives the default the call names.
+// A missing or unreadable value gives the default the call names. Where a
+// section name or a key repeats, the first one counts.
 //
 // Every write reaches the disk at once unless CacheUpdates is on; then
 // UpdateFile (or the destructor, which swallows errors) writes the file.
