@@ -83,6 +83,24 @@ void BM_FullFormRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFormRedraw)->Unit(benchmark::kMillisecond);
 
+// What a changed value panel costs on the screen: the window repaints the
+// panel's area only.
+void BM_ValuePanelRepaint(benchmark::State& state) {
+  TVirtualEventLoop loop;
+  TApplication app(loop);
+  auto* form = new TForm(&app);
+  BuildForm(form);
+  form->Show();
+  TBitmap image(form->Width(), form->Height());
+  for (auto _ : state) {
+    image.Canvas().SaveState();
+    image.Canvas().TranslateAndClip(200, 0, 100, 37);
+    form->PaintForm(image.Canvas());
+    image.Canvas().RestoreState();
+  }
+}
+BENCHMARK(BM_ValuePanelRepaint)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -448,6 +448,12 @@ void TCanvas::TranslateAndClip(int dx, int dy, int width, int height) {
   cairo_clip(cr);
 }
 
+bool TCanvas::ClipIsEmpty() const {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(backend_->cr, &x1, &y1, &x2, &y2);
+  return x2 <= x1 || y2 <= y1;
+}
+
 TBitmap::TBitmap() : surface_(std::make_unique<TSurface>()) { Recreate(0, 0); }
 
 TBitmap::TBitmap(int width, int height) : surface_(std::make_unique<TSurface>()) { Recreate(width, height); }

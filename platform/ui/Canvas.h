@@ -68,6 +68,8 @@ class TCanvas {
   void SaveState();
   void RestoreState();
   void TranslateAndClip(int dx, int dy, int width, int height);
+  // Nothing drawn now would reach the surface (outside the area to repaint).
+  bool ClipIsEmpty() const;
 
   TBackend& Backend() { return *backend_; }
 

@@ -387,6 +387,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
   canvas.SaveState();
   canvas.TranslateAndClip(x, y, Width(), Height());
+  // A repaint of part of the window skips the controls outside it.
+  if (canvas.ClipIsEmpty()) {
+    canvas.RestoreState();
+    return;
+  }
   PrepareCanvas(canvas);
   PaintControl(canvas);
   const TRect client = ClientRect();
@@ -401,8 +406,10 @@ void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
       }
       canvas.SaveState();
       canvas.TranslateAndClip(child->Left(), child->Top(), child->Width(), child->Height());
-      child->PrepareCanvas(canvas);
-      child->PaintControl(canvas);
+      if (!canvas.ClipIsEmpty()) {
+        child->PrepareCanvas(canvas);
+        child->PaintControl(canvas);
+      }
       canvas.RestoreState();
     }
   }

@@ -146,6 +146,21 @@ TEST_F(RenderTest, FormRendersItsControlsAtTheirDesignPlaces) {
   EXPECT_EQ(fuchsia, 0) << "glyph background left out";
 }
 
+TEST_F(RenderTest, ARepaintOfPartOfTheFormPaintsOnlyTheControlsThere) {
+  auto* inside = Add<TPanel>(form, 0, 0, 50, 50);
+  auto* outside = Add<TPanel>(form, 200, 200, 50, 50);
+  int insidePaints = 0, outsidePaints = 0;
+  inside->OnPaint = [&](TObject*) { ++insidePaints; };
+  outside->OnPaint = [&](TObject*) { ++outsidePaints; };
+  TBitmap image(form->Width(), form->Height());
+  image.Canvas().SaveState();
+  image.Canvas().TranslateAndClip(0, 0, 100, 100);  // the area to repaint
+  form->PaintForm(image.Canvas());
+  image.Canvas().RestoreState();
+  EXPECT_EQ(insidePaints, 1);
+  EXPECT_EQ(outsidePaints, 0);
+}
+
 TEST_F(RenderTest, ChildrenAreClippedToTheirParent) {
   auto* panel = Add<TPanel>(form, 10, 10, 50, 50);
   panel->SetBevelOuter(bvNone);
