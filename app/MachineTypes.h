@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The enumerations of the machine state; each is stored in 32 bits, its
@@ -40,3 +41,7 @@ struct TTestParameter {
 #pragma pack(pop)
 
 static_assert(sizeof(TTestParameter) == 50, "the test record layout is fixed");
+static_assert(offsetof(TTestParameter, TestMode) == 24 && offsetof(TTestParameter, SetF0) == 28 &&
+              offsetof(TTestParameter, SetS0Range) == 30 && offsetof(TTestParameter, DriveBack) == 35 &&
+              offsetof(TTestParameter, StartDriveMode) == 39 && offsetof(TTestParameter, DriveBackSpeed) == 44 &&
+              offsetof(TTestParameter, HasCrossHead) == 48);

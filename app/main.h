@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -411,7 +412,9 @@ class TForm_Main : public TForm {
   bool GaugeDragging = false;
 
   // Test.
-  TTestParameter TestParam{};
+  // Aligned, so that at least its first seven fields can be bound to
+  // references; the packed layout leaves the later ones unaligned.
+  alignas(4) TTestParameter TestParam{};
   bool TestRunning = false;
   bool TestPaused = false;
   bool Approaching = false;
@@ -465,4 +468,6 @@ class TForm_Main : public TForm {
 
   TProgramEnvironment Env;
   std::map<std::string, TControl*> ControlsByName;
+  // The controller is not registered with its owner; the window keeps it.
+  std::unique_ptr<TPIDControler> ControllerOwned;
 };

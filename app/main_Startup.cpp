@@ -93,7 +93,8 @@ void TForm_Main::FormCreate(TObject*) {
     SetTop(0);
     ResetMaxPending = true;
     OpenSerialLink();
-    Controller = new TPIDControler(this);
+    ControllerOwned = std::make_unique<TPIDControler>(this);
+    Controller = ControllerOwned.get();
     ResetMachineState();
     LabelDiagnosisGrid();
     TabSheet_ConfigPassword->SetTabVisible(false);

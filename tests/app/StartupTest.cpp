@@ -38,9 +38,10 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
 
   EXPECT_TRUE(f.StateChanged);
   EXPECT_TRUE(f.ResetMaxPending);
-  EXPECT_EQ(f.TestParam.L0, 100.0f);
-  EXPECT_EQ(f.TestParam.S0, 100.0f);
-  EXPECT_EQ(f.TestParam.VRSetpoint, 0.0f);
+  const TTestParameter test = f.TestParam;  // a copy: the packed fields bind to no reference
+  EXPECT_EQ(test.L0, 100.0f);
+  EXPECT_EQ(test.S0, 100.0f);
+  EXPECT_EQ(test.VRSetpoint, 0.0f);
   EXPECT_EQ(f.ForceExitCountdown, -1);
   EXPECT_EQ(f.DirectionHold, 10);
   EXPECT_EQ(f.DriveStatus, dsStop);
