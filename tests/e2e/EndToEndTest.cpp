@@ -61,6 +61,9 @@ struct TRateCase {
   bool deviceSilent;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const TRateCase& c, std::ostream* os) { *os << c.name; }
+
 class DriveCommandRate : public EndToEnd, public ::testing::WithParamInterface<TRateCase> {};
 
 TEST_P(DriveCommandRate, TenTimesASecondWithTheirBytes) {
@@ -192,6 +195,9 @@ struct TWheelCase {
   const char* name;
   TBytes garbageFirst;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const TWheelCase& c, std::ostream* os) { *os << c.name; }
 
 class HandWheelEndToEnd : public EndToEnd, public ::testing::WithParamInterface<TWheelCase> {};
 

@@ -40,6 +40,9 @@ struct TMoveCase {
   std::uint16_t expectedStatus;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const TMoveCase& c, std::ostream* os) { *os << c.name; }
+
 class PistonMoves : public ::testing::TestWithParam<TMoveCase> {};
 
 TEST_P(PistonMoves, FollowsSpeedWordAndDirectionBits) {

@@ -13,6 +13,9 @@ struct TScriptCase {
   std::function<bool(TSimDevice&)> holds;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const TScriptCase& c, std::ostream* os) { *os << c.name; }
+
 class SimScript : public ::testing::TestWithParam<TScriptCase> {};
 
 TEST_P(SimScript, LineActsOnTheDevice) {
