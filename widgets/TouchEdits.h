@@ -46,7 +46,8 @@ class TFloatEdit : public TEdit {
 
 // The text SetValue writes: fixed point with `precision` decimals (below 0
 // gives 2, above 18 gives 18), a point, no exponent, and no minus sign on a
-// text of zeros.
+// text of zeros. The last decimal is rounded from the exact binary value, an
+// exact half to the even digit (0.125 gives 0.12).
 std::string FloatEditText(double value, std::int32_t precision);
 // The integer a typed number becomes: rounded half to even in 64 bits, the
 // low 32 bits kept; NaN and +infinity count as the largest 64-bit value.
