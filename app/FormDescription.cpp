@@ -144,12 +144,15 @@ using TMouseHandler = void (TForm_Main::*)(TObject*, TMouseButton, TShiftState, 
 using TMoveHandler = void (TForm_Main::*)(TObject*, TShiftState, int, int);
 
 TNotifyEvent Notify(TForm_Main& form, TNotifyHandler handler) {
-  return [&form, handler](TObject* sender) { (form.*handler)(sender); };
+  return [&form, handler, live = form.HandlersLive()](TObject* sender) {
+    if (*live) (form.*handler)(sender);
+  };
 }
 
 TMouseEvent Mouse(TForm_Main& form, TMouseHandler handler) {
-  return [&form, handler](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
-    (form.*handler)(sender, button, shift, x, y);
+  return [&form, handler, live = form.HandlersLive()](TObject* sender, TMouseButton button, TShiftState shift, int x,
+                                                      int y) {
+    if (*live) (form.*handler)(sender, button, shift, x, y);
   };
 }
 
@@ -183,24 +186,26 @@ TEventDesc BindMouseUp(const char* control, TMouseHandler handler) {
 
 TEventDesc BindMouseMove(const char* control, TMoveHandler handler) {
   return {control, "OnMouseMove", [handler](TForm_Main& f, TControl& c) {
-            c.OnMouseMove = [&f, handler](TObject* sender, TShiftState shift, int x, int y) {
-              (f.*handler)(sender, shift, x, y);
+            c.OnMouseMove = [&f, handler, live = f.HandlersLive()](TObject* sender, TShiftState shift, int x, int y) {
+              if (*live) (f.*handler)(sender, shift, x, y);
             };
           }};
 }
 
 TEventDesc BindChanging(const char* control, void (TForm_Main::*handler)(TObject*, bool&)) {
   return {control, "OnChanging", [handler](TForm_Main& f, TControl& c) {
-            As<TPageControl>(c, "OnChanging").OnChanging = [&f, handler](TObject* sender, bool& allow) {
-              (f.*handler)(sender, allow);
+            As<TPageControl>(c, "OnChanging").OnChanging = [&f, handler, live = f.HandlersLive()](TObject* sender,
+                                                                                                  bool& allow) {
+              if (*live) (f.*handler)(sender, allow);
             };
           }};
 }
 
 TEventDesc BindItemClick(const char* control, void (TForm_Main::*handler)(TObject*, int)) {
   return {control, "OnItemClick", [handler](TForm_Main& f, TControl& c) {
-            As<TCheckGroup>(c, "OnItemClick").OnItemClick = [&f, handler](TObject* sender, int index) {
-              (f.*handler)(sender, index);
+            As<TCheckGroup>(c, "OnItemClick").OnItemClick = [&f, handler, live = f.HandlersLive()](TObject* sender,
+                                                                                                    int index) {
+              if (*live) (f.*handler)(sender, index);
             };
           }};
 }

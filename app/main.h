@@ -63,6 +63,9 @@ class TForm_Main : public TForm {
   const TProgramEnvironment& Environment() const { return Env; }
   // A control of the form description by its name (nullptr when unknown).
   TControl* FindControl(const std::string& name) const;
+  // True until the window starts to go: control events bound to its
+  // methods stop reaching them while its controls are freed.
+  std::shared_ptr<const bool> HandlersLive() const { return handlersLive_; }
 
   // ======================================================================
   // Start-up and exit (main_Startup.cpp)
@@ -468,6 +471,7 @@ class TForm_Main : public TForm {
 
   TProgramEnvironment Env;
   std::map<std::string, TControl*> ControlsByName;
+  std::shared_ptr<bool> handlersLive_ = std::make_shared<bool>(true);
   // The controller is not registered with its owner; the window keeps it.
   std::unique_ptr<TPIDControler> ControllerOwned;
 };

@@ -53,7 +53,7 @@ TForm_Main::TForm_Main(TComponent* AOwner, TProgramEnvironment environment)
   }
 }
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main() { *handlersLive_ = false; }
 
 TControl* TForm_Main::FindControl(const std::string& name) const {
   const auto found = ControlsByName.find(name);
