@@ -18,14 +18,15 @@ sim="$build/tests/sim/kxsim"
 sandbox="$root/tests/sim/sandbox.sh"
 [[ -x "$kx" ]] || { echo "start-kx: $kx is not built" >&2; exit 1; }
 
-# The program finds its settings in its working directory.
-workdir="$build/kx-run"
-mkdir -p "$workdir"
-cd "$workdir"
-
+# On the machine the program runs where it is started, among its settings.
 if [[ -c /dev/ttyAMA0 ]] && stty -F /dev/ttyAMA0 >/dev/null 2>&1; then
   exec "$kx"
 fi
+
+# A simulated run keeps its settings and logs in the build folder.
+workdir="$build/kx-run"
+mkdir -p "$workdir"
+cd "$workdir"
 
 [[ -x "$sim" ]] || { echo "start-kx: $sim is not built" >&2; exit 1; }
 pids=()
