@@ -30,7 +30,11 @@ void ExpectDriveCommandBytes(const TDriveSeen& seen) {
   EXPECT_EQ(w[w.size() - 7], 'D');
   EXPECT_EQ(seen.drive.commandByte & 0xF8, 0) << "bits 3 to 7 of the command byte stay 0";
   EXPECT_EQ(seen.drive.commandByte2 & ~0x40, 0) << "only bit 6 of the second command byte is used";
-  EXPECT_EQ(seen.drive.converterBits & 0xF8, 0);
+  // With "FU-Change Dir" off, as it starts: bit 0 any direction, bit 2 down.
+  const std::uint8_t direction = seen.drive.commandByte & 0x03;
+  const std::uint8_t converter = (direction != 0 ? 0x01 : 0x00) | ((direction & 0x02) != 0 ? 0x04 : 0x00);
+  EXPECT_EQ(seen.drive.converterBits, converter) << "command byte " << int(seen.drive.commandByte);
+  EXPECT_LE(seen.drive.speedWord, 500) << "100 % at the default maximum pump speed of 50";
 }
 
 class EndToEnd : public ::testing::Test {
