@@ -25,10 +25,13 @@ cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 status=0
-ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
+# Tests on the X display share its one pointer: they run one after another.
+ctest --test-dir build --output-on-failure -LE 'gui|e2e' -j"$(nproc)" || status=1
+echo "== tests on the display"
+ctest --test-dir build --output-on-failure -L 'gui|e2e' -j1 || status=1
 
 echo "== number and text tests under LC_ALL=de_DE.UTF-8"
-LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -L locale -j"$(nproc)" || status=1
+LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -L locale -LE 'gui|e2e' -j"$(nproc)" || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh "$root/build-asan" -DKX_SANITIZE=ON -DKX_BENCH=OFF
