@@ -38,6 +38,16 @@ class NumKeypadScreenTest : public ::testing::Test {
     pad->SetBounds(1, 1, pad->Width(), pad->Height());
     pad->Show();
     screen->ProcessEvents();
+    // Both windows on the screen before the first touch, no button held
+    // from elsewhere.
+    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^Keyboard$' >/dev/null"), 0);
+    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^kx target$' >/dev/null"), 0);
+    std::system("xdotool mouseup 1");
+    screen->ProcessEvents();
+  }
+
+  void TearDown() override {
+    if (std::getenv("DISPLAY") != nullptr) std::system("xdotool mouseup 1");
   }
 
   // Centre of a key on the screen (the pad has no frame).
@@ -110,6 +120,16 @@ TEST_F(NumKeypadScreenTest, AReleaseOutsideTheKeyStillEndsThePressWithoutAKey) {
   ServeUntil([&] { return ++frames > 5; });
   EXPECT_EQ(floatEdit->Text(), "");
   EXPECT_EQ(pad->CaptureControl(), nullptr);
+}
+
+TEST_F(NumKeypadScreenTest, KeysTypedOnTheKeyboardReachTheFocusedEdit) {
+  // The pointer over the target window gives it the keyboard without a
+  // window manager.
+  ASSERT_EQ(std::system("xdotool mousemove 500 150 type --delay 20 '3,5'"), 0);
+  ASSERT_EQ(std::system("xdotool key BackSpace key Tab type 9"), 0);
+  EXPECT_TRUE(ServeUntil([&] { return intEdit->Text() == "9"; })) << floatEdit->Text() << " / " << intEdit->Text();
+  EXPECT_EQ(floatEdit->Text(), "3,");
+  EXPECT_EQ(floatEdit->Value(), 3.0);
 }
 
 }  // namespace
