@@ -28,9 +28,11 @@ class PointerGrabScreenTest : public ::testing::Test {
     button->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
     button->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
     button->OnClick = [this](TObject*) { ++clicks; };
+    form->SetCaption("kx grab");
     screen->Attach(*form);
     form->Show();
     screen->ProcessEvents();
+    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^kx grab$' >/dev/null"), 0);
   }
 
   void TearDown() override {
