@@ -46,7 +46,18 @@ void TFrameCollector::DoAdvDataIn() {
   Frames.push_back(std::move(frame));
 }
 
-TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) {
+namespace {
+
+std::unique_ptr<TNetNamespace> EnterPrivateNetwork() {
+  std::string whyNot;
+  std::unique_ptr<TNetNamespace> network = TNetNamespace::Enter(whyNot);
+  if (!network) throw std::runtime_error("the window needs a private network namespace: " + whyNot);
+  return network;
+}
+
+}  // namespace
+
+TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(EnterPrivateNetwork()) {
   // The program folder is not the working directory: start-up must take it
   // from the program file.
   programFolder_ = workDir_.Path() / "bin";

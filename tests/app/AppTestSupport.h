@@ -2,8 +2,10 @@
 
 // The main window built in-process for tests: virtual time, its serial
 // link on a real pseudo-terminal whose master end plays the device, a
-// temporary working directory, and recorders in place of the dialogs, the
-// commands the system runs and the end of the process.
+// temporary working directory, recorders in place of the dialogs, the
+// commands the system runs and the end of the process, and a private
+// network namespace around it all (loading the settings opens the UDP link,
+// and the one-second timer broadcasts), so nothing reaches a real network.
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "devicelink/FrameReceiver.h"
 #include "platform/VirtualEventLoop.h"
 #include "platform/ui/Application.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace apptest {
@@ -98,6 +101,8 @@ class TMainWindowUnderTest {
   std::optional<int> ExitCode;
 
  private:
+  // First in, last out: every socket of the window closes inside it.
+  std::unique_ptr<TNetNamespace> network_;
   TWorkingDirectory workDir_;
   std::filesystem::path programFolder_;
   TPseudoTerminal device_;
