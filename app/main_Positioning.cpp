@@ -12,8 +12,8 @@
 namespace {
 
 // Impulse positions are 32-bit; a point beyond that range is the range's end.
-std::int32_t OffsetImpulses(std::int32_t from, std::int64_t offset) {
-  return RoundToInt32(static_cast<double>(static_cast<std::int64_t>(from) + offset));
+std::int32_t OffsetImpulses(std::int32_t from, double offset) {
+  return RoundToInt32(static_cast<double>(from) + offset);
 }
 
 }  // namespace
@@ -33,9 +33,9 @@ void TForm_Main::DriveDistance(bool Up, float D) {
     const std::int64_t toSlow =
         RoundToInt64((static_cast<double>(D) - slow - static_cast<double>(ramp)) * 1000.0 / static_cast<double>(LengthPerImpAbs));
     const std::int64_t toStop = RoundToInt64((D - ramp) * 1000.0f / LengthPerImpAbs);
-    const std::int64_t sign = Up ? -1 : 1;  // moving up decreases the impulses
-    SlowPoint = OffsetImpulses(Impulses, sign * toSlow);
-    StopPoint = OffsetImpulses(Impulses, sign * toStop);
+    const double sign = Up ? -1.0 : 1.0;  // moving up decreases the impulses
+    SlowPoint = OffsetImpulses(Impulses, sign * static_cast<double>(toSlow));
+    StopPoint = OffsetImpulses(Impulses, sign * static_cast<double>(toStop));
     DriveStatus = Up ? dsUp : dsDown;
     LastDirection = DriveStatus;
     CheckPositioning();

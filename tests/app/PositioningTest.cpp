@@ -17,20 +17,26 @@ TEST_F(Positioning, PointsFollowDistanceRampAndSlowStretch) {
     bool up;
     double ramp;
     std::int32_t slow, stop;
+    float distance = 10.0f;
   };
-  const TCase cases[] = {{true, 0.1, 184, 104}, {false, 0.075, 817, 897}, {false, 0.1, 816, 896}};
+  const TCase cases[] = {{true, 0.1, 184, 104},
+                         {false, 0.075, 817, 897},
+                         {false, 0.1, 816, 896},
+                         // points beyond the impulse range sit at its ends
+                         {false, 0.1, INT32_MAX, INT32_MAX, 1e30f},
+                         {true, 0.1, INT32_MIN, INT32_MIN, 1e30f}};
   for (const auto& c : cases) {
     F().StopDrive();
     F().Impulses = 500;
     F().Edit_RampDriveLengthUp->SetValue(c.ramp);
     F().Edit_RampDriveLengthDown->SetValue(c.ramp);
-    F().DriveDistance(c.up, 10.0f);
+    F().DriveDistance(c.up, c.distance);
     EXPECT_EQ(F().SlowPoint, c.slow) << c.up << c.ramp;
     EXPECT_EQ(F().StopPoint, c.stop) << c.up << c.ramp;
     EXPECT_EQ(F().DrivePointState, dpsDrive);
     EXPECT_TRUE(RegisterBitSet(F().RegisterTable[regConfigBits], 1));
     EXPECT_EQ(F().DriveStatus, c.up ? dsUp : dsDown);
-    EXPECT_FLOAT_EQ(F().MoveImpulses, 400.0f);
+    EXPECT_FLOAT_EQ(F().MoveImpulses, c.distance * 40.0f);
   }
 }
 
