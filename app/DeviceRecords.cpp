@@ -59,8 +59,10 @@ std::string ADVersionText(std::uint8_t version) {
 }
 
 std::uint16_t DriveSpeedValue(float speedPercent, double pumpSpeedMax) {
+  // The tenfold speed in single precision times the pump's hundredth in
+  // double: the grouping decides a value next to a half.
   const float tenfold = speedPercent * 10.0f;
-  const double value = static_cast<double>(tenfold) * pumpSpeedMax * 0.01;
+  const double value = static_cast<double>(tenfold) * (pumpSpeedMax * 0.01);
   if (!std::isfinite(value)) return 0;
   return RoundToInteger<std::uint16_t>(value);
 }

@@ -67,8 +67,9 @@ std::optional<std::uint16_t> DecodeConverterStatusRecord(std::span<const std::ui
 std::string SoftwareVersionText(std::uint16_t version);  // 1005 -> "1.5"
 std::string ADVersionText(std::uint8_t version);          // 0x1A -> "1.10"
 
-// The speed word of the drive command: speed [%] × 10 × PumpSpeedMax × 0.01,
-// rounded, kept within 0..65535; a non-finite value sends 0.
+// The speed word of the drive command: (speed [%] × 10, in single) ×
+// (PumpSpeedMax × 0.01, in double), rounded, kept within 0..65535; a
+// non-finite value sends 0.
 std::uint16_t DriveSpeedValue(float speedPercent, double pumpSpeedMax);
 // The converter bits derived from the first command byte.
 std::uint8_t ConverterBits(std::uint8_t commandByte, bool converterDirectionChanged);

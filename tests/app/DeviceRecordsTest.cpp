@@ -84,7 +84,11 @@ TEST(DriveCommand, SpeedWordRoundsAndSaturates) {
       {0.05f, 50.0, 0},       // 0.25 rounds to 0
       {0.5f, 50.0, 2},        // 2.5: halves to even
       {1.5f, 50.0, 8},        // 7.5
-      {90.0f, 54.5, 490},     // 49050 x 0.01 lies just below 490.5
+      // 900 x (54.5 x 0.01): the hundredth is taken first, in double, and
+      // comes out a little above 0.545, so the product lies just above 490.5
+      // and rounds up; left to right, 49050 x 0.01 would give 490.5 exactly
+      // and round to the even 490.
+      {90.0f, 54.5, 491},
       {100.0f, 1e6, 65535},   // saturates instead of wrapping
       {-10.0f, 50.0, 0},      // below range
       {inf, 50.0, 0},         // non-finite sends 0
