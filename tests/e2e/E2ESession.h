@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,28 @@ class TE2ESession {
     return found;
   }
   bool WaitForDriveCommandCount(std::size_t count, std::int64_t timeoutMs);
+  // Waits, at most timeoutMs, until a measurement record sent at or after
+  // sinceMs satisfies pred; that one, or nothing.
+  template <typename Pred>
+  std::optional<TSentMeasurement> WaitForMeasurement(std::int64_t sinceMs, Pred pred, std::int64_t timeoutMs) {
+    std::optional<TSentMeasurement> found;
+    sim_->WaitFor(
+        [&](TSimDevice& d) {
+          // The log runs in time order: start at sinceMs.
+          const auto& log = d.SentMeasurementLog();
+          auto it = std::lower_bound(log.begin(), log.end(), sinceMs,
+                                     [](const TSentMeasurement& s, std::int64_t t) { return s.timeMs < t; });
+          for (; it != log.end(); ++it) {
+            if (pred(it->measurement)) {
+              found = *it;
+              return true;
+            }
+          }
+          return false;
+        },
+        timeoutMs);
+    return found;
+  }
 
  private:
   TE2ESession() = default;

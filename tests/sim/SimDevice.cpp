@@ -68,8 +68,9 @@ void TSimDevice::SendDue(std::int64_t nowMs) {
   if (nowMs - nextMeasurementMs_ > kMaxCatchUpPeriods * period) nextMeasurementMs_ = nowMs;
   while (nextMeasurementMs_ <= nowMs) {
     if (!silent) {
-      SendRecord(SimRecordType::kMeasurement, EncodeMeasurement(CurrentMeasurement()));
-      ++sentMeasurements_;
+      const TSimMeasurement m = CurrentMeasurement();
+      SendRecord(SimRecordType::kMeasurement, EncodeMeasurement(m));
+      sent_.push_back({nowMs, m});
     }
     nextMeasurementMs_ += period;
   }

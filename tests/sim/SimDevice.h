@@ -21,6 +21,12 @@ struct TReceivedFrame {
   TSimFrame frame;
 };
 
+// A measurement record the device sent, with the device's time of sending.
+struct TSentMeasurement {
+  std::int64_t timeMs = 0;
+  TSimMeasurement measurement;
+};
+
 // The measurement-and-drive electronics as the program sees them over the
 // line. Time is whatever the caller passes to Service, so a test steps the
 // device by hand and a runner drives it from a wall clock.
@@ -39,7 +45,8 @@ class TSimDevice {
 
   TSimMachine& Machine() { return machine_; }
   const std::vector<TReceivedFrame>& ReceivedFrames() const { return received_; }
-  std::size_t SentMeasurements() const { return sentMeasurements_; }
+  const std::vector<TSentMeasurement>& SentMeasurementLog() const { return sent_; }
+  std::size_t SentMeasurements() const { return sent_.size(); }
   std::size_t ForceTareCount() const { return tareCount_; }
 
   // Scripting by tests: each acts from the next Service on.
@@ -69,6 +76,7 @@ class TSimDevice {
   TSimFrameReader reader_;
   std::int64_t frameTimeMs_ = 0;  // arrival time handed to OnFrame
   std::vector<TReceivedFrame> received_;
+  std::vector<TSentMeasurement> sent_;
   std::deque<TBytes> pendingWrites_;
   TSimDeviceInfo info_;
   std::int8_t handWheelDir_ = 0;
@@ -76,7 +84,6 @@ class TSimDevice {
   std::int64_t nextMeasurementMs_ = 0;
   std::int64_t nextInfoMs_ = 0;
   std::int64_t silentUntilMs_ = 0;
-  std::size_t sentMeasurements_ = 0;
   std::size_t tareCount_ = 0;
   bool started_ = false;
 };

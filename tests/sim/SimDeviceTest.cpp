@@ -101,6 +101,9 @@ TEST_F(SimDevice, SendsMeasurementsAtItsRateAndDeviceInfoEachSecond) {
   EXPECT_EQ(program.Count(SimRecordType::kMeasurement), 200u);
   EXPECT_EQ(program.Count(SimRecordType::kDeviceInfo), 2u);
   EXPECT_EQ(device.SentMeasurements(), 200u);
+  ASSERT_EQ(device.SentMeasurementLog().size(), 200u);
+  EXPECT_EQ(device.SentMeasurementLog().front().timeMs, 0);
+  EXPECT_EQ(device.SentMeasurementLog().back().timeMs, 1990);
   const TSimFrame* m = program.Last(SimRecordType::kMeasurement);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->h1, 0);
@@ -156,6 +159,8 @@ TEST_F(SimDevice, ZeroForceCommandTaresTheForce) {
   ASSERT_TRUE(program.ReadUntil([&] { return program.Count(SimRecordType::kMeasurement) >= 2; }));
   const TBytes& p = program.Last(SimRecordType::kMeasurement)->payload;
   EXPECT_EQ(p[0] << 8 | p[1], 0);
+  EXPECT_EQ(device.SentMeasurementLog().front().measurement.rawForce, 2000);
+  EXPECT_EQ(device.SentMeasurementLog().back().measurement.rawForce, 0);
 
   program.Send(SimRecordType::kDeviceCommand, {4, 1, 0xFF, 0xFE});  // an analog output: no tare
   ASSERT_TRUE(WaitForLine(device));
