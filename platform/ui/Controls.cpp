@@ -424,29 +424,30 @@ void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 
-namespace {
-// A canvas for measuring text outside a paint.
-std::unique_ptr<TBitmap> MakeScratch() { return std::make_unique<TBitmap>(1, 1); }
-}  // namespace
-
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
-TCustomControl::~TCustomControl() = default;
-
-TCanvas& TCustomControl::Canvas() {
+TCanvas& TSelfPaintCanvas::Current() {
   if (paintCanvas_ != nullptr) return *paintCanvas_;
-  if (!scratch_) scratch_ = MakeScratch();
+  if (!scratch_) scratch_ = std::make_unique<TBitmap>(1, 1);
   return scratch_->Canvas();
 }
 
-void TCustomControl::PaintControl(TCanvas& canvas) {
+void TSelfPaintCanvas::PaintOn(TCanvas& canvas, const std::function<void()>& paint) {
   paintCanvas_ = &canvas;
   try {
-    Paint();
+    paint();
   } catch (...) {
     paintCanvas_ = nullptr;
     throw;
   }
   paintCanvas_ = nullptr;
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TCustomControl::~TCustomControl() = default;
+
+TCanvas& TCustomControl::Canvas() { return canvas_.Current(); }
+
+void TCustomControl::PaintControl(TCanvas& canvas) {
+  canvas_.PaintOn(canvas, [this] { Paint(); });
 }
 
 void TCustomControl::Paint() {
@@ -457,21 +458,10 @@ void TCustomControl::Paint() {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 TGraphicControl::~TGraphicControl() = default;
 
-TCanvas& TGraphicControl::Canvas() {
-  if (paintCanvas_ != nullptr) return *paintCanvas_;
-  if (!scratch_) scratch_ = MakeScratch();
-  return scratch_->Canvas();
-}
+TCanvas& TGraphicControl::Canvas() { return canvas_.Current(); }
 
 void TGraphicControl::PaintControl(TCanvas& canvas) {
-  paintCanvas_ = &canvas;
-  try {
-    Paint();
-  } catch (...) {
-    paintCanvas_ = nullptr;
-    throw;
-  }
-  paintCanvas_ = nullptr;
+  canvas_.PaintOn(canvas, [this] { Paint(); });
 }
 
 void TGraphicControl::Paint() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -277,6 +278,20 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
 };
 
+// The canvas of a control that paints itself: during a paint, the canvas
+// being painted on; outside one, a scratch canvas for measuring text.
+class TSelfPaintCanvas {
+ public:
+  TCanvas& Current();
+  // Runs paint with canvas as the current one; it is let go also when
+  // paint throws.
+  void PaintOn(TCanvas& canvas, const std::function<void()>& paint);
+
+ private:
+  TCanvas* paintCanvas_ = nullptr;
+  std::unique_ptr<TBitmap> scratch_;
+};
+
 // A window control that paints itself on a canvas (the base for custom
 // drawn kinds such as the needle gauge). Canvas() is the canvas of the
 // paint in progress; outside a paint it is a scratch canvas.
@@ -295,8 +310,7 @@ class TCustomControl : public TWinControl {
   virtual void Paint();
 
  private:
-  TCanvas* paintCanvas_ = nullptr;
-  std::unique_ptr<TBitmap> scratch_;
+  TSelfPaintCanvas canvas_;
 };
 
 // A control without a window of its own (labels, shapes, paint boxes).
@@ -315,6 +329,5 @@ class TGraphicControl : public TControl {
   virtual void Paint();
 
  private:
-  TCanvas* paintCanvas_ = nullptr;
-  std::unique_ptr<TBitmap> scratch_;
+  TSelfPaintCanvas canvas_;
 };
