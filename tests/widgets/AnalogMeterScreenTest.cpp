@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/ScreenWait.h"
 #include "widgets/AnalogMeter.h"
 
 namespace {
@@ -46,23 +47,7 @@ class AnalogMeterScreenTest : public ::testing::Test {
     screen->ProcessEvents();
   }
 
-  // Serves the display until `done` holds, or gives up after a few seconds
-  // of main-loop ticks.
-  bool ServeUntil(const std::function<bool()>& done) {
-    bool result = false;
-    int ticks = 0;
-    const auto handle = loop.AddPeriodic(20, [&] {
-      if (done()) {
-        result = true;
-        loop.Quit();
-      } else if (++ticks > 250) {
-        loop.Quit();
-      }
-    });
-    loop.Run();
-    loop.CancelPeriodic(handle);
-    return result;
-  }
+  bool ServeUntil(const std::function<bool()>& done) { return ::ServeUntil(loop, done); }
 
   // The gauge's area of the screen as a picture.
   bool GrabGauge(TBitmap& picture) {

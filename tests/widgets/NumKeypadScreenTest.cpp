@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/ScreenWait.h"
 #include "widgets/TouchEdits.h"
 #include "widgets/numkeypad2.h"
 
@@ -40,8 +41,8 @@ class NumKeypadScreenTest : public ::testing::Test {
     screen->ProcessEvents();
     // Both windows on the screen before the first touch, no button held
     // from elsewhere.
-    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^Keyboard$' >/dev/null"), 0);
-    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^kx target$' >/dev/null"), 0);
+    ASSERT_TRUE(WaitForVisibleWindow("Keyboard"));
+    ASSERT_TRUE(WaitForVisibleWindow("kx target"));
     std::system("xdotool mouseup 1");
     screen->ProcessEvents();
   }
@@ -62,23 +63,7 @@ class NumKeypadScreenTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Serves the display until `done` holds (the events come from another
-  // process), or gives up after a few seconds of main-loop ticks.
-  bool ServeUntil(const std::function<bool()>& done) {
-    bool result = false;
-    int ticks = 0;
-    const auto handle = loop.AddPeriodic(20, [&] {
-      if (done()) {
-        result = true;
-        loop.Quit();
-      } else if (++ticks > 250) {
-        loop.Quit();
-      }
-    });
-    loop.Run();
-    loop.CancelPeriodic(handle);
-    return result;
-  }
+  bool ServeUntil(const std::function<bool()>& done) { return ::ServeUntil(loop, done); }
 
   TGLibEventLoop loop;
   TApplication app{loop};

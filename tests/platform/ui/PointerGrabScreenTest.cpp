@@ -13,6 +13,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/ScreenWait.h"
 
 namespace {
 
@@ -32,28 +33,14 @@ class PointerGrabScreenTest : public ::testing::Test {
     screen->Attach(*form);
     form->Show();
     screen->ProcessEvents();
-    ASSERT_EQ(std::system("timeout 5 xdotool search --sync --onlyvisible --name '^kx grab$' >/dev/null"), 0);
+    ASSERT_TRUE(WaitForVisibleWindow("kx grab"));
   }
 
   void TearDown() override {
     if (std::getenv("DISPLAY") != nullptr) std::system("xdotool mouseup 1");
   }
 
-  bool ServeUntil(const std::function<bool()>& done) {
-    bool result = false;
-    int ticks = 0;
-    const auto handle = loop.AddPeriodic(20, [&] {
-      if (done()) {
-        result = true;
-        loop.Quit();
-      } else if (++ticks > 250) {
-        loop.Quit();
-      }
-    });
-    loop.Run();
-    loop.CancelPeriodic(handle);
-    return result;
-  }
+  bool ServeUntil(const std::function<bool()>& done) { return ::ServeUntil(loop, done); }
 
   TGLibEventLoop loop;
   TApplication app{loop};

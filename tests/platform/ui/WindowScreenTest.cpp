@@ -9,6 +9,7 @@
 #include "platform/ui/Containers.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/ScreenWait.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ TEST(WindowScreenTest, MaximisedFormFillsTheScreenAndRealignsItsControls) {
   form->SetWindowState(wsMaximized);
   form->Show();
 
-  int ticks = 0;
-  const auto handle = loop.AddPeriodic(20, [&] {
-    if (form->Width() == screen.Width() || ++ticks > 250) loop.Quit();
-  });
-  loop.Run();
-  loop.CancelPeriodic(handle);
+  ServeUntil(loop, [&] { return form->Width() == screen.Width(); });
 
   EXPECT_EQ(form->Width(), screen.Width());
   EXPECT_EQ(form->Height(), screen.Height());
