@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -152,14 +153,19 @@ void BM_StopAtTheForceLimit(benchmark::State& state) {
     reactions.push_back(reactionMs);
   }
   const double worstMs = *std::max_element(reactions.begin(), reactions.end());
+  const auto over = std::count_if(reactions.begin(), reactions.end(), [](double r) { return r > kAllowedMs; });
   state.counters["median_reaction_ms"] = Median(reactions);
   state.counters["worst_reaction_ms"] = worstMs;
   state.counters["allowed_ms"] = kAllowedMs;
   state.counters["crossings"] = static_cast<double>(reactions.size());
+  state.counters["over_allowed"] = static_cast<double>(over);
   if (worstMs > kAllowedMs) {
-    whyNot = "the worst stop took " + std::to_string(worstMs) + " ms, more than the allowed " +
-             std::to_string(kAllowedMs) + " ms";
-    state.SkipWithError(whyNot.c_str());
+    // A skipped run prints no counters: the message carries them.
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "the worst stop took %.0f ms, more than the allowed %.0f ms (%td of %zu over; median %.1f ms)",
+                  worstMs, kAllowedMs, over, reactions.size(), Median(reactions));
+    state.SkipWithError(message);
   }
 }
 
