@@ -5,6 +5,7 @@
 
 #include "platform/VirtualEventLoop.h"
 #include "platform/ui/Forms.h"
+#include "tests/widgets/MainWindowGauge.h"
 #include "widgets/AnalogMeter.h"
 
 namespace {
@@ -12,16 +13,7 @@ namespace {
 struct TGaugeBench {
   TGaugeBench() {
     meter->SetParent(form);
-    meter->SetBounds(0, 0, 248, 224);
-    meter->SetCaption("kN");
-    meter->SetMax(130);
-    meter->SetDigits(0);
-    meter->SetAngularRange(210);
-    meter->SetTickCount(13);
-    meter->SetLowZone(2);
-    meter->SetHighZone(100);
-    meter->SetShowTicksScale(true);
-    meter->SetShowValue(false);
+    ShapeAsMainWindowGauge(*meter);
     meter->SetEnableZoneEvents(false);
   }
 

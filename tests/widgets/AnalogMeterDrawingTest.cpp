@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/widgets/AnalogMeterFixture.h"
+#include "tests/widgets/MainWindowGauge.h"
 
 namespace {
 
@@ -22,19 +23,10 @@ void SaveRender(const TBitmap& picture, const std::string& name) {
 class AnalogMeterDrawingTest : public ::testing::Test, protected TAnalogMeterFixture {
  protected:
   AnalogMeterDrawingTest() {
-    meter->SetBounds(0, 0, 248, 224);
-    meter->SetCaption("kN");
+    ShapeAsMainWindowGauge(*meter);
     meter->SetMin(0);
-    meter->SetMax(130);
     meter->SetValue(0);
     meter->SetPrecision(10);
-    meter->SetDigits(0);
-    meter->SetAngularRange(210);
-    meter->SetTickCount(13);
-    meter->SetLowZone(2);
-    meter->SetHighZone(100);
-    meter->SetShowTicksScale(true);
-    meter->SetShowValue(false);
     meter->SetEnableZoneEvents(false);
   }
 

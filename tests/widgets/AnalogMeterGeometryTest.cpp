@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/widgets/AnalogMeterFixture.h"
 #include "widgets/AnalogMeterGeometry.h"
 
 namespace {
@@ -45,26 +46,12 @@ TEST(AnalogMeterGeometry, VerticalRadiusFitsTheScaleIntoTheHeight) {
 }
 
 TEST(AnalogMeterGeometry, LayoutOfTheMainWindowsGauge) {
-  const TAnalogMeterLayout l = ComputeMeterLayout(248, 224, 8, 75.0f);
-  EXPECT_EQ(l.Margin, 11);
-  EXPECT_EQ(l.RadiusY, 162);
-  EXPECT_EQ(l.CenterX, 124);
-  EXPECT_EQ(l.CenterY, 173);
-  EXPECT_EQ(l.RadiusX, 113);
-  EXPECT_EQ(l.InnerRadiusX, 95);
-  EXPECT_EQ(l.InnerRadiusY, 144);
+  ExpectLayout(ComputeMeterLayout(248, 224, 8, 75.0f), kMainWindowGaugeLayout);
   EXPECT_EQ(MeterTickLength(248, 224), 13);
 }
 
 TEST(AnalogMeterGeometry, LayoutAfterConstruction) {
-  const TAnalogMeterLayout l = ComputeMeterLayout(121, 117, 8, 45.0f);
-  EXPECT_EQ(l.Margin, 5);
-  EXPECT_EQ(l.RadiusY, 57);
-  EXPECT_EQ(l.CenterX, 60);
-  EXPECT_EQ(l.CenterY, 62);
-  EXPECT_EQ(l.RadiusX, 55);
-  EXPECT_EQ(l.InnerRadiusX, 46);
-  EXPECT_EQ(l.InnerRadiusY, 48);
+  ExpectLayout(ComputeMeterLayout(121, 117, 8, 45.0f), kConstructedGaugeLayout);
   EXPECT_EQ(MeterTickLength(121, 117), 6);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/ScreenWait.h"
+#include "tests/widgets/MainWindowGauge.h"
 #include "widgets/AnalogMeter.h"
 
 namespace {
@@ -32,16 +33,7 @@ class AnalogMeterScreenTest : public ::testing::Test {
     form->SetBounds(kFormLeft, kFormTop, 300, 260);
     form->SetColor(clBtnFace);
     meter->SetParent(form);
-    meter->SetBounds(0, 0, 248, 224);
-    meter->SetCaption("kN");
-    meter->SetMax(130);
-    meter->SetAngularRange(210);
-    meter->SetTickCount(13);
-    meter->SetLowZone(2);
-    meter->SetHighZone(100);
-    meter->SetShowTicksScale(true);
-    meter->SetShowValue(false);
-    meter->SetDigits(0);
+    ShapeAsMainWindowGauge(*meter);
     screen->Attach(*form);
     form->Show();
     screen->ProcessEvents();

@@ -55,14 +55,7 @@ TEST_F(AnalogMeterTest, StartsWithTheConstructionValuesAndDrawsNothing) {
   EXPECT_FALSE(meter->ShowTicksScale() || meter->AllowNegative());
   EXPECT_TRUE(meter->Picture().Empty());
 
-  const TAnalogMeterLayout l = meter->Layout();
-  EXPECT_EQ(l.Margin, 5);
-  EXPECT_EQ(l.RadiusY, 57);
-  EXPECT_EQ(l.CenterX, 60);
-  EXPECT_EQ(l.CenterY, 62);
-  EXPECT_EQ(l.RadiusX, 55);
-  EXPECT_EQ(l.InnerRadiusX, 46);
-  EXPECT_EQ(l.InnerRadiusY, 48);
+  ExpectLayout(meter->Layout(), kConstructedGaugeLayout);
 }
 
 TEST_F(AnalogMeterTest, ValueIsClampedToTheScaleUnlessNegativeValuesAreAllowed) {
@@ -327,14 +320,7 @@ TEST_F(AnalogMeterTest, ASmallSizeIsRaisedBeforeOnResizeFires) {
 TEST_F(AnalogMeterTest, TheMainWindowsGaugeLaysOutItsDial) {
   meter->SetBounds(0, 0, 248, 224);
   meter->SetAngularRange(210);
-  const TAnalogMeterLayout l = meter->Layout();
-  EXPECT_EQ(l.Margin, 11);
-  EXPECT_EQ(l.RadiusY, 162);
-  EXPECT_EQ(l.CenterX, 124);
-  EXPECT_EQ(l.CenterY, 173);
-  EXPECT_EQ(l.RadiusX, 113);
-  EXPECT_EQ(l.InnerRadiusX, 95);
-  EXPECT_EQ(l.InnerRadiusY, 144);
+  ExpectLayout(meter->Layout(), kMainWindowGaugeLayout);
   EXPECT_FLOAT_EQ(meter->ValueToAngle(0), 75.0f);
 }
 
