@@ -18,44 +18,25 @@ namespace {
 }  // namespace
 
 TSimLine::TSimLine() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0) Fail("posix_openpt");
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    close(master_);
-    Fail("grantpt/unlockpt");
-  }
-  char name[128];
-  if (ptsname_r(master_, name, sizeof name) != 0) {
-    close(master_);
-    Fail("ptsname");
-  }
-  slavePath_ = name;
-  slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (slave_ < 0) {
-    close(master_);
-    Fail("open slave");
-  }
+  // The program that the device serves is started from this process; it
+  // must not inherit the device's ends of the line.
+  slave_ = open(SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave_ < 0) Fail("open slave");
   termios t{};
   tcgetattr(slave_, &t);
   cfmakeraw(&t);
   cfsetispeed(&t, B115200);
   cfsetospeed(&t, B115200);
   tcsetattr(slave_, TCSANOW, &t);
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  // The program that the device serves is started from this process; it
-  // must not inherit the device's ends of the line.
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
 TSimLine::~TSimLine() {
   if (slave_ >= 0) close(slave_);
-  if (master_ >= 0) close(master_);
 }
 
 void TSimLine::Write(const std::uint8_t* data, std::size_t count) {
   while (count > 0) {
-    const ssize_t n = write(master_, data, count);
+    const ssize_t n = write(MasterFd(), data, count);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
       return;
@@ -67,7 +48,7 @@ void TSimLine::Write(const std::uint8_t* data, std::size_t count) {
 
 std::size_t TSimLine::Read(std::uint8_t* data, std::size_t capacity) {
   for (;;) {
-    const ssize_t n = read(master_, data, capacity);
+    const ssize_t n = read(MasterFd(), data, capacity);
     if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && errno == EINTR) continue;
     return 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/PseudoTerminal.h"
+
 // The device's end of the serial line: the master side of a pseudo-terminal.
 // The device keeps the slave side open too, raw, so that the line stays up
 // and nothing is echoed while the program is not attached.
@@ -14,8 +16,8 @@ class TSimLine {
   TSimLine(const TSimLine&) = delete;
   TSimLine& operator=(const TSimLine&) = delete;
 
-  const std::string& SlavePath() const { return slavePath_; }
-  int MasterFd() const { return master_; }
+  const std::string& SlavePath() const { return pty_.SlavePath(); }
+  int MasterFd() const { return pty_.MasterFd(); }
 
   // Never blocks; bytes the line does not take now are dropped, as a
   // device with a full output buffer would.
@@ -24,7 +26,6 @@ class TSimLine {
   std::size_t Read(std::uint8_t* data, std::size_t capacity);
 
  private:
-  int master_ = -1;
+  TPseudoTerminal pty_;  // the master side, non-blocking, not inherited
   int slave_ = -1;
-  std::string slavePath_;
 };
