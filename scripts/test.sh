@@ -31,7 +31,14 @@ echo "== tests on the display"
 ctest --test-dir build --output-on-failure -L 'gui|e2e' -j1 || status=1
 
 echo "== number and text tests under LC_ALL=de_DE.UTF-8"
-LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -L locale -LE 'gui|e2e' -j"$(nproc)" || status=1
+# The German locale is compiled into the build folder, so nothing of the
+# machine's own configuration changes.
+locales="$root/build/locales"
+if [[ ! -d "$locales/de_DE.UTF-8" ]]; then
+  mkdir -p "$locales"
+  localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" || echo "warning: localedef reported a problem"
+fi
+LOCPATH="$locales" LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -L locale -LE 'gui|e2e' -j"$(nproc)" || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh "$root/build-asan" -DKX_SANITIZE=ON -DKX_BENCH=OFF
