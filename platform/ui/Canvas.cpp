@@ -67,6 +67,20 @@ void ApplyPen(cairo_t* cr, const TPen& pen) {
   }
 }
 
+// Fills the current path with the brush, outlines it with the pen, and
+// leaves no path behind.
+void FillAndStrokePath(cairo_t* cr, const TBrush& brush, const TPen& pen) {
+  if (brush.Style == bsSolid) {
+    SetSourceColor(cr, brush.Color);
+    cairo_fill_preserve(cr);
+  }
+  if (Strokes(pen)) {
+    ApplyPen(cr, pen);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+}
+
 void EllipsePath(cairo_t* cr, double x1, double y1, double x2, double y2) {
   const double w = x2 - x1, h = y2 - y1;
   if (w <= 0 || h <= 0) return;
@@ -164,15 +178,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   cairo_move_to(cr, points[0].X + o, points[0].Y + o);
   for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].X + o, points[i].Y + o);
   cairo_close_path(cr);
-  if (Brush.Style == bsSolid) {
-    SetSourceColor(cr, Brush.Color);
-    cairo_fill_preserve(cr);
-  }
-  if (Strokes(Pen)) {
-    ApplyPen(cr, Pen);
-    cairo_stroke(cr);
-  }
-  cairo_new_path(cr);
+  FillAndStrokePath(cr, Brush, Pen);
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -210,15 +216,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry) {
   corner(l + ax, b - ay, std::numbers::pi / 2);
   corner(l + ax, t + ay, std::numbers::pi);
   cairo_close_path(cr);
-  if (Brush.Style == bsSolid) {
-    SetSourceColor(cr, Brush.Color);
-    cairo_fill_preserve(cr);
-  }
-  if (Strokes(Pen)) {
-    ApplyPen(cr, Pen);
-    cairo_stroke(cr);
-  }
-  cairo_new_path(cr);
+  FillAndStrokePath(cr, Brush, Pen);
 }
 
 void TCanvas::FillRect(const TRect& r) {
@@ -241,15 +239,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   cairo_t* cr = backend_->cr;
   const double inset = Strokes(Pen) ? Pen.Width / 2.0 : 0.0;
   EllipsePath(cr, x1 + inset, y1 + inset, x2 - inset, y2 - inset);
-  if (Brush.Style == bsSolid) {
-    SetSourceColor(cr, Brush.Color);
-    cairo_fill_preserve(cr);
-  }
-  if (Strokes(Pen)) {
-    ApplyPen(cr, Pen);
-    cairo_stroke(cr);
-  }
-  cairo_new_path(cr);
+  FillAndStrokePath(cr, Brush, Pen);
 }
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey) {
@@ -292,15 +282,7 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey
   const double inset = Strokes(Pen) ? Pen.Width / 2.0 : 0.0;
   cairo_new_path(cr);
   ArcPath(cr, x1 + inset, y1 + inset, x2 - inset, y2 - inset, a1, a2, true);
-  if (Brush.Style == bsSolid) {
-    SetSourceColor(cr, Brush.Color);
-    cairo_fill_preserve(cr);
-  }
-  if (Strokes(Pen)) {
-    ApplyPen(cr, Pen);
-    cairo_stroke(cr);
-  }
-  cairo_new_path(cr);
+  FillAndStrokePath(cr, Brush, Pen);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
