@@ -69,6 +69,7 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
 }
 
 void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
+  NoteMeasurementArrived();  // the device is alive
   RawForce = record.RawForce;
   if (!Simulating) {
     Force = static_cast<float>(RawForce * Edit_F_Fac->Value());

@@ -37,8 +37,6 @@ void TForm_Main::StopHandWheelDrive() {
 }
 
 void TForm_Main::HandWheelStep() {
-  // The step runs for every measurement record: the device is alive.
-  NoteMeasurementArrived();
   if (!HandWheelActive()) {
     HandWheelFeedback = 1;
     // A wheel switched off (or hidden) while it drives leaves no drive
