@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/main.h"
-#include "app/main_Controls.h"
+#include "app/window/main.h"
+#include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {

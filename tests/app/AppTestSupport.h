@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
+#include "app/window/main.h"
 #include "devicelink/FrameReceiver.h"
 #include "platform/VirtualEventLoop.h"
 #include "platform/ui/Application.h"

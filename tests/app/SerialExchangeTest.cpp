@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/main_Controls.h"
+#include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "tests/app/AppTestSupport.h"
 

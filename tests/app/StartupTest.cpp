@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/main_Controls.h"
+#include "app/window/main_Controls.h"
 #include "controllers/PIDControler.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/FormDescription.h"
-#include "app/main_Controls.h"
+#include "app/window/FormDescription.h"
+#include "app/window/main_Controls.h"
 #include "platform/ui/Canvas.h"
 #include "tests/app/AppTestSupport.h"
 

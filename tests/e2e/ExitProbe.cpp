@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/main.h"
+#include "app/window/main.h"
 #include "platform/GLibEventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"

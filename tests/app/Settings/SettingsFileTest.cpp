@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
-#include "app/main_Controls.h"
+#include "app/window/main.h"
+#include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_UDP.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"

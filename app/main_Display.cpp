@@ -1,5 +1,0 @@
-// One-second timer and display: to be built; the layout binds these handlers already.
-#include "app/main.h"
-
-void TForm_Main::Timer_SecTimer(TObject*) {}
-

@@ -1,5 +1,0 @@
-// Network set-up: to be built; the layout binds these handlers already.
-#include "app/main.h"
-
-void TForm_Main::Button_RestartClick(TObject*) {}
-

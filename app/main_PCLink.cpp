@@ -1,5 +1,0 @@
-// PC and camera link: to be built; the layout binds these handlers already.
-#include "app/main.h"
-
-void TForm_Main::UDPAdvDataIn(TObject*) {}
-

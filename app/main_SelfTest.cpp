@@ -1,7 +1,0 @@
-// Self test: to be built; the layout binds these handlers already.
-#include "app/main.h"
-
-void TForm_Main::Button_SelfTestClick(TObject*) {}
-void TForm_Main::Timer_10sTimer(TObject*) {}
-void TForm_Main::ReadOwnIP() {}
-

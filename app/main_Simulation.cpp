@@ -1,7 +1,0 @@
-// Simulation replay: to be built; the layout binds these handlers already.
-#include "app/main.h"
-
-void TForm_Main::Panel_MsgSimulateClick(TObject*) {}
-void TForm_Main::Button_SelSimFileClick(TObject*) {}
-void TForm_Main::FileListBox_TabClick(TObject*) {}
-

@@ -1,0 +1,477 @@
+#pragma once
+
+// The main window: every control of the operator screen and the whole
+// machine state. Its methods are split over files by concern, one file per
+// section below (main_<Section>.cpp), all of them parts of this one class.
+// A section's file starts with empty bodies for what the layout binds and
+// start-up calls; whoever builds the section replaces them and adds the
+// section's own helpers (and fields, under its heading) here.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/machine/DeviceRecords.h"
+#include "app/machine/MachineTypes.h"
+#include "app/window/ProgramEnvironment.h"
+#include "app/machine/RegisterTable.h"
+#include "platform/Timer.h"
+#include "platform/ui/Forms.h"
+
+class TZIMP_Serial;
+class TZIMP_UDP;
+class TPIDControler;
+class TForm_NumKeypad;
+
+// Controls of the widget layer.
+class TControl;
+class TPanel;
+class TButton;
+class TBitBtn;
+class TLabel;
+class TEdit;
+class TMemo;
+class TCheckBox;
+class TRadioGroup;
+class TCheckGroup;
+class TGroupBox;
+class TComboBox;
+class TPageControl;
+class TTabSheet;
+class TStringGrid;
+class TTrackBar;
+class TScrollBar;
+class TShape;
+class TFileListBox;
+class TOpenDialog;
+class TIntEdit;
+class TFloatEdit;
+class TAnalogMeter;
+
+class TForm_Main : public TForm {
+ public:
+  // Builds the window from its form description and runs FormCreate, as the
+  // creation of the window does. The owner is the application; a failure
+  // of FormCreate goes to its exception dialog, the window stays.
+  TForm_Main(TComponent* AOwner, TProgramEnvironment environment);
+  ~TForm_Main() override;
+
+  const TProgramEnvironment& Environment() const { return Env; }
+  // A control of the form description by its name (nullptr when unknown).
+  TControl* FindControl(const std::string& name) const;
+  // True until the window starts to go: control events bound to its
+  // methods stop reaching them while its controls are freed.
+  std::shared_ptr<const bool> HandlersLive() const { return handlersLive_; }
+
+  // ======================================================================
+  // Start-up and exit (main_Startup.cpp)
+  // ======================================================================
+  void FormCreate(TObject* Sender);
+  void Timer_StartFirstTimer(TObject* Sender);
+  void BitBtn_HaltClick(TObject* Sender);
+  void Button_HaltClick(TObject* Sender);
+  virtual void ResetMachineState();
+  virtual void EmptyMethod2() {}
+  virtual void EmptyMethod3() {}
+
+  // ======================================================================
+  // Machine state: maxima (main_MachineState.cpp)
+  // ======================================================================
+  void UpdateMaxValues();
+  void Button_smaxzeroClick(TObject* Sender);
+  void Button_FmaxzeroClick(TObject* Sender);
+
+  // ======================================================================
+  // Device records and the serial exchange (main_DeviceRecords.cpp)
+  // ======================================================================
+  void SerialAdvDataIn(TObject* Sender);
+  void SendDriveCommand();
+  void SendCommand(std::uint8_t Cmd, std::uint8_t P1, std::int16_t P2);
+  void ZeroForce();
+  void SendAnalogCommand(std::int32_t Channel);
+  void SendCommand32();
+  // The serial link is open; sends on a closed link do nothing.
+  bool SerialLinkOpen() const;
+  // One drive command written whole and drained before the process ends.
+  void SendLastDriveCommand();
+  // What SerialAdvDataIn does with one received record.
+  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
+  void HandleMeasurementRecord(const TMeasurementRecord& record);
+  void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
+  TDriveCommand CurrentDriveCommand();
+  void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
+
+  // ======================================================================
+  // Settings file (main_Settings.cpp)
+  // ======================================================================
+  void Button_LoadClick(TObject* Sender);
+  void Button_SaveClick(TObject* Sender);
+  void Button_DefaultClick(TObject* Sender);
+  void LoadSettings(const std::string& FileName);
+  bool SaveSettings(const std::string& FileName);
+  // The settings password, held only in its stored form in PasswordHash.
+  bool SettingsPasswordSet() const;
+  bool SettingsPasswordMatches(std::int32_t Entered) const;
+
+  // ======================================================================
+  // Update merge (main_UpdateMerge.cpp)
+  // ======================================================================
+  // Merges updateFile into iniFile; true when a merge took place (its log
+  // is then in Memo_Log).
+  bool UpdateIniFile(const std::string& iniFile, const std::string& updateFile);
+
+  // ======================================================================
+  // Main loop (main_MainLoop.cpp)
+  // ======================================================================
+  void Timer_100msTimer(TObject* Sender);
+  // The steps of one tick, in their order.
+  void FollowCrossSection();
+  void PublishForceAndPath();
+  bool CheckForceLimitOutsideTest();  // true when it stopped the drive
+  void AutoZeroPathStep();
+  void DerivedValuesStep();
+  void ForceExitCountdownStep();
+  void ControlStep();
+  bool CheckMaximumForce();  // true when it stopped the drive
+  void ReferenceSwitchStep(bool mayMove);
+  void PositioningAndDirectionHold();
+  void StopOnSilentDevice();
+  void UpdateLights();
+  // Ticks since the last measurement record; silent until the first one.
+  std::int32_t TicksWithoutMeasurement = 10;
+  // The S0 that Area was last taken from; a new S0 makes the next tick take it.
+  float AreaS0 = 0.0f;
+
+  // ======================================================================
+  // Pump speed and speed bar (main_PumpSpeed.cpp)
+  // ======================================================================
+  float GetSpeed();
+  void SetSpeed(float Speed);
+  void Timer_ActionTimer(TObject* Sender);
+  void GroupBox_SpeedMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void GroupBox_SpeedMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void GroupBox_SpeedMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_SpeedplusClick(TObject* Sender);
+  void BitBtn_SpeedMinusClick(TObject* Sender);
+  void SetSpeedDisplay(float x);
+  void SetSpeedBarTop(int y);
+  void ScheduleAction(std::uint32_t mask);
+  bool TakeAction(std::uint32_t mask);
+
+  // ======================================================================
+  // Drive directions and reference switches (main_Drive.cpp)
+  // ======================================================================
+  void StopDrive();
+  void BitBtn_CloseSchaltClick(TObject* Sender);
+  void itBtn_CloseSchaltMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_CloseClick(TObject* Sender);
+  void BitBtn_CloseMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_CloseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_OpenMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_OpenMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_OpenSchaltMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DriveUp();
+  void DriveDown();
+  void DriveUp2();    // same as DriveUp; nothing calls it
+  void DriveDown2();  // same as DriveDown; nothing calls it
+  void DriveCloseOpen(bool Close);
+  void ClearDirectionBits();
+  bool DirectionAllowed(TDriveStatus Dir);
+  void RefPointHit();
+  bool RefBackOffUpward() const;
+  // A switch is active at the end the drive would move towards.
+  bool SwitchActiveAt(TDriveStatus Dir) const;
+  // No record for a second, or the serial link is off (never while replaying).
+  bool DeviceSilent() const;
+  void NoteMeasurementArrived();
+  bool DriveMayStart(TDriveStatus Dir);
+
+  // ======================================================================
+  // Positioning moves (main_Positioning.cpp)
+  // ======================================================================
+  void Button_Drive10mmUpClick(TObject* Sender);
+  void Button_Drive10mmDownClick(TObject* Sender);
+  void DriveDistance(bool Up, float D);
+  void CheckPositioning();
+  void PositioningFinished();
+  void UpdateSBar();
+
+  // ======================================================================
+  // Force limit, force range, calibration and zeroing (main_ForceLimit.cpp)
+  // ======================================================================
+  void SetForceLimit(float X);
+  void SetForceRange(std::int32_t N);
+  void Button_FzeroClick(TObject* Sender);
+  void Button_szeroClick(TObject* Sender);
+  void Button_CalibrateClick(TObject* Sender);
+  void AnalogMeter_FMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void AnalogMeter_FMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void AnalogMeter_FMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ZeroDisplacement();
+
+  // ======================================================================
+  // Hand wheel (main_HandWheel.cpp)
+  // ======================================================================
+  // Runs inside SerialAdvDataIn for every measurement record.
+  void HandWheelStep();
+  void Panel_MsgBadContactClick(TObject* Sender);
+  void CheckBox_FuehlradTestClick(TObject* Sender);
+  void TrackBar_FuehlradChange(TObject* Sender);
+  bool HandWheelActive() const;
+  bool HandWheelMayDrive() const;
+  std::uint8_t HandWheelTorque() const;
+  void StopHandWheelDrive();
+  // The running drive was started by the wheel (cleared by every other start and every stop).
+  bool HandWheelDriving = false;
+
+  // ======================================================================
+  // Control modes (main_ControlModes.cpp)
+  // ======================================================================
+  void SetControlMode(TControlMode Mode);
+  void Button_ControlerOffClick(TObject* Sender);
+  // One 100 ms step of the active mode, run by the main loop; empty until
+  // the control modes are built.
+  void ForceControlStep() {}
+  void VRControlStep() {}
+  void RateControlStep() {}
+
+  // ======================================================================
+  // Test sequence (main_TestSequence.cpp)
+  // ======================================================================
+  void StopDriveBackRecording();
+  // Run by the main loop; empty until the test sequence is built.
+  void CheckTestEnd() {}
+  void StopTest() {}
+  void BitBtn_StartClick(TObject* Sender);
+  void BitBtn_PauseClick(TObject* Sender);
+  void BitBtn_StopClick(TObject* Sender);
+  void BitBtn_YieldClick(TObject* Sender);
+  void BitBtn_RecordDriveBackClick(TObject* Sender);
+  void BitBtn_FotoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BitBtn_FotoMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // ======================================================================
+  // Simulation replay (main_Simulation.cpp)
+  // ======================================================================
+  void Panel_MsgSimulateClick(TObject* Sender);
+  void Button_SelSimFileClick(TObject* Sender);
+  void FileListBox_TabClick(TObject* Sender);
+
+  // ======================================================================
+  // PC and camera link (main_PCLink.cpp)
+  // ======================================================================
+  void UDPAdvDataIn(TObject* Sender);
+  // Broadcasts the register table (Kind 1 or 2); empty until the PC link is built.
+  void SendRegisters(std::uint8_t Kind) { (void)Kind; }
+
+  // ======================================================================
+  // One-second timer and display (main_Display.cpp)
+  // ======================================================================
+  void Timer_SecTimer(TObject* Sender);
+
+  // ======================================================================
+  // Self test (main_SelfTest.cpp)
+  // ======================================================================
+  void Button_SelfTestClick(TObject* Sender);
+  void Timer_10sTimer(TObject* Sender);
+  void ReadOwnIP();
+
+  // ======================================================================
+  // Network set-up (main_Network.cpp)
+  // ======================================================================
+  void Button_RestartClick(TObject* Sender);
+
+  // ======================================================================
+  // Test parameters (main_TestParameters.cpp)
+  // ======================================================================
+  void TestParamsFromGui();
+  void TestParamsToGui();
+  void PageControl_VersuchsdatenChange(TObject* Sender);
+  void PageControl_VersuchsdatenChanging(TObject* Sender, bool& AllowChange);
+  void TabSheet_VD_FahrenShow(TObject* Sender);
+  void Edit_L0Change(TObject* Sender);
+  void Edit_S0Change(TObject* Sender);
+  void RadioGroup_StartDriveStatusClick(TObject* Sender);
+  void RadioGroup_DriveBackClick(TObject* Sender);
+  void CheckBox_Sets0Change(TObject* Sender);
+  void CheckBox_ExitFChange(TObject* Sender);
+  void CheckBox_ExitsChange(TObject* Sender);
+  void CheckBox_ExitBruchChange(TObject* Sender);
+
+  // ======================================================================
+  // Test-parameter files (main_TestFiles.cpp)
+  // ======================================================================
+  void FileListBox_LadenSpeichernMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FileListBox_LadenSpeichernMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FileListBox_SpeichernClick(TObject* Sender);
+  void FileListBox_LadenClick(TObject* Sender);
+  void FileListBox_SpeichernLadenMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FileListBox_SpeichernMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FileListBox_SpeichernMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Button_SpeichernBestClick(TObject* Sender);
+  void Timer_VersuchSpeichernTimer(TObject* Sender);
+  void Timer_VersuchSpeichernStartTimer(TObject* Sender);
+
+  // ======================================================================
+  // Pages and password lock (main_Pages.cpp)
+  // ======================================================================
+  void Button_SetupClick(TObject* Sender);
+  void Button_SetupReadyClick(TObject* Sender);
+  void Button_CancelClick(TObject* Sender);
+  void TabSheet_ConfigPasswordEnter(TObject* Sender);
+  void PasswordEntered(TObject* Sender);
+  void Button_TestSetupClick(TObject* Sender);
+  void Button_TestSetupOKClick(TObject* Sender);
+  void Button_WerksdateiClick(TObject* Sender);
+  void CheckGroup_KAMSpeichernClick(TObject* Sender);
+  void CheckGroup_KAMSpeichernItemClick(TObject* Sender, int Index);
+  void RadioGroup_KameraMessFunktionClick(TObject* Sender);
+  void ScrollBar_borderyChange(TObject* Sender);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void Label_DriveBackSpeedClick(TObject* Sender);
+  void Label_LengthDriveRampUp1Click(TObject* Sender);
+  void Panel_FRADClick(TObject* Sender);
+  void Panel_LANClick(TObject* Sender);
+
+  // ======================================================================
+  // Machine state. Public so that tests and every concern's file read and
+  // write it directly; nothing outside the window and its tests does.
+  // ======================================================================
+
+  // Links and owned objects, created once by FormCreate.
+  TZIMP_Serial* SerialLink = nullptr;
+  TZIMP_UDP* UDPLink = nullptr;
+  TPIDControler* Controller = nullptr;
+  std::vector<std::string> SimLines;
+  std::string ProgramDir;
+
+  // Measurement.
+  std::int32_t RawForce = 0;
+  float Force = 0.0f;            // [kN]
+  std::int32_t Impulses = 0;
+  double ImpulseOffset = 0.0;
+  float Path = 0.0f;             // [mm]
+  float ForceMax = 0.0f;         // largest abs(Force) [kN]
+  float PathMax = 0.0f;          // largest Path [mm], signed
+  bool ResetMaxPending = false;
+  std::uint16_t DeviceStatus = 0;
+  std::uint16_t SamplingExtValue = 0;
+  std::uint16_t TruloStatValue = 0;
+  std::uint16_t ConverterCode = 0;
+  std::array<std::string, 18> DiagText;  // by diagnosis grid row
+  std::int32_t FrameCount = 0;
+  float HandWheelDir = 0.0f;
+  float HandWheelSpeed = 0.0f;           // [%]
+  float HandWheelSpeedFiltered = 0.0f;   // [%]
+  std::int32_t HandWheelLastDir = 0;
+  std::uint8_t HandWheelFeedback = 0;
+
+  // Derived values.
+  TRegisterTable RegisterTable{};
+  float Area = 0.0f;             // [mm²]
+  float PistonSpeed = 0.0f;      // [mm/min]
+  float PrevStress = 0.0f;
+  float PrevStrain = 0.0f;
+  std::int32_t PrevImpulses = 0;
+
+  // Copies of settings.
+  float LengthPerImp = 0.0f;     // [µm per impulse], signed
+  float LengthPerImpAbs = 0.0f;
+  std::string PasswordHash;
+
+  // Drive.
+  TDriveStatus DriveStatus = dsStop;
+  TDriveStatus LastDirection = dsStop;
+  std::uint8_t CommandByte = 0;   // bit 0 up, bit 1 down, bit 2 force range 2
+  std::uint8_t CommandByte2 = 0;  // bit 6 debug or self test
+  std::int32_t DirectionHold = 0;
+  bool RefHit = false;
+  bool RefBackOff = false;
+  TDrivePointState DrivePointState = dpsOff;
+  std::int32_t SlowPoint = 0;
+  std::int32_t StopPoint = 0;
+  std::int32_t StartImpulses = 0;
+  float MoveImpulses = 0.0f;
+  float ReturnDistance = 0.0f;   // [mm]
+  std::uint32_t PendingActions = 0;
+  bool SpeedBarDragging = false;
+
+  // Control.
+  TControlMode ControlMode = cmNoControl;
+  float ControlSetpoint = 0.0f;
+  float EngageForce = 0.0f;      // [kN]
+  std::int32_t ApproachCount = 0;
+
+  // Limits and force range.
+  float ForceLimit = 0.0f;       // [kN]
+  float FLimitSetup = 0.0f;      // [kN]
+  bool ForceOverMax = false;
+  std::int32_t ForceRange = 0;
+  bool GaugeDragging = false;
+
+  // Test.
+  // Aligned, so that at least its first seven fields can be bound to
+  // references; the packed layout leaves the later ones unaligned.
+  alignas(4) TTestParameter TestParam{};
+  bool TestRunning = false;
+  bool TestPaused = false;
+  bool Approaching = false;
+  bool StressPhase = false;
+  bool RecordingDriveBack = false;
+  bool StartPosStored = false;
+  bool PCStartedTest = false;
+  std::int32_t TestStartImpulses = 0;
+  std::int32_t FractureCount = 0;
+  std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
+  std::int32_t EndCountdown = 0;        // 100 ms ticks
+  bool AutoZeroPath = false;
+  bool TestParamsValid = false;
+  bool TestParamsFromPC = false;
+
+  // PC and camera link.
+  bool PCPresent = false;
+  bool CameraPresent = false;
+  std::int32_t PCWatchdog = 0;      // seconds left
+  std::int32_t CameraWatchdog = 0;  // seconds left
+  std::string OwnIP;
+  std::string CameraIP;
+  std::string CameraIPShown;
+  std::uint8_t CameraVersion = 0;
+  float AnalogOutValue = 0.0f;
+
+  // Display and pages.
+  // The number pad window; the program entry creates it after this window.
+  TForm_NumKeypad* Form_NumKeyPad = nullptr;
+  bool StateChanged = false;
+  bool Blink = false;
+  bool SettingsUnlocked = false;
+  TFileListBox* ScrollList = nullptr;  // the file list being touch-scrolled
+  std::int32_t ScrollStartY = 0;
+  std::int32_t ScrollStartTopIndex = 0;
+  bool ListDragged = false;
+  bool Simulating = false;
+  std::int32_t SimLine = 0;
+
+  // ======================================================================
+  // Controls of the form description (main_Layout*.cpp), by region.
+  // ======================================================================
+#include "app/window/main_ControlFields.inc"
+
+ private:
+  void ApplyWindowProperties();
+  void ReportFailure(std::exception_ptr failure);
+  void OpenSerialLink();
+  void LabelDiagnosisGrid();
+  void SetFileListFolders();
+
+  TProgramEnvironment Env;
+  std::map<std::string, TControl*> ControlsByName;
+  std::shared_ptr<bool> handlersLive_ = std::make_shared<bool>(true);
+  // The controller is not registered with its owner; the window keeps it.
+  std::unique_ptr<TPIDControler> ControllerOwned;
+};

@@ -1,0 +1,5 @@
+// Network set-up: to be built; the layout binds these handlers already.
+#include "app/window/main.h"
+
+void TForm_Main::Button_RestartClick(TObject*) {}
+

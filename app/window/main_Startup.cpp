@@ -1,0 +1,189 @@
+// Program start-up inside the main window's creation, and the two buttons
+// that stop the drive, one of which ends the program.
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/window/FormDescription.h"
+#include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "controllers/PIDControler.h"
+#include "devicelink/ZIMP_Serial.h"
+#include "devicelink/ZIMP_UDP.h"
+
+namespace {
+
+constexpr int DesignClientWidth = 805;
+constexpr int DesignClientHeight = 478;
+constexpr std::uint32_t SerialBaudRate = 115200;
+
+// Labels of the diagnosis grid rows 1 to 14 (column 0).
+const char* const DiagnosisRowLabels[] = {
+    "Serial (b/s)", "Soft. Version", "AD Version", "Meas. Rate", "Sampling", "SamplingExt", "ADValExt0",
+    "ADValExt1",    "TruloStat",     "s_HI",       "s_LO",       "FuehlDir", "FuehlSpd",    "SX mm",
+};
+
+std::string FolderOf(const std::string& programFile) {
+  std::filesystem::path folder = std::filesystem::path(programFile).parent_path();
+  if (folder.empty()) folder = std::filesystem::current_path();
+  std::string text = folder.string();
+  if (text.back() != '/') text += '/';
+  return text;
+}
+
+// After an update merge the factory settings of the old version are kept
+// as "last_default.ini"; the self test makes a new "default.ini".
+void SetAsideFactorySettings() {
+  std::error_code ignored;
+  std::filesystem::remove("last_default.ini", ignored);
+  std::filesystem::rename("default.ini", "last_default.ini", ignored);
+}
+
+}  // namespace
+
+TForm_Main::TForm_Main(TComponent* AOwner, TProgramEnvironment environment)
+    : TForm(AOwner), Env(std::move(environment)) {
+  ApplyWindowProperties();
+  ControlsByName = BuildMainWindow(*this);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) { FormMouseMove(Sender, Shift, X, Y); };
+  try {
+    OnCreate(this);
+  } catch (...) {
+    ReportFailure(std::current_exception());
+  }
+}
+
+TForm_Main::~TForm_Main() { *handlersLive_ = false; }
+
+TControl* TForm_Main::FindControl(const std::string& name) const {
+  const auto found = ControlsByName.find(name);
+  return found == ControlsByName.end() ? nullptr : found->second;
+}
+
+void TForm_Main::ApplyWindowProperties() {
+  SetName("Form_Main");
+  SetCaption("kolvanta");
+  SetBorderStyle(bsNone);
+  SetCursor(crNone);
+  SetKeyPreview(true);
+  Font().SetName("Noto Mono");
+  Font().SetPitch(fpFixed);
+  Font().SetColor(clBlack);
+  Font().SetHeight(-DefaultFontHeight);
+  SetBounds(0, 0, DesignClientWidth, DesignClientHeight);
+}
+
+void TForm_Main::ReportFailure(std::exception_ptr failure) {
+  if (Env.ShowException) {
+    Env.ShowException(failure);
+  } else if (TApplication* application = Application()) {
+    application->HandleException(failure);
+  }
+}
+
+void TForm_Main::FormCreate(TObject*) {
+  try {
+    Memo_Log->SetVisible(UpdateIniFile("kx.ini", "update_kx.ini"));
+    if (Memo_Log->Visible()) {
+      Memo_Log->SetAlign(alClient);
+      SetAsideFactorySettings();
+    }
+    StateChanged = true;
+    SetLeft(0);
+    SetTop(0);
+    ResetMaxPending = true;
+    OpenSerialLink();
+    ControllerOwned = std::make_unique<TPIDControler>(this);
+    Controller = ControllerOwned.get();
+    ResetMachineState();
+    LabelDiagnosisGrid();
+    TabSheet_ConfigPassword->SetTabVisible(false);
+    TabSheet_setup->SetTabVisible(false);
+    UDPLink = new TZIMP_UDP(this);
+    UDPLink->OnAdvDataIn = [this](TObject* Sender) { UDPAdvDataIn(Sender); };
+    Button_LoadClick(this);
+    SetForceLimit(10.0f);
+    SetForceRange(1);
+    Button_SelfTestClick(this);
+    SimLines.clear();
+    SetFileListFolders();
+    ReadOwnIP();
+    RadioGroup_Auswertung->SetItemIndex(0);
+  } catch (...) {
+    SetWindowState(wsMaximized);
+    throw;
+  }
+  SetWindowState(wsMaximized);
+}
+
+// A device that cannot be opened is reported, and start-up goes on with the
+// link closed: it then stays disabled, and sends on it do nothing.
+void TForm_Main::OpenSerialLink() {
+  SerialLink = new TZIMP_Serial(this);
+  SerialLink->OnAdvDataIn = [this](TObject* Sender) { SerialAdvDataIn(Sender); };
+  try {
+    SerialLink->SetPort(Env.SerialDevice);
+    SerialLink->UART()->SetBaudRate(SerialBaudRate);
+  } catch (...) {
+    ReportFailure(std::current_exception());
+    return;
+  }
+  SerialLink->SetEnabled(true);
+}
+
+void TForm_Main::LabelDiagnosisGrid() {
+  StringGrid_Debug->SetColWidths(0, 90);
+  int row = 1;
+  for (const char* label : DiagnosisRowLabels) StringGrid_Debug->SetCells(0, row++, label);
+}
+
+void TForm_Main::SetFileListFolders() {
+  ProgramDir = FolderOf(Env.ProgramFile);
+  FileListBox_Tab->SetDirectory(ProgramDir);
+  FileListBox_Speichern->SetDirectory(ProgramDir + "test");
+  FileListBox_Laden->SetDirectory(FileListBox_Speichern->Directory());
+}
+
+void TForm_Main::ResetMachineState() {
+  ForceExitCountdown = -1;
+  RefHit = false;
+  EndCountdown = 0;
+  TestParam.L0 = 100.0f;
+  TestParam.S0 = 100.0f;
+  SetSpeed(0.0f);
+  SetControlMode(cmNoControl);
+  RecordingDriveBack = false;
+  DrivePointState = dpsOff;
+  DriveStatus = dsStop;
+  LastDirection = dsStop;
+  ForceMax = 0.0f;
+  Impulses = 0;
+  PrevImpulses = 0;
+  ReturnDistance = 0.0f;
+  DirectionHold = 10;
+  StopDrive();
+  PageControl1->SetActivePage(TabSheet_Test);
+}
+
+void TForm_Main::Timer_StartFirstTimer(TObject*) {
+  PageControl_Versuchsdaten->SetActivePage(TabSheet_Laden);
+  Timer_StartFirst->SetEnabled(false);
+}
+
+void TForm_Main::BitBtn_HaltClick(TObject*) {
+  StopDrive();
+  PCStartedTest = false;
+  StopDriveBackRecording();
+}
+
+// The last drive command goes out whole and has left the port before the
+// process ends, so the device sees both direction bits clear.
+void TForm_Main::Button_HaltClick(TObject* Sender) {
+  BitBtn_HaltClick(Sender);
+  SendLastDriveCommand();
+  if (Env.ExitProcess) {
+    Env.ExitProcess(0);
+  } else {
+    std::_Exit(0);
+  }
+}
