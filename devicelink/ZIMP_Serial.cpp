@@ -1,5 +1,7 @@
 #include "devicelink/ZIMP_Serial.h"
 
+#include "devicelink/FrameBuilder.h"
+
 #include <stdexcept>
 
 TCustomZIMP_Serial::TCustomZIMP_Serial(TComponent* AOwner)
@@ -36,6 +38,14 @@ void TCustomZIMP_Serial::ReadData() {
     const int count = uart_->Read(buffer, MaxBytesPerTick);
     receiver_.Receive(buffer, static_cast<std::size_t>(count));
   });
+}
+
+void TCustomZIMP_Serial::SendLastAdvanced(std::uint8_t H1, std::uint8_t H2, std::uint8_t RecordType,
+                                          const TByteString& Data) {
+  if (!uart_) return;
+  const TByteString frame = BuildAdvancedFrame(H1, H2, RecordType, Data);
+  uart_->WriteWhole(frame.data(), static_cast<int>(frame.size()));
+  uart_->Drain();
 }
 
 void TCustomZIMP_Serial::TransmitFrame(const TByteString& frame) {

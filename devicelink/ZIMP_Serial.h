@@ -26,6 +26,11 @@ class TCustomZIMP_Serial : public TFrameLink {
 
   void SetEnabled(bool Value) override;
 
+  // Sends one frame whole, however the port takes it, and returns once it
+  // has left the port: the last frame before the process ends. Without an
+  // open port it does nothing.
+  void SendLastAdvanced(std::uint8_t H1, std::uint8_t H2, std::uint8_t RecordType, const TByteString& Data);
+
   // Big-endian, like every multi-byte value on this link.
   std::uint16_t GetWord(std::int32_t I) const { return receiver_.GetWordBigEndian(I); }
 

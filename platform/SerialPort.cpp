@@ -1,6 +1,7 @@
 #include "platform/SerialPort.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,6 +78,25 @@ int TSysfsUART::Write(const void* buffer, int size) {
     n = ::write(fd_, buffer, static_cast<size_t>(size));
   } while (n < 0 && errno == EINTR);
   return n > 0 ? static_cast<int>(n) : 0;
+}
+
+int TSysfsUART::WriteWhole(const void* buffer, int size) {
+  constexpr int WritableWaitMs = 100;
+  constexpr int WaitAttempts = 20;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  int written = 0;
+  int attempts = 0;
+  while (written < size && attempts < WaitAttempts) {
+    const int n = Write(bytes + written, size - written);
+    if (n > 0) {
+      written += n;
+      continue;
+    }
+    ++attempts;
+    pollfd writable{fd_, POLLOUT, 0};
+    ::poll(&writable, 1, WritableWaitMs);
+  }
+  return written;
 }
 
 void TSysfsUART::Drain() {

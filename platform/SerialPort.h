@@ -41,6 +41,10 @@ class TSysfsUART {
   int Read(void* buffer, int size);
   // Writes what the device takes at once; the count taken, 0 on error.
   int Write(const void* buffer, int size);
+  // Writes all of the buffer even when the device takes it in pieces,
+  // waiting for it to become writable; gives up when it stays unwritable
+  // for about two seconds. The count written.
+  int WriteWhole(const void* buffer, int size);
   // Blocks until everything written has left the port (for the last frame
   // before the process ends).
   void Drain();

@@ -1,13 +1,14 @@
 #pragma once
 
-// The main window: every control of the operator screen and the whole
-// machine state. Its methods are split over files by concern, one file per
-// section below (main_<Section>.cpp), all of them parts of this one class.
-// A section's file starts with empty bodies for what the layout binds and
-// start-up calls; whoever builds the section replaces them and adds the
-// section's own helpers (and fields, under its heading) here.
+// The main window: every control of the operator screen, the links and
+// timers, and the glue between them and the machine's rules. The machine
+// state lives by concern in the plain structs of app/machine, from which
+// the window derives, so that `f.DriveStatus` reads as before; each
+// concern's rules sit beside its struct. The window's methods are split
+// over files by concern (main_<Section>.cpp), all of them parts of this
+// one class: they read the controls, call the rules, write the fields and
+// send.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,10 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/machine/CommandBits.h"
+#include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/DriveState.h"
+#include "app/machine/ForceLimits.h"
+#include "app/machine/HandWheel.h"
+#include "app/machine/LinkSupervision.h"
 #include "app/machine/MachineTypes.h"
-#include "app/window/ProgramEnvironment.h"
+#include "app/machine/Measurement.h"
+#include "app/machine/Positioning.h"
+#include "app/machine/PumpSpeed.h"
 #include "app/machine/RegisterTable.h"
+#include "app/window/ProgramEnvironment.h"
 #include "platform/Timer.h"
 #include "platform/ui/Forms.h"
 
@@ -52,7 +62,15 @@ class TIntEdit;
 class TFloatEdit;
 class TAnalogMeter;
 
-class TForm_Main : public TForm {
+class TForm_Main : public TForm,
+                   public TMeasurementState,
+                   public TDerivedState,
+                   public TDriveState,
+                   public TPumpSpeedState,
+                   public TPositioningState,
+                   public TForceLimitState,
+                   public THandWheelState,
+                   public TLinkSupervisionState {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -81,7 +99,6 @@ class TForm_Main : public TForm {
   // ======================================================================
   // Machine state: maxima (main_MachineState.cpp)
   // ======================================================================
-  void UpdateMaxValues();
   void Button_smaxzeroClick(TObject* Sender);
   void Button_FmaxzeroClick(TObject* Sender);
 
@@ -96,14 +113,6 @@ class TForm_Main : public TForm {
   void SendCommand32();
   // The serial link is open; sends on a closed link do nothing.
   bool SerialLinkOpen() const;
-  // One drive command written whole and drained before the process ends.
-  void SendLastDriveCommand();
-  // What SerialAdvDataIn does with one received record.
-  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
-  void HandleMeasurementRecord(const TMeasurementRecord& record);
-  void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
-  TDriveCommand CurrentDriveCommand();
-  void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
   // ======================================================================
   // Settings file (main_Settings.cpp)
@@ -128,23 +137,6 @@ class TForm_Main : public TForm {
   // Main loop (main_MainLoop.cpp)
   // ======================================================================
   void Timer_100msTimer(TObject* Sender);
-  // The steps of one tick, in their order.
-  void FollowCrossSection();
-  void PublishForceAndPath();
-  bool CheckForceLimitOutsideTest();  // true when it stopped the drive
-  void AutoZeroPathStep();
-  void DerivedValuesStep();
-  void ForceExitCountdownStep();
-  void ControlStep();
-  bool CheckMaximumForce();  // true when it stopped the drive
-  void ReferenceSwitchStep(bool mayMove);
-  void PositioningAndDirectionHold();
-  void StopOnSilentDevice();
-  void UpdateLights();
-  // Ticks since the last measurement record; silent until the first one.
-  std::int32_t TicksWithoutMeasurement = 10;
-  // The S0 that Area was last taken from; a new S0 makes the next tick take it.
-  float AreaS0 = 0.0f;
 
   // ======================================================================
   // Pump speed and speed bar (main_PumpSpeed.cpp)
@@ -158,9 +150,8 @@ class TForm_Main : public TForm {
   void BitBtn_SpeedplusClick(TObject* Sender);
   void BitBtn_SpeedMinusClick(TObject* Sender);
   void SetSpeedDisplay(float x);
-  void SetSpeedBarTop(int y);
+  // Schedules act:: kinds for the 1 ms action timer.
   void ScheduleAction(std::uint32_t mask);
-  bool TakeAction(std::uint32_t mask);
 
   // ======================================================================
   // Drive directions and reference switches (main_Drive.cpp)
@@ -179,16 +170,8 @@ class TForm_Main : public TForm {
   void DriveUp2();    // same as DriveUp; nothing calls it
   void DriveDown2();  // same as DriveDown; nothing calls it
   void DriveCloseOpen(bool Close);
-  void ClearDirectionBits();
   bool DirectionAllowed(TDriveStatus Dir);
   void RefPointHit();
-  bool RefBackOffUpward() const;
-  // A switch is active at the end the drive would move towards.
-  bool SwitchActiveAt(TDriveStatus Dir) const;
-  // No record for a second, or the serial link is off (never while replaying).
-  bool DeviceSilent() const;
-  void NoteMeasurementArrived();
-  bool DriveMayStart(TDriveStatus Dir);
 
   // ======================================================================
   // Positioning moves (main_Positioning.cpp)
@@ -211,7 +194,6 @@ class TForm_Main : public TForm {
   void AnalogMeter_FMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void AnalogMeter_FMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void AnalogMeter_FMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void ZeroDisplacement();
 
   // ======================================================================
   // Hand wheel (main_HandWheel.cpp)
@@ -221,12 +203,6 @@ class TForm_Main : public TForm {
   void Panel_MsgBadContactClick(TObject* Sender);
   void CheckBox_FuehlradTestClick(TObject* Sender);
   void TrackBar_FuehlradChange(TObject* Sender);
-  bool HandWheelActive() const;
-  bool HandWheelMayDrive() const;
-  std::uint8_t HandWheelTorque() const;
-  void StopHandWheelDrive();
-  // The running drive was started by the wheel (cleared by every other start and every stop).
-  bool HandWheelDriving = false;
 
   // ======================================================================
   // Control modes (main_ControlModes.cpp)
@@ -339,82 +315,28 @@ class TForm_Main : public TForm {
   void Panel_LANClick(TObject* Sender);
 
   // ======================================================================
-  // Machine state. Public so that tests and every concern's file read and
-  // write it directly; nothing outside the window and its tests does.
+  // Machine state beyond the concern structs. Public, like the structs, so
+  // that tests read and write it.
   // ======================================================================
 
   // Links and owned objects, created once by FormCreate.
   TZIMP_Serial* SerialLink = nullptr;
   TZIMP_UDP* UDPLink = nullptr;
   TPIDControler* Controller = nullptr;
-  std::vector<std::string> SimLines;
   std::string ProgramDir;
+  // The number pad window; the program entry creates it after this window.
+  TForm_NumKeypad* Form_NumKeyPad = nullptr;
 
-  // Measurement.
-  std::int32_t RawForce = 0;
-  float Force = 0.0f;            // [kN]
-  std::int32_t Impulses = 0;
-  double ImpulseOffset = 0.0;
-  float Path = 0.0f;             // [mm]
-  float ForceMax = 0.0f;         // largest abs(Force) [kN]
-  float PathMax = 0.0f;          // largest Path [mm], signed
-  bool ResetMaxPending = false;
-  std::uint16_t DeviceStatus = 0;
-  std::uint16_t SamplingExtValue = 0;
-  std::uint16_t TruloStatValue = 0;
-  std::uint16_t ConverterCode = 0;
-  std::array<std::string, 18> DiagText;  // by diagnosis grid row
-  std::int32_t FrameCount = 0;
-  float HandWheelDir = 0.0f;
-  float HandWheelSpeed = 0.0f;           // [%]
-  float HandWheelSpeedFiltered = 0.0f;   // [%]
-  std::int32_t HandWheelLastDir = 0;
-  std::uint8_t HandWheelFeedback = 0;
-
-  // Derived values.
+  // The readings and status values shared with the PC and the camera.
   TRegisterTable RegisterTable{};
-  float Area = 0.0f;             // [mm²]
-  float PistonSpeed = 0.0f;      // [mm/min]
-  float PrevStress = 0.0f;
-  float PrevStrain = 0.0f;
-  std::int32_t PrevImpulses = 0;
 
-  // Copies of settings.
-  float LengthPerImp = 0.0f;     // [µm per impulse], signed
-  float LengthPerImpAbs = 0.0f;
+  // Copies of settings that act after a load.
   std::string PasswordHash;
 
-  // Drive.
-  TDriveStatus DriveStatus = dsStop;
-  TDriveStatus LastDirection = dsStop;
-  std::uint8_t CommandByte = 0;   // bit 0 up, bit 1 down, bit 2 force range 2
-  std::uint8_t CommandByte2 = 0;  // bit 6 debug or self test
-  std::int32_t DirectionHold = 0;
-  bool RefHit = false;
-  bool RefBackOff = false;
-  TDrivePointState DrivePointState = dpsOff;
-  std::int32_t SlowPoint = 0;
-  std::int32_t StopPoint = 0;
-  std::int32_t StartImpulses = 0;
-  float MoveImpulses = 0.0f;
-  float ReturnDistance = 0.0f;   // [mm]
-  std::uint32_t PendingActions = 0;
-  bool SpeedBarDragging = false;
-
-  // Control.
+  // Control (its struct comes with the control modes).
   TControlMode ControlMode = cmNoControl;
-  float ControlSetpoint = 0.0f;
-  float EngageForce = 0.0f;      // [kN]
-  std::int32_t ApproachCount = 0;
 
-  // Limits and force range.
-  float ForceLimit = 0.0f;       // [kN]
-  float FLimitSetup = 0.0f;      // [kN]
-  bool ForceOverMax = false;
-  std::int32_t ForceRange = 0;
-  bool GaugeDragging = false;
-
-  // Test.
+  // Test (its struct comes with the test sequence).
   // Aligned, so that at least its first seven fields can be bound to
   // references; the packed layout leaves the later ones unaligned.
   alignas(4) TTestParameter TestParam{};
@@ -423,39 +345,23 @@ class TForm_Main : public TForm {
   bool Approaching = false;
   bool StressPhase = false;
   bool RecordingDriveBack = false;
-  bool StartPosStored = false;
   bool PCStartedTest = false;
-  std::int32_t TestStartImpulses = 0;
-  std::int32_t FractureCount = 0;
   std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
   std::int32_t EndCountdown = 0;        // 100 ms ticks
   bool AutoZeroPath = false;
-  bool TestParamsValid = false;
-  bool TestParamsFromPC = false;
 
-  // PC and camera link.
+  // PC and camera link (its struct comes with the PC link).
   bool PCPresent = false;
   bool CameraPresent = false;
-  std::int32_t PCWatchdog = 0;      // seconds left
-  std::int32_t CameraWatchdog = 0;  // seconds left
-  std::string OwnIP;
-  std::string CameraIP;
-  std::string CameraIPShown;
-  std::uint8_t CameraVersion = 0;
   float AnalogOutValue = 0.0f;
 
-  // Display and pages.
-  // The number pad window; the program entry creates it after this window.
-  TForm_NumKeypad* Form_NumKeyPad = nullptr;
-  bool StateChanged = false;
+  // Display.
+  bool StateChanged = false;  // the next one-second refresh redraws everything
   bool Blink = false;
-  bool SettingsUnlocked = false;
-  TFileListBox* ScrollList = nullptr;  // the file list being touch-scrolled
-  std::int32_t ScrollStartY = 0;
-  std::int32_t ScrollStartTopIndex = 0;
-  bool ListDragged = false;
+
+  // Simulation replay (its struct comes with the replay).
+  std::vector<std::string> SimLines;
   bool Simulating = false;
-  std::int32_t SimLine = 0;
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.
@@ -468,6 +374,39 @@ class TForm_Main : public TForm {
   void OpenSerialLink();
   void LabelDiagnosisGrid();
   void SetFileListFolders();
+
+  // What SerialAdvDataIn does with one received record.
+  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
+  void HandleMeasurementRecord(const TMeasurementRecord& record);
+  void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
+  TDriveCommand CurrentDriveCommand();
+  void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
+
+  // The steps of one 100 ms tick, in their order.
+  void PublishForceAndPath();
+  bool CheckForceLimitOutsideTest();  // true when it stopped the drive
+  void AutoZeroPathStep();
+  void DerivedValuesStep();
+  void ForceExitCountdownStep();
+  void ControlStep();
+  bool CheckMaximumForce();  // true when it stopped the drive
+  void ReferenceSwitchStep(bool mayMove);
+  void PositioningAndDirectionHold();
+  void StopOnSilentDevice();
+  void UpdateLights();
+
+  // Drive glue.
+  int RefPointMode() const;
+  // No record for a second, or the serial link is off (never while replaying).
+  bool DeviceSilent() const;
+  bool DriveMayStart(TDriveStatus Dir);
+
+  // Hand-wheel glue.
+  bool HandWheelActive() const;
+  bool HandWheelMayDrive() const;
+  void StopHandWheelDrive();
+
+  void SetSpeedBarTop(int y);
 
   TProgramEnvironment Env;
   std::map<std::string, TControl*> ControlsByName;

@@ -4,26 +4,20 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
-#include "utilities/Rounding.h"
 
 namespace {
 
-constexpr std::uint8_t DirectionBits = 0x03;
-constexpr std::uint8_t UpBit = 0x01;
-constexpr std::uint8_t DownBit = 0x02;
-
-// Ticks without a measurement after which the device counts as silent.
-constexpr std::int32_t SilentDeviceTicks = 10;
+// The 16-bit "and" mask that clears both drive bits of the command word.
+constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDown);
 
 }  // namespace
 
-bool TForm_Main::DeviceSilent() const {
-  if (Simulating) return false;  // a replay drives without a device
-  const bool linkOff = SerialLink == nullptr || !SerialLink->Enabled() || SerialLink->UART() == nullptr;
-  return TicksWithoutMeasurement >= SilentDeviceTicks || linkOff;
-}
+int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex(); }
 
-void TForm_Main::NoteMeasurementArrived() { TicksWithoutMeasurement = 0; }
+bool TForm_Main::DeviceSilent() const {
+  const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  return DeviceSilentFor(TicksWithoutMeasurement, linkOpen, Simulating);
+}
 
 bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
   // Nobody drives blind: without records there is no force, no path and no
@@ -34,19 +28,17 @@ bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
 
 void TForm_Main::DriveUp() {
   if (!DriveMayStart(dsUp)) return;
-  StoreRegisterBits(RegisterTable[regCommandWord], (RegisterBits(RegisterTable[regCommandWord]) & 0xFFFCu) | 1u);
-  DriveStatus = dsUp;
-  LastDirection = dsUp;
-  CommandByte = static_cast<std::uint8_t>((CommandByte & 0xFC) | UpBit);
+  StoreRegisterBits(RegisterTable[regCommandWord],
+                    (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveUp);
+  StartDirection(dsUp);
   HandWheelDriving = false;
 }
 
 void TForm_Main::DriveDown() {
   if (!DriveMayStart(dsDown)) return;
-  StoreRegisterBits(RegisterTable[regCommandWord], (RegisterBits(RegisterTable[regCommandWord]) & 0xFFFCu) | 2u);
-  DriveStatus = dsDown;
-  LastDirection = dsDown;
-  CommandByte = static_cast<std::uint8_t>((CommandByte & 0xFC) | DownBit);
+  StoreRegisterBits(RegisterTable[regCommandWord],
+                    (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveDown);
+  StartDirection(dsDown);
   HandWheelDriving = false;
 }
 
@@ -65,66 +57,37 @@ void TForm_Main::DriveCloseOpen(bool Close) {
   }
 }
 
-void TForm_Main::ClearDirectionBits() { CommandByte &= static_cast<std::uint8_t>(~DirectionBits); }
-
 void TForm_Main::StopDrive() {
   RefBackOff = false;
   ClearDirectionBits();
   DrivePointState = dpsOff;
-  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFEu);
+  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
   DriveStatus = dsStop;
   // The PC's next register write acts on these bits; left set, it would undo
   // a local stop.
-  AndRegisterBits(RegisterTable[regCommandWord], 0xFFFCu);
+  AndRegisterBits(RegisterTable[regCommandWord], WithoutDriveBits);
   HandWheelDriving = false;
 }
 
 bool TForm_Main::DirectionAllowed(TDriveStatus Dir) {
-  const int mode = RadioGroup_RefPointMode->ItemIndex();
-  const std::uint16_t status = DeviceStatus;
+  const int mode = RefPointMode();
   if (RefBackOff && mode == rpBoth1) return false;
   RefHit = false;
-  bool allowed = true;
-  if (static_cast<int>(Dir) == mode) allowed = (status & 1) == 0;
-  if (mode == rpBoth1) {
-    allowed = Dir == dsUp ? (status & 1) == 0 : (status & 2) == 0;
-  } else if (mode == rpBoth2) {
-    allowed = true;
-  }
-  return allowed;
-}
-
-bool TForm_Main::SwitchActiveAt(TDriveStatus Dir) const {
-  const int mode = RadioGroup_RefPointMode->ItemIndex();
-  const bool first = (DeviceStatus & ds::RefUp) != 0;
-  const bool second = (DeviceStatus & ds::RefDown) != 0;
-  if (Dir == dsUp) return (mode == rpUp || mode == rpBoth1) && first;
-  if (Dir == dsDown) return (mode == rpDn && first) || (mode == rpBoth1 && second);
-  return false;
-}
-
-bool TForm_Main::RefBackOffUpward() const {
-  const bool top = SwitchActiveAt(dsUp);
-  const bool bottom = SwitchActiveAt(dsDown);
-  if (top && !bottom) return false;
-  if (bottom && !top) return true;
-  // One input for both switches (or no telling which): away from where the
-  // drive was last heading.
-  return LastDirection != dsUp;
+  return SwitchesAllowDirection(mode, DeviceStatus, RefBackOff, Dir);
 }
 
 void TForm_Main::RefPointHit() {
   if (RefBackOff) {
     // A back-off that runs onto the other switch stops there; the next
     // record backs off from that one.
-    if (SwitchActiveAt(DriveStatus)) StopDrive();
+    if (SwitchActiveTowards(RefPointMode(), DeviceStatus, DriveStatus)) StopDrive();
     RefHit = false;
     return;
   }
   SetControlMode(cmNoControl);
   SetSpeed(20.0f);
   ReturnDistance = 0.0f;
-  const bool up = RefBackOffUpward();
+  const bool up = BackOffUpward(RefPointMode(), DeviceStatus, LastDirection);
   StopDrive();
   DriveDistance(up, static_cast<float>(Edit_RefPointBack->Value()));
   RefBackOff = true;
@@ -149,4 +112,3 @@ void TForm_Main::BitBtn_OpenSchaltMouseDown(TObject*, TMouseButton, TShiftState,
   if (GetSpeed() > 20.0f) SetSpeed(20.0f);
   DriveCloseOpen(false);
 }
-

@@ -1,19 +1,10 @@
 // Force limit, force range, calibration and zeroing.
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
 void TForm_Main::SetForceLimit(float X) {
-  const double maximumForce = Edit_MaximumForce->Value();
-  if (std::fabs(X) > 0.0f && maximumForce > X) {
-    ForceLimit = X;
-  } else {
-    // 0 restores the maximum force, and so does anything at or above it.
-    ForceLimit = static_cast<float>(maximumForce);
-  }
+  ForceLimit = ForceLimitFor(X, Edit_MaximumForce->Value());
   StateChanged = true;
 }
 
@@ -26,18 +17,14 @@ void TForm_Main::AnalogMeter_FMouseMove(TObject*, TShiftState, int X, int) {
   if (!GaugeDragging) return;
   const int width = AnalogMeter_F->Width();
   if (width <= 0) return;
-  // The pointer at or left of the gauge's edge means the smallest limit one
-  // pixel stands for; 0 would silently become the maximum force.
-  const int x = std::max(X, 1);
-  SetForceLimit(static_cast<float>(static_cast<double>(x) / width * AnalogMeter_F->Max()));
+  SetForceLimit(GaugeLimitAt(X, width, AnalogMeter_F->Max()));
 }
 
 void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { GaugeDragging = false; }
 
 void TForm_Main::SetForceRange(std::int32_t N) {
   ForceRange = N;
-  // Bit 2 announces force range 2 to the device; bit 3 is cleared.
-  CommandByte = static_cast<std::uint8_t>((CommandByte & 0xF3) | (N == 2 ? 4 : 0));
+  CommandByte = CommandByteForForceRange(CommandByte, N);
 }
 
 void TForm_Main::Button_CalibrateClick(TObject*) {
@@ -47,8 +34,6 @@ void TForm_Main::Button_CalibrateClick(TObject*) {
 }
 
 void TForm_Main::Button_FzeroClick(TObject*) { ZeroForce(); }
-
-void TForm_Main::ZeroDisplacement() { ImpulseOffset = -static_cast<double>(Impulses); }
 
 void TForm_Main::Button_szeroClick(TObject*) {
   if (AutoZeroPath) {

@@ -1,34 +1,15 @@
 // Hand wheel: the wheel's direction and speed drive the piston; the torque
 // sent back grows as the force nears the force limit.
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
-#include "utilities/Rounding.h"
-
-namespace {
-
-// Full scale of the torque when no force limit is set: 120 kN.
-constexpr float TorqueFullScalePerKN = 0.008333334f;
-
-}  // namespace
 
 bool TForm_Main::HandWheelActive() const {
   return CheckBox_FuehlradActivate->Checked() && GroupBox_Fuehlrad->Visible() && ControlMode == cmNoControl;
 }
 
 bool TForm_Main::HandWheelMayDrive() const {
-  const bool tooledStart =
-      TestRunning && (TestParam.StartDriveMode == tdmClose || TestParam.StartDriveMode == tdmOpen);
-  return (DeviceStatus & ds::OwnMove) == 0 && !RegisterBitSet(RegisterTable[regConfigBits], 1u) && !tooledStart;
-}
-
-std::uint8_t TForm_Main::HandWheelTorque() const {
-  const float ratio = ForceLimit > 0.0f ? std::fabs(Force) / ForceLimit : std::fabs(Force) * TorqueFullScalePerKN;
-  // Past the limit the wheel turns as hard as it can, it does not go soft.
-  return static_cast<std::uint8_t>(std::clamp(RoundToInt32(ratio * 255.0f), 0, 255));
+  return HandWheelMayDriveFor(DeviceStatus, RegisterTable[regConfigBits], TestRunning, TestParam.StartDriveMode);
 }
 
 void TForm_Main::StopHandWheelDrive() {
@@ -44,15 +25,12 @@ void TForm_Main::HandWheelStep() {
     if (HandWheelDriving && ControlMode == cmNoControl) StopHandWheelDrive();
     return;
   }
-  HandWheelSpeedFiltered =
-      static_cast<float>(0.9 * static_cast<double>(HandWheelSpeedFiltered) + 0.1 * static_cast<double>(HandWheelSpeed));
-  if (!CheckBox_FuehlradTest->Checked()) HandWheelFeedback = HandWheelTorque();
+  FilterSpeed();
+  if (!CheckBox_FuehlradTest->Checked()) HandWheelFeedback = HandWheelTorqueFor(Force, ForceLimit);
 
-  // 127 says that no wheel is connected: no turn, and a drive of a wheel
-  // that just went away stops once.
-  const bool noWheel = HandWheelDir == static_cast<float>(NoHandWheel);
-  if (noWheel && HandWheelDriving) StopHandWheelDrive();
-  const std::int32_t dir = noWheel ? 0 : RoundToInt32(HandWheelDir);
+  // A drive of a wheel that just went away stops once.
+  if (!HandWheelConnected(HandWheelDir) && HandWheelDriving) StopHandWheelDrive();
+  const std::int32_t dir = HandWheelTurn(HandWheelDir);
 
   const bool mayDrive = HandWheelMayDrive();
   if (mayDrive && dir != 0) SetSpeed(HandWheelSpeedFiltered);
@@ -61,7 +39,7 @@ void TForm_Main::HandWheelStep() {
       StopDrive();
     } else {
       DriveCloseOpen(dir > 0);
-      HandWheelDriving = (CommandByte & 0x03) != 0;
+      HandWheelDriving = (CommandByte & cb::Directions) != 0;
     }
     HandWheelLastDir = dir;
   }

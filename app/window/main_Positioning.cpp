@@ -7,35 +7,21 @@
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
-#include "utilities/Rounding.h"
-
-namespace {
-
-// Impulse positions are 32-bit; a point beyond that range is the range's end.
-std::int32_t OffsetImpulses(std::int32_t from, double offset) {
-  return RoundToInt32(static_cast<double>(from) + offset);
-}
-
-}  // namespace
 
 void TForm_Main::DriveDistance(bool Up, float D) {
+  const float lengthPerImpAbs = LengthPerImpAbs();
   StartImpulses = Impulses;
-  MoveImpulses = std::fabs(D * 1000.0f / LengthPerImpAbs);
+  MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
   const float ramp = static_cast<float>(Up ? Edit_RampDriveLengthUp->Value() : Edit_RampDriveLengthDown->Value());
   // A move that cannot be turned into impulses, or whose direction the
   // switches refuse, does not start at all.
-  const bool measurable = std::isfinite(LengthPerImpAbs) && LengthPerImpAbs > 0.0f && std::isfinite(D);
-  if (!CheckBox_NotStearable->Checked() && !(std::fabs(D) < ramp) && measurable &&
+  if (!CheckBox_NotStearable->Checked() && !(std::fabs(D) < ramp) && MoveMeasurable(D, lengthPerImpAbs) &&
       DriveMayStart(Up ? dsUp : dsDown)) {
-    OrRegisterBits(RegisterTable[regConfigBits], 1u);
+    OrRegisterBits(RegisterTable[regConfigBits], cfg::MoveOrForceExit);
     DrivePointState = dpsDrive;
-    const double slow = Edit_SlowDriveLength->Value();
-    const std::int64_t toSlow =
-        RoundToInt64((static_cast<double>(D) - slow - static_cast<double>(ramp)) * 1000.0 / static_cast<double>(LengthPerImpAbs));
-    const std::int64_t toStop = RoundToInt64((D - ramp) * 1000.0f / LengthPerImpAbs);
-    const double sign = Up ? -1.0 : 1.0;  // moving up decreases the impulses
-    SlowPoint = OffsetImpulses(Impulses, sign * static_cast<double>(toSlow));
-    StopPoint = OffsetImpulses(Impulses, sign * static_cast<double>(toStop));
+    const TMovePlan plan = PlanMove(Up, D, Impulses, ramp, Edit_SlowDriveLength->Value(), lengthPerImpAbs);
+    SlowPoint = plan.SlowPoint;
+    StopPoint = plan.StopPoint;
     DriveStatus = Up ? dsUp : dsDown;
     LastDirection = DriveStatus;
     CheckPositioning();
@@ -49,30 +35,21 @@ void TForm_Main::DriveDistance(bool Up, float D) {
 }
 
 void TForm_Main::CheckPositioning() {
-  const float positioningSpeed = static_cast<float>(Edit_PositioningSpeed->Value());
-  if (DriveStatus == dsUp) {
-    if (DrivePointState == dpsDrive) {
-      if (Impulses < SlowPoint) {
-        SetSpeed(positioningSpeed);
-        DrivePointState = dpsFall;
-      }
-    } else if (Impulses <= StopPoint) {
+  switch (PositioningEventAt(DriveStatus, DrivePointState, Impulses, SlowPoint, StopPoint)) {
+    case TPositioningEvent::SlowDown:
+      SetSpeed(static_cast<float>(Edit_PositioningSpeed->Value()));
+      DrivePointState = dpsFall;
+      break;
+    case TPositioningEvent::Finished:
       PositioningFinished();
-    }
-  } else {
-    if (DrivePointState == dpsDrive) {
-      if (Impulses > SlowPoint) {
-        SetSpeed(positioningSpeed);
-        DrivePointState = dpsFall;
-      }
-    } else if (Impulses >= StopPoint) {
-      PositioningFinished();
-    }
+      break;
+    case TPositioningEvent::None:
+      break;
   }
 }
 
 void TForm_Main::PositioningFinished() {
-  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFEu);
+  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
   DrivePointState = dpsOff;
   if (RecordingDriveBack) StopDriveBackRecording();
   if (ReturnDistance > 0.0f) {
@@ -95,19 +72,7 @@ void TForm_Main::UpdateSBar() {
   Panel_sBar->SetVisible(moveRuns || (TestRunning && TestParam.Exits > 0.0f));
   if (!Panel_sBar->Visible()) return;
   const int h = Shape_s->Height();
-  // An empty scale (no move yet, a move of length 0) leaves the marker at
-  // its start.
-  float fraction = 0.0f;
-  if (moveRuns) {
-    if (MoveImpulses != 0.0f) {
-      fraction = static_cast<float>(static_cast<std::int64_t>(Impulses) - StartImpulses) / std::fabs(MoveImpulses);
-    }
-  } else if (TestParam.Exits != 0.0f) {
-    fraction = std::fabs(Path) / std::fabs(TestParam.Exits);
-  }
-  // The marker stays within a bar's length of the line.
-  const std::int32_t p = std::clamp(RoundToInt32(fraction * static_cast<float>(h)), -h, h);
+  const std::int32_t p = PathBarOffset(moveRuns, Impulses, StartImpulses, MoveImpulses, Path, TestParam.Exits, h);
   const int base = Shape_s->Top() - 3;
   Shape_Triangle->SetTop(Panel_LightDown->Visible() ? base + p : base + h - std::abs(p));
 }
-

@@ -196,8 +196,6 @@ void ApplyLoadedSettings(TForm_Main& form) {
   if (form.CheckBox_NotStearable->Checked()) configBits |= cfg::NoDrive;
   form.RegisterTable[regConfigBits] = static_cast<float>(configBits);
 
-  form.LengthPerImpAbs = std::fabs(form.LengthPerImp);
-
   form.AnalogMeter_F->SetMax(static_cast<float>(form.Edit_MaximumForce->Value()));
   const float tenth = static_cast<float>(form.AnalogMeter_F->Max()) * 0.1f;  // single precision: 25 gives 3 ticks
   form.AnalogMeter_F->SetTickCount(RoundToInt32(tenth) + 1);

@@ -160,7 +160,7 @@ void TForm_Main::ResetMachineState() {
   Impulses = 0;
   PrevImpulses = 0;
   ReturnDistance = 0.0f;
-  DirectionHold = 10;
+  DirectionHold = 10;  // a standing drive's bits go after a second
   StopDrive();
   PageControl1->SetActivePage(TabSheet_Test);
 }
@@ -180,7 +180,7 @@ void TForm_Main::BitBtn_HaltClick(TObject*) {
 // process ends, so the device sees both direction bits clear.
 void TForm_Main::Button_HaltClick(TObject* Sender) {
   BitBtn_HaltClick(Sender);
-  SendLastDriveCommand();
+  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(CurrentDriveCommand()));
   if (Env.ExitProcess) {
     Env.ExitProcess(0);
   } else {

@@ -23,7 +23,6 @@ void RunTicks(benchmark::State& state, bool driving) {
   f.Edit_F_Fac->SetValue(0.01);
   f.Edit_MaximumForce->SetValue(120.0);
   f.LengthPerImp = 25.0f;
-  f.LengthPerImpAbs = 25.0f;
   f.SetForceLimit(100.0f);
   window.DeviceSends(2, Measurement(1500, 100000));
   if (driving) {

@@ -92,7 +92,6 @@ class TMainLoopTest : public ::testing::Test {
     F().CheckBox_ToolDirection->SetChecked(false);  // closing drives up
     F().CheckBox_CrossHead->SetChecked(false);
     F().LengthPerImp = 25.0f;
-    F().LengthPerImpAbs = 25.0f;
     F().SetForceLimit(100.0f);
     Tick(2);  // records flowing, start-up settled
     drives.clear();

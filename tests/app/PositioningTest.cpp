@@ -57,7 +57,7 @@ TEST_F(Positioning, MovesThatCannotRunDoNotStart) {
   };
   for (const auto& c : cases) {
     F().StopDrive();
-    F().LengthPerImpAbs = c.lengthPerImp;
+    F().LengthPerImp = c.lengthPerImp;
     F().CheckBox_NotStearable->SetChecked(c.notSteerable);
     F().RadioGroup_RefPointMode->SetItemIndex(c.refMode);
     F().DeviceStatus = c.status;

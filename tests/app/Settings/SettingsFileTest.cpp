@@ -237,7 +237,7 @@ TEST_F(SettingsFileTest, WithoutAFileEveryControlTakesItsDefaultAndNothingIsWrit
   EXPECT_EQ(form.UDPLink->Port(), 2233);
   EXPECT_TRUE(form.UDPLink->Enabled());
   EXPECT_FLOAT_EQ(form.LengthPerImp, -5.0f);
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs, 5.0f);
+  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 5.0f);
   EXPECT_EQ(form.RegisterTable[regConfigBits], 6.0f);  // no cross-head, tool direction reversed
   EXPECT_TRUE(form.PasswordHash.empty());
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"bin"}) << "nothing is written until a save";
@@ -351,7 +351,7 @@ TEST_F(SettingsFileTest, ARejectedItemStopsTheKeysAfterItButNotTheCopiesNorThePa
   EXPECT_EQ(form.Edit_MaximumForce->Value(), 50.0);
   EXPECT_EQ(form.Edit_RampDriveLengthDown->Value(), 9.0) << "keys after the rejected one keep their values";
   EXPECT_FALSE(form.CheckBox_CrossHead->Checked());
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs, 2.0f);
+  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 2.0f);
   EXPECT_FLOAT_EQ(form.AnalogMeter_F->Max(), 50.0f);
   EXPECT_EQ(form.RegisterTable[regConfigBits], 6.0f);
   EXPECT_EQ(form.UDPLink->DestPort(), 4000);
@@ -439,7 +439,7 @@ TEST_F(SettingsFileTest, PathScalingChangesOnlyAfterSaveAndLoad) {
   EXPECT_FLOAT_EQ(form.LengthPerImp, -5.0f);
   form.Button_LoadClick(&form);
   EXPECT_FLOAT_EQ(form.LengthPerImp, 2.5f);
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs, 2.5f);
+  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 2.5f);
 }
 
 TEST_F(SettingsFileTest, FactorySettingsLoadWithoutTouchingTheSettingsFile) {

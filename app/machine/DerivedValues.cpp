@@ -1,0 +1,34 @@
+#include "app/machine/DerivedValues.h"
+
+#include <cmath>
+
+void TDerivedState::FollowCrossSection(float S0) {
+  if (S0 != AreaS0) {
+    Area = 0.0f;
+    AreaS0 = S0;
+  }
+}
+
+TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
+  TDerivedValues out;
+  if (!(in.S0 > 0.0f && in.L0 > 0.0f)) return out;
+  out.Valid = true;
+  if (state.Area == 0.0f) state.Area = in.S0;
+  out.Stress = std::fabs(in.Force * 1000.0f) / state.Area;
+  out.Strain = std::fabs(in.Path) / in.L0 * 100.0f;
+  if (state.PrevStress == -1.0f) {
+    out.StressRate = 0.0f;
+  } else {
+    const float rise = out.Stress - state.PrevStress;
+    out.StressRate = static_cast<float>(0.9 * static_cast<double>(in.StressRate) +
+                                        (0.1 * static_cast<double>(rise)) / 100.0 * 1000.0);
+  }
+  const float travel = static_cast<float>(static_cast<std::int64_t>(in.Impulses) - state.PrevImpulses);
+  const float v = std::fabs(travel * in.LengthPerImp / 100.0f * 60.0f);
+  state.PistonSpeed = static_cast<float>(0.8 * static_cast<double>(state.PistonSpeed) + 0.2 * static_cast<double>(v));
+  out.StrainRate = state.PistonSpeed / in.L0 * 100.0f;
+  state.PrevStress = out.Stress;
+  state.PrevStrain = out.Strain;
+  state.PrevImpulses = in.Impulses;
+  return out;
+}

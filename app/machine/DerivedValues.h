@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// Stress, strain and their rates, derived once a tick from force and path.
+struct TDerivedState {
+  float Area = 0.0f;         // [mm²] the cross-section the stress divides by
+  float AreaS0 = 0.0f;       // the S0 that Area was last taken from
+  float PistonSpeed = 0.0f;  // [mm/min], filtered
+  float PrevStress = 0.0f;
+  float PrevStrain = 0.0f;
+  std::int32_t PrevImpulses = 0;
+
+  // A new S0 takes effect for the stress at once, not only after the PC's
+  // next register write.
+  void FollowCrossSection(float S0);
+};
+
+struct TDerivedInputs {
+  float Force = 0.0f;        // [kN]
+  float Path = 0.0f;         // [mm]
+  std::int32_t Impulses = 0;
+  float LengthPerImp = 0.0f; // [µm per impulse]
+  float S0 = 0.0f;           // [mm²]
+  float L0 = 0.0f;           // [mm]
+  float StressRate = 0.0f;   // the filtered rate so far (register 5)
+};
+
+struct TDerivedValues {
+  bool Valid = false;  // S0 and L0 positive; otherwise only StressRate (0) counts
+  float Stress = 0.0f;
+  float Strain = 0.0f;
+  float StressRate = 0.0f;
+  float StrainRate = 0.0f;
+};
+
+// One tick's values; remembers what the next tick's rates start from.
+TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in);

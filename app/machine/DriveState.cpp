@@ -1,0 +1,53 @@
+#include "app/machine/DriveState.h"
+
+#include "app/machine/CommandBits.h"
+#include "app/machine/DeviceRecords.h"
+
+void TDriveState::StartDirection(TDriveStatus Dir) {
+  DriveStatus = Dir;
+  LastDirection = Dir;
+  const std::uint8_t bit = Dir == dsUp ? cb::Up : cb::Down;
+  CommandByte = static_cast<std::uint8_t>((CommandByte & ~cb::Directions) | bit);
+}
+
+void TDriveState::ClearDirectionBits() { CommandByte &= static_cast<std::uint8_t>(~cb::Directions); }
+
+void TDriveState::DirectionHoldStep(bool moved) {
+  if (moved) DirectionHold = DirectionHoldTicks;
+  if (DirectionHold == 0) {
+    ClearDirectionBits();
+  } else {
+    --DirectionHold;
+  }
+}
+
+bool SwitchesAllowDirection(int refMode, std::uint16_t deviceStatus, bool refBackOff, TDriveStatus Dir) {
+  if (refBackOff && refMode == rpBoth1) return false;
+  bool allowed = true;
+  if (static_cast<int>(Dir) == refMode) allowed = (deviceStatus & ds::RefUp) == 0;
+  if (refMode == rpBoth1) {
+    allowed = Dir == dsUp ? (deviceStatus & ds::RefUp) == 0 : (deviceStatus & ds::RefDown) == 0;
+  } else if (refMode == rpBoth2) {
+    allowed = true;
+  }
+  return allowed;
+}
+
+bool SwitchActiveTowards(int refMode, std::uint16_t deviceStatus, TDriveStatus Dir) {
+  const bool first = (deviceStatus & ds::RefUp) != 0;
+  const bool second = (deviceStatus & ds::RefDown) != 0;
+  if (Dir == dsUp) return (refMode == rpUp || refMode == rpBoth1) && first;
+  if (Dir == dsDown) return (refMode == rpDn && first) || (refMode == rpBoth1 && second);
+  return false;
+}
+
+bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDirection) {
+  const bool top = SwitchActiveTowards(refMode, deviceStatus, dsUp);
+  const bool bottom = SwitchActiveTowards(refMode, deviceStatus, dsDown);
+  if (top && !bottom) return false;
+  if (bottom && !top) return true;
+  return lastDirection != dsUp;
+}
+
+bool UpperSwitchWatched(int refMode) { return refMode == rpUp || refMode == rpBoth1 || refMode == rpBoth2; }
+bool LowerSwitchWatched(int refMode) { return refMode == rpDn || refMode == rpBoth1 || refMode == rpBoth2; }

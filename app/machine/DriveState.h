@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/machine/MachineTypes.h"
+
+// The drive: which way the piston is told to move, the direction bits of
+// the drive command, and the reference switches that guard it.
+struct TDriveState {
+  TDriveStatus DriveStatus = dsStop;
+  TDriveStatus LastDirection = dsStop;  // kept after a stop: it picks the piston-area factor
+  std::uint8_t CommandByte = 0;         // see cb:: for the bits
+  std::uint8_t CommandByte2 = 0;        // see cb2::
+  std::int32_t DirectionHold = 0;       // ticks a standing drive keeps its direction bits
+  bool RefHit = false;                  // a record reported an active switch
+  bool RefBackOff = false;              // the running move backs off a switch
+
+  // Sets the direction bits and the status of a drive up or down.
+  void StartDirection(TDriveStatus Dir);
+  void ClearDirectionBits();
+  // One tick of the direction hold: a drive that moved at the tick's start
+  // refills it; once it has run out the direction bits go.
+  void DirectionHoldStep(bool moved);
+};
+
+// Ticks of a standing drive before its direction bits go.
+inline constexpr std::int32_t DirectionHoldTicks = 600;
+
+// Whether the switches, as the reference mode (the radio group's item
+// index) reads them from the device status, let a drive start towards Dir.
+bool SwitchesAllowDirection(int refMode, std::uint16_t deviceStatus, bool refBackOff, TDriveStatus Dir);
+// A switch is active at the end that a drive towards Dir moves to.
+bool SwitchActiveTowards(int refMode, std::uint16_t deviceStatus, TDriveStatus Dir);
+// The direction a back-off takes: away from the active switch, or, when
+// the switches cannot tell, away from where the drive was last heading.
+bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDirection);
+// The switch lamps show only for the ends that the reference mode watches.
+bool UpperSwitchWatched(int refMode);
+bool LowerSwitchWatched(int refMode);

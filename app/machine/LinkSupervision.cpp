@@ -1,0 +1,12 @@
+#include "app/machine/LinkSupervision.h"
+
+#include <climits>
+
+void TLinkSupervisionState::CountTick() {
+  if (TicksWithoutMeasurement < INT32_MAX) ++TicksWithoutMeasurement;
+}
+
+bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen, bool simulating) {
+  if (simulating) return false;
+  return ticksWithoutMeasurement >= SilentDeviceTicks || !serialLinkOpen;
+}

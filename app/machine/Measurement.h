@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/machine/CommandBits.h"
+#include "app/machine/MachineTypes.h"
+
+// Force and path as the device reports them and the program scales them,
+// their maxima, the device's status and its diagnosis texts.
+struct TMeasurementState {
+  std::int32_t RawForce = 0;
+  float Force = 0.0f;            // [kN]
+  std::int32_t Impulses = 0;
+  double ImpulseOffset = 0.0;
+  float Path = 0.0f;             // [mm]
+  float ForceMax = 0.0f;         // largest abs(Force) [kN]
+  float PathMax = 0.0f;          // largest Path [mm], signed
+  bool ResetMaxPending = false;  // the next maxima start from the values
+  std::uint16_t DeviceStatus = 0;
+  std::uint16_t SamplingExtValue = 0;
+  std::uint16_t TruloStatValue = 0;
+  std::uint16_t ConverterCode = 0;
+  std::array<std::string, diagRowCount> DiagText;  // by TDiagnosisRow
+  // Copy of the setting, made by a settings load [µm per impulse], signed.
+  float LengthPerImp = 0.0f;
+
+  float LengthPerImpAbs() const { return std::fabs(LengthPerImp); }
+  void UpdateMaxValues();
+  // The present position becomes path 0.
+  void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(Impulses); }
+};
+
+// The force [kN] of a raw reading; the piston area differs downwards, and
+// its factor holds after the drive stops until the next move up.
+float ScaledForce(std::int32_t rawForce, double forceFactor, double pistonAreaRelation, TDriveStatus lastDirection);
+// The path [mm] of an impulse count.
+float PathFromImpulses(std::int32_t impulses, double impulseOffset, float lengthPerImp);

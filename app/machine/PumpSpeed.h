@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The pump speed set point lives in the speed bar's position; what is kept
+// here is what the 1 ms action timer still has to do and the bar's drag.
+struct TPumpSpeedState {
+  std::uint32_t PendingActions = 0;  // act:: kinds
+  bool SpeedBarDragging = false;
+
+  void AddActions(std::uint32_t mask) { PendingActions |= mask; }
+  // True when a kind of mask was pending; it is pending no more.
+  bool TakeActions(std::uint32_t mask);
+};
+
+// The pump runs between standstill and full speed; a value the arithmetic
+// lost (NaN, infinity) asks for standstill.
+float SpeedWithinRange(float x);
+// The speed [%] that a bar top stands for in a box of the given height; a
+// top above or below the box reads as the nearest end.
+float SpeedAtBarTop(int top, int boxHeight);
+// The bar top for a speed (already within range); a top outside the box
+// falls to its bottom.
+int BarTopForSpeed(float x, int boxHeight);
