@@ -49,5 +49,16 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
   return lastDirection != dsUp;
 }
 
+TDriveStatus DirectionOfBits(std::uint8_t commandByte) {
+  switch (commandByte & cb::Directions) {
+    case cb::Up:
+      return dsUp;
+    case cb::Down:
+      return dsDown;
+    default:
+      return dsStop;
+  }
+}
+
 bool UpperSwitchWatched(int refMode) { return refMode == rpUp || refMode == rpBoth1 || refMode == rpBoth2; }
 bool LowerSwitchWatched(int refMode) { return refMode == rpDn || refMode == rpBoth1 || refMode == rpBoth2; }

@@ -14,6 +14,8 @@ struct TDriveState {
   std::int32_t DirectionHold = 0;       // ticks a standing drive keeps its direction bits
   bool RefHit = false;                  // a record reported an active switch
   bool RefBackOff = false;              // the running move backs off a switch
+  std::int32_t BackOffsInARow = 0;      // back-offs since a drive of anyone else
+  bool BackOffUp = false;               // the direction of the last back-off
 
   // Sets the direction bits and the status of a drive up or down.
   void StartDirection(TDriveStatus Dir);
@@ -22,6 +24,13 @@ struct TDriveState {
   // refills it; once it has run out the direction bits go.
   void DirectionHoldStep(bool moved);
 };
+
+// Back-offs in a row after which a switch that is still active stops the
+// drive until someone drives again.
+inline constexpr std::int32_t MaxBackOffsInARow = 3;
+
+// The direction that the direction bits of a command byte ask for.
+TDriveStatus DirectionOfBits(std::uint8_t commandByte);
 
 // Ticks of a standing drive before its direction bits go.
 inline constexpr std::int32_t DirectionHoldTicks = 600;

@@ -170,6 +170,8 @@ class TForm_Main : public TForm,
   void DriveUp2();    // same as DriveUp; nothing calls it
   void DriveDown2();  // same as DriveDown; nothing calls it
   void DriveCloseOpen(bool Close);
+  // The way a close (or open) moves the piston, as tool and cross-head set it.
+  TDriveStatus CloseOpenDirection(bool Close) const;
   bool DirectionAllowed(TDriveStatus Dir);
   void RefPointHit();
 
@@ -393,10 +395,17 @@ class TForm_Main : public TForm,
   void ReferenceSwitchStep(bool mayMove);
   void PositioningAndDirectionHold();
   void StopOnSilentDevice();
+  // No drive command goes out with a direction into an active switch.
+  void HoldSwitchRule();
   void UpdateLights();
+  // The tick's force checks, run again as each measurement arrives, so that
+  // a drive stops within one serial poll of the force passing a limit.
+  void CheckForceAtRecord();
 
   // Drive glue.
   int RefPointMode() const;
+  // The direction bits ask for a drive towards an active, guarded switch.
+  bool DrivingIntoActiveSwitch() const;
   // No record for a second, or the serial link is off (never while replaying).
   bool DeviceSilent() const;
   bool DriveMayStart(TDriveStatus Dir);

@@ -59,6 +59,7 @@ void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
   HandWheelDir = record.HandWheelDir;
   TakeReportedSpeed(record.HandWheelSpeed);
   HandWheelStep();
+  CheckForceAtRecord();
   DiagText[diagImpulsesHigh] = std::to_string(record.ImpulsesHigh);
   DiagText[diagImpulsesLow] = std::to_string(record.ImpulsesLow);
   DiagText[diagHandWheelDir] = std::to_string(RoundToInt32(HandWheelDir));

@@ -32,6 +32,7 @@ void TForm_Main::DriveUp() {
                     (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveUp);
   StartDirection(dsUp);
   HandWheelDriving = false;
+  BackOffsInARow = 0;
 }
 
 void TForm_Main::DriveDown() {
@@ -40,17 +41,22 @@ void TForm_Main::DriveDown() {
                     (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveDown);
   StartDirection(dsDown);
   HandWheelDriving = false;
+  BackOffsInARow = 0;
 }
 
 // Nothing calls these two; they do what DriveUp and DriveDown do.
 void TForm_Main::DriveUp2() { DriveUp(); }
 void TForm_Main::DriveDown2() { DriveDown(); }
 
-void TForm_Main::DriveCloseOpen(bool Close) {
+TDriveStatus TForm_Main::CloseOpenDirection(bool Close) const {
   // Any non-zero cross-head flag counts as set.
   const int k = (CheckBox_CrossHead->Checked() && TestParam.HasCrossHead != 0) ? 1 : 0;
   const int t = CheckBox_ToolDirection->Checked() ? 1 : 0;
-  if ((k ^ t) == (Close ? 1 : 0)) {
+  return (k ^ t) == (Close ? 1 : 0) ? dsDown : dsUp;
+}
+
+void TForm_Main::DriveCloseOpen(bool Close) {
+  if (CloseOpenDirection(Close) == dsDown) {
     DriveDown();
   } else {
     DriveUp();
@@ -69,29 +75,41 @@ void TForm_Main::StopDrive() {
   HandWheelDriving = false;
 }
 
+// Only answers: a pending switch hit stays pending, so the next tick still
+// backs off from the switch.
 bool TForm_Main::DirectionAllowed(TDriveStatus Dir) {
-  const int mode = RefPointMode();
-  if (RefBackOff && mode == rpBoth1) return false;
-  RefHit = false;
-  return SwitchesAllowDirection(mode, DeviceStatus, RefBackOff, Dir);
+  return SwitchesAllowDirection(RefPointMode(), DeviceStatus, RefBackOff, Dir);
+}
+
+bool TForm_Main::DrivingIntoActiveSwitch() const {
+  return SwitchActiveTowards(RefPointMode(), DeviceStatus, DirectionOfBits(CommandByte));
 }
 
 void TForm_Main::RefPointHit() {
+  RefHit = false;
   if (RefBackOff) {
     // A back-off that runs onto the other switch stops there; the next
     // record backs off from that one.
     if (SwitchActiveTowards(RefPointMode(), DeviceStatus, DriveStatus)) StopDrive();
-    RefHit = false;
     return;
   }
+  // The drive stops before anything else goes out, so that no command
+  // carries a direction into the switch.
+  StopDrive();
+  if (BackOffsInARow >= MaxBackOffsInARow) return;  // the switch stays active: wait for the operator
+  // Where the switches cannot tell which end is active, a back-off that
+  // follows a back-off goes the same way: away from the drive that ran into
+  // the switch, not back into it.
+  const TDriveStatus heading = BackOffsInARow > 0 ? (BackOffUp ? dsDown : dsUp) : LastDirection;
+  const bool up = BackOffUpward(RefPointMode(), DeviceStatus, heading);
+  const std::int32_t backOffs = BackOffsInARow + 1;
   SetControlMode(cmNoControl);
   SetSpeed(20.0f);
   ReturnDistance = 0.0f;
-  const bool up = BackOffUpward(RefPointMode(), DeviceStatus, LastDirection);
-  StopDrive();
   DriveDistance(up, static_cast<float>(Edit_RefPointBack->Value()));
   RefBackOff = true;
-  RefHit = false;
+  BackOffsInARow = backOffs;
+  BackOffUp = up;
 }
 
 // The hold-to-run buttons drive while pressed; the widget layer delivers the

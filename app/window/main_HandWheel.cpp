@@ -32,7 +32,9 @@ void TForm_Main::HandWheelStep() {
   if (!HandWheelConnected(HandWheelDir) && HandWheelDriving) StopHandWheelDrive();
   const std::int32_t dir = HandWheelTurn(HandWheelDir);
 
-  const bool mayDrive = HandWheelMayDrive();
+  // A turn that the switches refuse changes nothing: neither the speed nor
+  // who drives, and the pending switch hit stays.
+  const bool mayDrive = HandWheelMayDrive() && (dir == 0 || DriveMayStart(CloseOpenDirection(dir > 0)));
   if (mayDrive && dir != 0) SetSpeed(HandWheelSpeedFiltered);
   if (dir != HandWheelLastDir && mayDrive) {
     if (dir == 0) {

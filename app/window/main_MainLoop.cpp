@@ -19,6 +19,7 @@ void TForm_Main::Timer_100msTimer(TObject*) {
   ReferenceSwitchStep(!forceStopped);
   PositioningAndDirectionHold();
   StopOnSilentDevice();
+  HoldSwitchRule();
   const bool debug = CheckBox_Debug->Checked() || Panel_MsgSelfTest->Visible();
   CommandByte2 = static_cast<std::uint8_t>(debug ? (CommandByte2 | cb2::Debug) : (CommandByte2 & ~cb2::Debug));
   SendDriveCommand();
@@ -100,6 +101,11 @@ void TForm_Main::ControlStep() {
   }
 }
 
+void TForm_Main::CheckForceAtRecord() {
+  CheckForceLimitOutsideTest();
+  CheckMaximumForce();
+}
+
 bool TForm_Main::CheckMaximumForce() {
   const double maximumForce = Edit_MaximumForce->Value();
   if (!MaximumForceActive(maximumForce)) return false;
@@ -111,9 +117,15 @@ bool TForm_Main::CheckMaximumForce() {
 
 void TForm_Main::ReferenceSwitchStep(bool mayMove) {
   if (RefPointMode() == rpOff) RefHit = false;
+  // A drive heading into a switch that is active as the program knows it
+  // now (a setting may have changed since the last record) counts as a hit.
   // A drive that a force limit has just stopped does not back off in the
   // same tick; the switch is still reported with the next record.
-  if (RefHit && mayMove) RefPointHit();
+  if ((RefHit || DrivingIntoActiveSwitch()) && mayMove) RefPointHit();
+}
+
+void TForm_Main::HoldSwitchRule() {
+  if (DrivingIntoActiveSwitch()) StopDrive();
 }
 
 void TForm_Main::PositioningAndDirectionHold() {

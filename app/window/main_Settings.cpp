@@ -130,7 +130,19 @@ void ReplacePasswordInClear(TIniFile& ini, const std::string& stored) {
   }
 }
 
-void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key) {
+// An item index that the radio group rejects takes the key's default, like
+// any unreadable value; the rejection is handed back so that it is still
+// reported once the load has gone through every key.
+void LoadItemIndex(TRadioGroup& group, std::int32_t value, const TSettingKey& key, std::exception_ptr& rejected) {
+  try {
+    group.SetItemIndex(value);
+  } catch (...) {
+    if (!rejected) rejected = std::current_exception();
+    group.SetItemIndex(static_cast<std::int32_t>(key.Default));
+  }
+}
+
+void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key, std::exception_ptr& rejected) {
   if (IsPasswordKey(key)) {
     const PasswordHashing::TStoredPassword read =
         PasswordHashing::FromSettingsText(ini.ReadString(key.Section, key.Key, ""));
@@ -150,7 +162,8 @@ void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key) {
         } else if constexpr (std::is_same_v<TControlPtr, TIntEdit* TForm_Main::*>) {
           (form.*control)->SetValue(ini.ReadInteger(key.Section, key.Key, static_cast<std::int32_t>(key.Default)));
         } else if constexpr (std::is_same_v<TControlPtr, TRadioGroup* TForm_Main::*>) {
-          (form.*control)->SetItemIndex(ini.ReadInteger(key.Section, key.Key, static_cast<std::int32_t>(key.Default)));
+          LoadItemIndex(*(form.*control), ini.ReadInteger(key.Section, key.Key, static_cast<std::int32_t>(key.Default)),
+                        key, rejected);
         } else if constexpr (std::is_same_v<TControlPtr, TCheckBox* TForm_Main::*>) {
           (form.*control)->SetChecked(ini.ReadBool(key.Section, key.Key, key.Default != 0.0));
         } else if constexpr (std::is_same_v<TControlPtr, TEdit* TForm_Main::*>) {
@@ -213,27 +226,29 @@ void ApplyLoadedSettings(TForm_Main& form) {
 
 void TForm_Main::LoadSettings(const std::string& FileName) {
   std::exception_ptr failure;
+  std::exception_ptr rejected;
   {
     TIniFile ini(FileName);  // an unreadable file leaves before anything changes
     bool passwordAttempted = false;
     try {
       for (std::size_t index : kLoadOrder) {
         passwordAttempted = passwordAttempted || IsPasswordKey(kSettingKeys[index]);
-        LoadSetting(*this, ini, kSettingKeys[index]);
+        LoadSetting(*this, ini, kSettingKeys[index], rejected);
       }
     } catch (...) {
       failure = std::current_exception();
     }
-    // A key that its control rejected must not leave the settings without their password.
+    // A key that failed must not leave the settings without their password.
     if (!passwordAttempted) {
       try {
-        LoadSetting(*this, ini, kSettingKeys[kPasswordIndex]);
+        LoadSetting(*this, ini, kSettingKeys[kPasswordIndex], rejected);
       } catch (...) {
       }
     }
   }
   ApplyLoadedSettings(*this);
   if (failure) std::rethrow_exception(failure);
+  if (rejected) std::rethrow_exception(rejected);
 }
 
 bool TForm_Main::SaveSettings(const std::string& FileName) {

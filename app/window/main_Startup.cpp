@@ -82,6 +82,7 @@ void TForm_Main::ReportFailure(std::exception_ptr failure) {
 }
 
 void TForm_Main::FormCreate(TObject*) {
+  std::exception_ptr loadFailure;
   try {
     Memo_Log->SetVisible(UpdateIniFile("kx.ini", "update_kx.ini"));
     if (Memo_Log->Visible()) {
@@ -101,7 +102,13 @@ void TForm_Main::FormCreate(TObject*) {
     TabSheet_setup->SetTabVisible(false);
     UDPLink = new TZIMP_UDP(this);
     UDPLink->OnAdvDataIn = [this](TObject* Sender) { UDPAdvDataIn(Sender); };
-    Button_LoadClick(this);
+    // A value that the settings page rejects is reported once start-up has
+    // run to its end, so the machine never runs on half-loaded settings.
+    try {
+      Button_LoadClick(this);
+    } catch (...) {
+      loadFailure = std::current_exception();
+    }
     SetForceLimit(10.0f);
     SetForceRange(1);
     Button_SelfTestClick(this);
@@ -114,6 +121,7 @@ void TForm_Main::FormCreate(TObject*) {
     throw;
   }
   SetWindowState(wsMaximized);
+  if (loadFailure) std::rethrow_exception(loadFailure);
 }
 
 // A device that cannot be opened is reported, and start-up goes on with the

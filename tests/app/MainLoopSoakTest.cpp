@@ -16,10 +16,19 @@
 namespace mainloop_test {
 namespace {
 
-constexpr int SoakTicks = 12000;
-constexpr std::uint32_t Seed = 20261216;
+struct TSoakRun {
+  std::uint32_t Seed;
+  int Ticks;
+};
 
-class MainLoopSoak : public TMainLoopTest {
+// Several seeds, each long enough for rare orders of events (a refused
+// request between a switch hit and the tick, a setting changed during a
+// short silence) to come up.
+const TSoakRun SoakRuns[] = {
+    {20261216, 100000}, {1, 100000}, {2, 100000}, {3, 100000}, {4, 100000}, {5, 100000},
+};
+
+class MainLoopSoak : public TMainLoopTest, public ::testing::WithParamInterface<TSoakRun> {
  protected:
   MainLoopSoak() {
     F().GroupBox_Fuehlrad->SetVisible(true);
@@ -160,16 +169,17 @@ class MainLoopSoak : public TMainLoopTest {
     return (c.Up() && top) || (c.Down() && bottom);
   }
 
-  std::mt19937 rng{Seed};
+  std::mt19937 rng{GetParam().Seed};
   TForm* pressed = nullptr;
   int releaseIn = 0;
   int silentFor = 0;
 };
 
-TEST_F(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
+TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
+  const int soakTicks = GetParam().Ticks;
   int ticksWithoutRecord = 0;
   int drivingTicks = 0;
-  for (int tick = 0; tick < SoakTicks; ++tick) {
+  for (int tick = 0; tick < soakTicks; ++tick) {
     DeviceChanges();
     OperatorActs();
     const std::uint16_t statusSent = report.Status;
@@ -192,8 +202,12 @@ TEST_F(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
     ASSERT_TRUE(window.Exceptions.empty()) << window.Exceptions.front();
   }
   // The soak must have exercised driving, not only standing still.
-  EXPECT_GT(drivingTicks, SoakTicks / 20);
+  EXPECT_GT(drivingTicks, soakTicks / 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MainLoopSoak, ::testing::ValuesIn(SoakRuns), [](const auto& info) {
+  return "seed" + std::to_string(info.param.Seed) + "_" + std::to_string(info.param.Ticks) + "ticks";
+});
 
 }  // namespace
 }  // namespace mainloop_test

@@ -337,24 +337,31 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
   }
 }
 
-TEST_F(SettingsFileTest, ARejectedItemStopsTheKeysAfterItButNotTheCopiesNorThePassword) {
+TEST_F(SettingsFileTest, ARejectedItemTakesItsDefaultTheLoadGoesOnAndTheRejectionIsStillReported) {
   F& form = Form();
   form.Edit_RampDriveLengthDown->SetValue(9.0);
   form.Edit_UDP_Port->SetValue(4000);
+  form.RadioGroup_F_Mul_Fak->SetItemIndex(1);
   Put("kx.ini",
-      "[Force]\nMaximumForce=50\n"
+      "[Force]\nMaximumForce=50\nF_Mul_Fak=9\n"
       "[Displacement]\nLengthPerImp=-2\nRefPointMode=7\nLengthDriveRampDown=0.5\n"
-      "[Setup]\nCrossHead=1\n"
+      "[Setup]\nCrossHead=1\nPistonRelation=1.25\nPump Speed Max=80\n"
       "[Network]\nUDP-Port=3000\n"
-      "[Security]\nPassword=1234\n");
+      "[Security]\nPassword=1234\n"
+      "[Simulation]\nSimIfFail=2\n");
   EXPECT_ANY_THROW(form.Button_LoadClick(&form));
   EXPECT_EQ(form.Edit_MaximumForce->Value(), 50.0);
-  EXPECT_EQ(form.Edit_RampDriveLengthDown->Value(), 9.0) << "keys after the rejected one keep their values";
-  EXPECT_FALSE(form.CheckBox_CrossHead->Checked());
+  EXPECT_EQ(form.RadioGroup_F_Mul_Fak->ItemIndex(), 0) << "a rejected value takes its key's default";
+  EXPECT_EQ(form.RadioGroup_RefPointMode->ItemIndex(), rpBoth1);
+  EXPECT_EQ(form.RadioGroup_SimulationEnabled->ItemIndex(), 0);
+  EXPECT_EQ(form.Edit_RampDriveLengthDown->Value(), 0.5) << "the keys after a rejected one are loaded";
+  EXPECT_DOUBLE_EQ(form.Edit_PistonAreaRelation->Value(), 1.25);
+  EXPECT_DOUBLE_EQ(form.Edit_PumpSpeedMax->Value(), 80.0);
+  EXPECT_TRUE(form.CheckBox_CrossHead->Checked());
   EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 2.0f);
   EXPECT_FLOAT_EQ(form.AnalogMeter_F->Max(), 50.0f);
-  EXPECT_EQ(form.RegisterTable[regConfigBits], 6.0f);
-  EXPECT_EQ(form.UDPLink->DestPort(), 4000);
+  EXPECT_EQ(form.RegisterTable[regConfigBits], 4.0f);
+  EXPECT_EQ(form.UDPLink->DestPort(), 3000);
   EXPECT_TRUE(form.UDPLink->Enabled());
   EXPECT_TRUE(form.StateChanged);
   ASSERT_FALSE(form.PasswordHash.empty()) << "a damaged key never unlocks the settings";

@@ -1,0 +1,122 @@
+// The safety rules at the moments where they used to slip: a refused request
+// between a switch hit and the tick, a setting changed while the device is
+// briefly silent, a force that passes its limit between two ticks, and a
+// switch that stays active under back-offs.
+
+#include "tests/app/MainLoopFixture.h"
+
+namespace mainloop_test {
+namespace {
+
+class SafetyRules : public TMainLoopTest {
+ protected:
+  // A record reaches the program (one serial poll), no tick runs.
+  void RecordArrives() {
+    window.DeviceSends(2, MeasurementPayload(report));
+    Collect();
+  }
+};
+
+TEST_F(SafetyRules, ARefusedWheelTurnChangesNothingAndTheHitStillBacksOff) {
+  F().GroupBox_Fuehlrad->SetVisible(true);
+  F().CheckBox_FuehlradActivate->SetChecked(true);
+  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  F().SetSpeed(40.0f);
+  F().DriveUp();  // the operator's drive, closing
+  report.Status = ds::RefUp;
+  RecordArrives();  // the hit is pending until the tick
+  report.HandWheelDir = 1;  // the wheel asks for "up" too: refused
+  report.HandWheelSpeed = 255;
+  RecordArrives();
+  EXPECT_TRUE(F().RefHit) << "a refused request keeps the pending hit";
+  EXPECT_FALSE(F().HandWheelDriving) << "the wheel does not take over the operator's drive";
+  EXPECT_FLOAT_EQ(F().GetSpeed(), 40.0f) << "nor does it set its speed";
+  Tick();
+  EXPECT_TRUE(LastDrive().Down()) << "the tick backs off the switch";
+}
+
+TEST_F(SafetyRules, AnAllowedWheelTurnSetsSpeedAndDirection) {
+  F().GroupBox_Fuehlrad->SetVisible(true);
+  F().CheckBox_FuehlradActivate->SetChecked(true);
+  report.HandWheelDir = -1;
+  report.HandWheelSpeed = 255;
+  RecordArrives();
+  EXPECT_TRUE(F().HandWheelDriving);
+  EXPECT_EQ(F().DriveStatus, dsDown);
+  EXPECT_FLOAT_EQ(F().GetSpeed(), 10.0f);
+}
+
+TEST_F(SafetyRules, ASwitchThatBecomesGuardedDuringASilenceStopsTheDriveAtTheTick) {
+  report.Status = ds::RefUp;  // the switch is active, but mode "off" ignores it
+  Tick();
+  F().DriveUp();
+  Tick();
+  ASSERT_TRUE(LastDrive().Up());
+  feeding = false;  // the device goes quiet for a few ticks
+  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  Tick();
+  EXPECT_FALSE(LastDrive().Up()) << "no tick sends a direction into a switch now active";
+}
+
+TEST_F(SafetyRules, TheForceLimitStopsTheDriveWhenTheRecordArrivesNotAtTheNextTick) {
+  F().SetForceLimit(10.0f);
+  F().DriveDown();
+  Tick();
+  ASSERT_TRUE(LastDrive().Down());
+  ReportForce(10.5f);
+  RecordArrives();
+  EXPECT_EQ(F().CommandByte & cb::Directions, 0);
+  EXPECT_EQ(F().DriveStatus, dsStop);
+}
+
+TEST_F(SafetyRules, TheMaximumForceStopsTheDriveWhenTheRecordArrives) {
+  F().SetForceLimit(0.0f);
+  F().ForceLimit = 0.0f;  // no force limit: only the maximum force guards
+  F().DriveUp();
+  Tick();
+  ReportForce(121.0f);
+  RecordArrives();
+  EXPECT_TRUE(F().ForceOverMax);
+  EXPECT_EQ(F().CommandByte & cb::Directions, 0);
+}
+
+TEST_F(SafetyRules, TheWheelNeverDrivesPastTheForceLimitBetweenTicks) {
+  F().GroupBox_Fuehlrad->SetVisible(true);
+  F().CheckBox_FuehlradActivate->SetChecked(true);
+  F().SetForceLimit(10.0f);
+  ReportForce(15.0f);
+  report.HandWheelSpeed = 255;
+  for (int reversal = 0; reversal < 6; ++reversal) {
+    report.HandWheelDir = static_cast<std::int8_t>(reversal % 2 == 0 ? 1 : -1);
+    RecordArrives();
+    RecordArrives();
+  }
+  Tick();
+  for (const TDriveCommandSeen& c : drives) EXPECT_FALSE(c.Moving()) << "a command drove at 15 kN";
+}
+
+TEST_F(SafetyRules, BackOffsFromOneInputKeepTheirDirectionAndStopAfterThree) {
+  F().RadioGroup_RefPointMode->SetItemIndex(rpBoth2);  // both switches on one input
+  F().Edit_RefPointBack->SetValue(1.0);
+  F().DriveUp();
+  report.Status = ds::RefUp;  // and it stays active
+  std::vector<TDriveStatus> backOffs;
+  for (int tick = 0; tick < 200; ++tick) {
+    const TDriveStatus before = F().DriveStatus;
+    const bool wasBackingOff = F().RefBackOff;
+    // The piston follows the command.
+    if (LastDrive().Up()) report.Impulses -= 20;
+    if (LastDrive().Down()) report.Impulses += 20;
+    Tick();
+    if (F().RefBackOff && (!wasBackingOff || before == dsStop)) backOffs.push_back(F().DriveStatus);
+  }
+  ASSERT_EQ(backOffs.size(), 3u);
+  for (TDriveStatus dir : backOffs) EXPECT_EQ(dir, dsDown) << "away from the drive that ran into the switch";
+  EXPECT_FALSE(LastDrive().Moving()) << "the switch is still active: the drive stays stopped";
+  F().DriveDown();  // the operator drives again
+  Tick();
+  EXPECT_TRUE(F().RefBackOff) << "a new drive onto the active switch starts a new series";
+}
+
+}  // namespace
+}  // namespace mainloop_test
