@@ -102,8 +102,11 @@ void TForm_Main::ControlStep() {
 }
 
 void TForm_Main::CheckForceAtRecord() {
-  CheckForceLimitOutsideTest();
-  CheckMaximumForce();
+  const bool wasDriving = (CommandByte & cb::Directions) != 0;
+  const bool limitStopped = CheckForceLimitOutsideTest();
+  const bool maximumStopped = CheckMaximumForce();
+  // The device hears of the stop now, not only with the next tick.
+  if ((limitStopped || maximumStopped) && wasDriving) SendDriveCommand();
 }
 
 bool TForm_Main::CheckMaximumForce() {

@@ -4,9 +4,9 @@
 // 10 kN the program sets as its limit at start-up, and the time from the
 // first measurement record that carries such a force to the first drive
 // command without a direction bit is taken, a few hundred times, at phases
-// spread over the main loop's period. The main loop looks at the force every
-// 100 ms and the line is read every 10 ms, so no stop may take longer than
-// 110 ms.
+// spread over the main loop's period. The force is checked as each record
+// is read, and the line is read every 10 ms: a stop takes about one serial
+// poll, and none may take longer than two.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kCrossings = 300;
-constexpr double kAllowedMs = 100.0 + 10.0;  // one main-loop period plus one serial poll
+constexpr double kAllowedMs = 2 * 10.0;  // two serial polls
 constexpr double kForceLimitKn = 10.0;       // what the program sets at start-up
 constexpr double kForceFactor = 1.0;         // the factory force factor: kN per raw unit in the program
 constexpr std::int16_t kScriptedRawForce = 30;  // past the limit, well below the maximum force
@@ -126,6 +126,13 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// The value that 99 % of the reactions do not exceed.
+double Percentile99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t rank = (v.size() * 99 + 99) / 100;  // ceil(0.99 n), at least 1
+  return v[std::min(rank, v.size()) - 1];
+}
+
 void BM_StopAtTheForceLimit(benchmark::State& state) {
   std::string whyNot;
   auto session = TE2ESession::Start({ExitProbeBinary()}, "", /*pipeStdin=*/true, whyNot);
@@ -155,16 +162,18 @@ void BM_StopAtTheForceLimit(benchmark::State& state) {
   const double worstMs = *std::max_element(reactions.begin(), reactions.end());
   const auto over = std::count_if(reactions.begin(), reactions.end(), [](double r) { return r > kAllowedMs; });
   state.counters["median_reaction_ms"] = Median(reactions);
+  state.counters["p99_reaction_ms"] = Percentile99(reactions);
   state.counters["worst_reaction_ms"] = worstMs;
   state.counters["allowed_ms"] = kAllowedMs;
   state.counters["crossings"] = static_cast<double>(reactions.size());
   state.counters["over_allowed"] = static_cast<double>(over);
   if (worstMs > kAllowedMs) {
     // A skipped run prints no counters: the message carries them.
-    char message[160];
+    char message[200];
     std::snprintf(message, sizeof message,
-                  "the worst stop took %.0f ms, more than the allowed %.0f ms (%td of %zu over; median %.1f ms)",
-                  worstMs, kAllowedMs, over, reactions.size(), Median(reactions));
+                  "the worst stop took %.0f ms, more than the allowed %.0f ms (%td of %zu over; median %.1f ms, "
+                  "99th percentile %.1f ms)",
+                  worstMs, kAllowedMs, over, reactions.size(), Median(reactions), Percentile99(reactions));
     state.SkipWithError(message);
   }
 }
