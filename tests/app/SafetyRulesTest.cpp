@@ -3,6 +3,8 @@
 // briefly silent, a force that passes its limit between two ticks, and a
 // switch that stays active under back-offs.
 
+#include <fstream>
+
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -116,6 +118,21 @@ TEST_F(SafetyRules, BackOffsFromOneInputKeepTheirDirectionAndStopAfterThree) {
   F().DriveDown();  // the operator drives again
   Tick();
   EXPECT_TRUE(F().RefBackOff) << "a new drive onto the active switch starts a new series";
+}
+
+TEST(RejectedSetting, StartUpRunsToItsEndOnTheDefaultAndReportsTheValue) {
+  apptest::TMainWindowUnderTest w;
+  std::ofstream(w.WorkDir() / "kx.ini") << "[Force]\nMaximumForce=50\n"
+                                           "[Displacement]\nRefPointMode=7\n"
+                                           "[Setup]\nPistonRelation=1.25\nPump Speed Max=80\n";
+  const std::size_t reportedBefore = w.Exceptions.size();
+  // A second window in the prepared folder is the start-up under test.
+  TForm_Main f(&w.Application(), w.F().Environment());
+  EXPECT_FLOAT_EQ(f.ForceLimit, 10.0f) << "start-up reached its force limit";
+  EXPECT_EQ(f.RadioGroup_RefPointMode->ItemIndex(), rpBoth1) << "the key's default";
+  EXPECT_DOUBLE_EQ(f.Edit_PistonAreaRelation->Value(), 1.25);
+  EXPECT_DOUBLE_EQ(f.Edit_PumpSpeedMax->Value(), 80.0);
+  EXPECT_EQ(w.Exceptions.size(), reportedBefore + 1) << "the rejected value is still reported";
 }
 
 }  // namespace
