@@ -36,7 +36,7 @@ constexpr auto kLineSettle = std::chrono::milliseconds(30);  // a few serial pol
 
 bool Driving(const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }
 bool Stopped(const TSimDriveInput& d) { return !Driving(d); }
-bool PastLimit(const TSimMeasurement& m) { return std::fabs(m.rawForce * kForceFactor) > kForceLimitKn; }
+bool PastLimit(const TSimMeasurement& m) { return std::fabs(m.RawForce * kForceFactor) > kForceLimitKn; }
 bool BelowLimit(const TSimMeasurement& m) { return !PastLimit(m); }
 
 // One crossing: the drive runs at no force, the force steps past the limit,

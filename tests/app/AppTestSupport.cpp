@@ -21,20 +21,6 @@ TExceptionChoice TRecordingPresenter::ExceptionDlg(const std::string& message) {
   return ecContinue;
 }
 
-TWorkingDirectory::TWorkingDirectory() {
-  previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "kx-app-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-TWorkingDirectory::~TWorkingDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void TFrameCollector::Feed(const std::string& bytes) {
   receiver_.Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -60,7 +46,7 @@ std::unique_ptr<TNetNamespace> EnterPrivateNetwork() {
 TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(EnterPrivateNetwork()) {
   // The program folder is not the working directory: start-up must take it
   // from the program file.
-  programFolder_ = workDir_.Path() / "bin";
+  programFolder_ = workPath_ / "bin";
   std::filesystem::create_directories(programFolder_ / "test");
   application_.SetDialogPresenter(std::make_unique<TRecordingPresenter>(Messages, Exceptions));
 

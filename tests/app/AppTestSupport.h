@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TempFolder.h"
 
 namespace apptest {
 
@@ -32,18 +33,6 @@ class TRecordingPresenter : public TDialogPresenter {
   std::vector<std::string>& Exceptions;
   TRecordingPresenter(std::vector<std::string>& messages, std::vector<std::string>& exceptions)
       : Messages(messages), Exceptions(exceptions) {}
-};
-
-// A fresh folder that is the working directory while the object lives.
-class TWorkingDirectory {
- public:
-  TWorkingDirectory();
-  ~TWorkingDirectory();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
 };
 
 // One frame as the device end receives it.
@@ -83,7 +72,7 @@ class TMainWindowUnderTest {
   TVirtualEventLoop& Loop() { return loop_; }
   TApplication& Application() { return application_; }
   TPseudoTerminal& Device() { return device_; }
-  const std::filesystem::path& WorkDir() const { return workDir_.Path(); }
+  const std::filesystem::path& WorkDir() const { return workPath_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
 
   // Sends one advanced frame from the device and lets the serial link's
@@ -103,7 +92,13 @@ class TMainWindowUnderTest {
  private:
   // First in, last out: every socket of the window closes inside it.
   std::unique_ptr<TNetNamespace> network_;
-  TWorkingDirectory workDir_;
+  static std::filesystem::path Entered(TTempFolder& folder) {
+    folder.Enter();
+    return folder.Path();
+  }
+  // The working directory while the window lives.
+  TTempFolder workDir_{"kx-app"};
+  std::filesystem::path workPath_ = Entered(workDir_);
   std::filesystem::path programFolder_;
   TPseudoTerminal device_;
   TVirtualEventLoop loop_;

@@ -34,7 +34,7 @@ TEST_F(Drive, ReferenceSwitchesGuardTheDirections) {
 TEST_F(Drive, ARefusedDirectionChangesNothing) {
   F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
   report.Status = ds::RefUp;
-  window.DeviceSends(2, MeasurementPayload(report));  // the record is in, the tick not yet
+  window.DeviceSends(2, MeasurementReportBytes(report));  // the record is in, the tick not yet
   F().RefHit = false;
   const std::uint8_t before = F().CommandByte;
   F().DriveUp();

@@ -97,7 +97,7 @@ TEST_F(HandWheel, ATestThatDrivesItselfKeepsTheWheelOutButGetsItsTorque) {
   Tick(3);
   EXPECT_FALSE(LastDrive().Moving());
   EXPECT_EQ(LastDrive().HandWheelFeedback, 128);
-  EXPECT_EQ(LastDrive().Speed, 0);
+  EXPECT_EQ(LastDrive().SpeedWord, 0);
 }
 
 TEST_F(HandWheel, SwitchingTheWheelOffStopsItsDriveAndDisablesTheTest) {

@@ -15,58 +15,18 @@
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/DeviceRecordBytes.h"
 
 namespace mainloop_test {
 
 using apptest::TFrameSeen;
 
-// What the device reports in one measurement record.
-struct TDeviceReport {
-  std::int16_t RawForce = 0;
-  std::int32_t Impulses = 0;
-  std::uint16_t Status = 0;
-  std::int8_t HandWheelDir = 0;
-  std::uint8_t HandWheelSpeed = 0;
-};
+using TDeviceReport = TMeasurementReport;
 
-inline std::string MeasurementPayload(const TDeviceReport& r) {
-  std::string p;
-  auto be16 = [&p](std::uint32_t w) {
-    p.push_back(static_cast<char>((w >> 8) & 0xFF));
-    p.push_back(static_cast<char>(w & 0xFF));
-  };
-  be16(static_cast<std::uint16_t>(r.RawForce));
-  be16(static_cast<std::uint32_t>(r.Impulses) >> 16);
-  be16(static_cast<std::uint32_t>(r.Impulses) & 0xFFFF);
-  be16(0);
-  be16(r.Status);
-  p.push_back(static_cast<char>(r.HandWheelDir));
-  p.push_back(static_cast<char>(r.HandWheelSpeed));
-  return p;
-}
-
-// One drive command as the device receives it.
-struct TDriveCommandSeen {
-  std::uint16_t Speed = 0;
-  std::uint8_t CommandByte = 0;
-  std::uint8_t CommandByte2 = 0;
-  std::uint8_t ConverterBits = 0;
-  std::uint8_t HandWheelFeedback = 0;
-  bool Up() const { return (CommandByte & 1) != 0; }
-  bool Down() const { return (CommandByte & 2) != 0; }
-  bool Moving() const { return (CommandByte & 3) != 0; }
-};
-
+// The drive command in a frame that reached the device, if it is one.
 inline std::optional<TDriveCommandSeen> DecodeDriveCommand(const TFrameSeen& f) {
-  if (f.RecordType != 1 || f.Payload.size() < 7) return std::nullopt;
-  auto b = [&f](std::size_t i) { return static_cast<std::uint8_t>(f.Payload[i]); };
-  TDriveCommandSeen c;
-  c.Speed = static_cast<std::uint16_t>((b(0) << 8) | b(1));
-  c.CommandByte = b(2);
-  c.CommandByte2 = b(3);
-  c.ConverterBits = b(4);
-  c.HandWheelFeedback = b(5);
-  return c;
+  if (f.RecordType != srDriveCommand) return std::nullopt;
+  return DecodeDriveCommandPayload(f.Payload);
 }
 
 // The window after start-up, with settings that make numbers easy to read:
@@ -103,7 +63,7 @@ class TMainLoopTest : public ::testing::Test {
   void Tick(int count = 1) {
     for (int i = 0; i < count; ++i) {
       if (feeding) {
-        window.DeviceSends(2, MeasurementPayload(report));
+        window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
         loop.AdvanceBy(100 - TCustomZIMP_Serial::PollIntervalMs);
       } else {
         loop.AdvanceBy(100);

@@ -138,11 +138,11 @@ class MainLoopSoak : public TMainLoopTest, public ::testing::WithParamInterface<
       loop.AdvanceBy(100);
     } else if (Chance(0.02)) {
       // A record too short to read: counted as a frame, nothing more.
-      window.DeviceSends(2, MeasurementPayload(report).substr(0, 5));
+      window.DeviceSends(2, MeasurementReportBytes(report).substr(0, 5));
       loop.AdvanceBy(90);
     } else {
       if (Chance(0.05)) window.Device().Write(Noise());
-      window.DeviceSends(2, MeasurementPayload(report));
+      window.DeviceSends(2, MeasurementReportBytes(report));
       loop.AdvanceBy(90);
       arrived = true;
     }

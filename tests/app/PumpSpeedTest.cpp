@@ -41,11 +41,11 @@ TEST_F(PumpSpeed, AChangeSendsOneCommandAtTheOldSpeedFirst) {
   F().SetSpeed(100.0f);
   auto frames = Collect(DriveFrameBytes);
   ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(DecodeDriveCommand(frames[0])->Speed, 250);
+  EXPECT_EQ(DecodeDriveCommand(frames[0])->SpeedWord, 250);
   F().SetSpeed(100.0f);  // already there: nothing
   EXPECT_TRUE(Collect().empty());
   Tick();
-  EXPECT_EQ(LastDrive().Speed, 500);
+  EXPECT_EQ(LastDrive().SpeedWord, 500);
 }
 
 TEST_F(PumpSpeed, SpeedWordFollowsTheBarPixel) {
@@ -58,7 +58,7 @@ TEST_F(PumpSpeed, SpeedWordFollowsTheBarPixel) {
   for (const auto& c : cases) {
     F().Shape_Speed->SetTop(c.top);
     Tick();
-    EXPECT_EQ(LastDrive().Speed, c.word) << c.top;
+    EXPECT_EQ(LastDrive().SpeedWord, c.word) << c.top;
   }
 }
 

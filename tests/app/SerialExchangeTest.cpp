@@ -3,18 +3,22 @@
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/DeviceRecordBytes.h"
 
 namespace {
 
 using apptest::Bytes;
 using apptest::TMainWindowUnderTest;
 
+// Bytes 6 and 7 carry something, which the program reads past.
 std::string MeasurementPayload(std::int16_t force, std::int32_t impulses, std::uint16_t status, std::uint8_t wheelDir,
                                std::uint8_t wheelSpeed) {
-  const auto u = static_cast<std::uint32_t>(impulses);
-  const auto f = static_cast<std::uint16_t>(force);
-  return Bytes({f >> 8, f & 0xFF, int(u >> 24), int((u >> 16) & 0xFF), int((u >> 8) & 0xFF), int(u & 0xFF), 0x55,
-                0x66, status >> 8, status & 0xFF, wheelDir, wheelSpeed});
+  return MeasurementReportBytes({.RawForce = force,
+                                 .Impulses = impulses,
+                                 .Unused = 0x5566,
+                                 .Status = status,
+                                 .HandWheelDir = static_cast<std::int8_t>(wheelDir),
+                                 .HandWheelSpeed = wheelSpeed});
 }
 
 // The window with its timers still: only the records a test sends act.

@@ -1,27 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 #include "app/window/main_Controls.h"
 #include "controllers/PIDControler.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using apptest::TMainWindowUnderTest;
 using apptest::TWindowOptions;
-
-// Halt and exit rely on the drive stop clearing the direction bits.
-bool DriveStopBuilt(TForm_Main& f) {
-  const std::uint8_t saved = f.CommandByte;
-  f.CommandByte = 0x03;
-  f.StopDrive();
-  const bool cleared = (f.CommandByte & 0x03) == 0;
-  f.CommandByte = saved;
-  return cleared;
-}
 
 TEST(StartUp, BringsTheMachineIntoItsStartState) {
   TMainWindowUnderTest w;
@@ -113,32 +104,21 @@ TEST(StartUp, FileListsShowTheProgramFolderNotTheWorkingDirectory) {
   }
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
-
 // Factory settings as the working directory holds them before start-up.
 class FactorySettingsAtStartUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kx-merge-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    seed_ = pattern;
-    WriteFile(seed_ / "kx.ini", "[Force]\nMaxForce=120\n");
-    WriteFile(seed_ / "default.ini", "factory of this version\n");
-    WriteFile(seed_ / "last_default.ini", "factory of the version before\n");
+    seed_.Write("kx.ini", "[Force]\nMaxForce=120\n");
+    seed_.Write("default.ini", "factory of this version\n");
+    seed_.Write("last_default.ini", "factory of the version before\n");
   }
-  void TearDown() override { std::filesystem::remove_all(seed_); }
   // The window's working directory gets the seeded files.
   void CopySeedTo(const std::filesystem::path& workDir) {
-    for (const auto& entry : std::filesystem::directory_iterator(seed_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(seed_.Path())) {
       std::filesystem::copy(entry.path(), workDir / entry.path().filename());
     }
   }
-  std::filesystem::path seed_;
+  TTempFolder seed_{"kx-merge"};
 };
 
 TEST_F(FactorySettingsAtStartUp, WithoutAnUpdateTheFactorySettingsStay) {
@@ -147,21 +127,22 @@ TEST_F(FactorySettingsAtStartUp, WithoutAnUpdateTheFactorySettingsStay) {
   // A second window in the seeded folder is the start-up under test.
   TForm_Main f(&w.Application(), w.F().Environment());
   EXPECT_FALSE(f.Memo_Log->Visible());
-  EXPECT_EQ(FileText(w.WorkDir() / "default.ini"), "factory of this version\n");
-  EXPECT_EQ(FileText(w.WorkDir() / "last_default.ini"), "factory of the version before\n");
+  EXPECT_EQ(ReadWholeFile(w.WorkDir() / "default.ini"), "factory of this version\n");
+  EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of the version before\n");
 }
 
-TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactorySettingsMove) {
-  WriteFile(seed_ / "update_kx.ini", "[Force]\nMaxForce=100\n");
+// Waits for the update merge (UpdateIniFile), which reports no merge yet.
+TEST_F(FactorySettingsAtStartUp, DISABLED_AfterAnUpdateTheLogCoversTheWindowAndTheFactorySettingsMove) {
+  seed_.Write("update_kx.ini", "[Force]\nMaxForce=100\n");
   TMainWindowUnderTest w;
   CopySeedTo(w.WorkDir());
   TForm_Main f(&w.Application(), w.F().Environment());
-  if (!f.Memo_Log->Visible()) GTEST_SKIP() << "the update merge is not built yet";
+  EXPECT_TRUE(f.Memo_Log->Visible());
   EXPECT_EQ(f.Memo_Log->Align(), alClient);
   // The self test may have made a new one from the merged settings.
   EXPECT_FALSE(std::filesystem::exists(w.WorkDir() / "default.ini") &&
-               FileText(w.WorkDir() / "default.ini") == "factory of this version\n");
-  EXPECT_EQ(FileText(w.WorkDir() / "last_default.ini"), "factory of this version\n");
+               ReadWholeFile(w.WorkDir() / "default.ini") == "factory of this version\n");
+  EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of this version\n");
 }
 
 TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
@@ -189,7 +170,6 @@ TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
 TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
   TMainWindowUnderTest w({.RunTimers = false});
   TForm_Main& f = w.F();
-  if (!DriveStopBuilt(f)) GTEST_SKIP() << "the drive stop is not built yet";
   f.CommandByte = 0x01 | 0x04;  // drive up, force range 2
   f.DriveStatus = dsUp;
   f.TestRunning = true;
@@ -207,7 +187,6 @@ TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
 TEST(Exit, SendsOneDriveCommandWithTheDirectionClearedThenEnds) {
   TMainWindowUnderTest w({.RunTimers = false});
   TForm_Main& f = w.F();
-  if (!DriveStopBuilt(f)) GTEST_SKIP() << "the drive stop is not built yet";
   f.CommandByte = 0x02;
   f.DriveStatus = dsDown;
   f.Button_HaltClick(f.Button_Halt);

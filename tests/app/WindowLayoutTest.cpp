@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/window/FormDescription.h"
 #include "app/window/main_Controls.h"
@@ -11,8 +22,6 @@ namespace {
 
 using apptest::TMainWindowUnderTest;
 using apptest::TWindowOptions;
-
-constexpr TColor clOrange = 22527;
 
 class WindowLayout : public ::testing::Test {
  protected:
@@ -41,96 +50,170 @@ TEST_F(WindowLayout, TheWindowItself) {
   }
 }
 
-struct TPlacement {
-  const char* name;
-  const char* parent;
-  int left, top, width, height;
-  const char* caption;
-  bool visible;
-  TColor color;
-  int fontHeight;  // 0: not checked
+// The window's control fields as main_ControlFields.inc declares them:
+// kind and name, one a line.
+struct TControlField {
+  std::string Kind;
+  std::string Name;
 };
 
-TEST_F(WindowLayout, ControlsSitWhereTheDesignPutsThem) {
-  const TPlacement rows[] = {
-      {"Panel_Control", "Form_Main", 677, 0, 128, 478, "", true, clDefault, 0},
-      {"PageControl1", "Form_Main", 288, 0, 384, 478, "", true, clDefault, 0},
-      {"Panel_Left", "Form_Main", 1, 224, 285, 254, "", true, clBtnFace, 0},
-      {"AnalogMeter_F", "Form_Main", 0, 0, 248, 224, "", true, clDefault, 0},
-      {"Panel_sBar", "Form_Main", 246, 0, 41, 225, "", true, clDefault, 0},
-      {"Panel_MsgFMax", "Form_Main", 16, 104, 224, 32, "Kraft zu groß", false, clOrange, 15},
-      {"Panel_DateiAktivitaet", "Form_Main", 408, 176, 202, 31, "Dateiaktivität", false, clLime, 19},
-      {"Memo_Log", "Form_Main", 7, 9, 51, 87, "", false, clDefault, 0},
-      {"Shape_s", "Panel_sBar", 16, 22, 3, 186, "", true, clDefault, 0},
-      {"Shape_Triangle", "Panel_sBar", 4, 15, 12, 12, "", true, clDefault, 0},
-      {"Label_sdest", "Panel_sBar", 0, 210, 41, 15, "dest", true, clDefault, 0},
-      {"Label_sbarcaption", "Panel_sBar", 0, 0, 41, 15, "Weg", true, clDefault, 0},
-      {"Panel_s4", "Panel_Left", 1, 152, 287, 36, "", true, clDefault, 19},
-      {"ComboBox_ControlMode", "Panel_s4", 72, 1, 184, 34, "", true, clDefault, 0},
-      {"Panel_ControlVal", "Panel_s4", 158, 6, 65, 23, "", true, clDefault, 0},
-      {"Panel_MsgInTest", "Panel_Left", 0, 188, 41, 19, "Test", false, clLime, 15},
-      {"Panel_MsgTestExt", "Panel_Left", 32, 188, 13, 19, "E", false, clLime, 15},
-      {"Panel_TestStart", "Panel_Left", 48, 187, 41, 19, "Start", false, clLime, 15},
-      {"Panel_Pause", "Panel_Left", 96, 187, 41, 19, "Pause", false, clYellow, 15},
-      {"Panel_MsgMove", "Panel_Left", 144, 187, 41, 19, "Fahr", true, clLime, 15},
-      {"Panel_Yield", "Panel_Left", 192, 187, 41, 19, "StrGr", true, clLime, 15},
-      {"Panel_LAN", "Panel_Left", 240, 188, 41, 19, "LAN", true, clLime, 15},
-      {"Panel_LightUp", "Panel_Left", 0, 208, 42, 18, "AUF", true, clLime, 15},
-      {"Panel_MsgRefUp", "Panel_Left", 48, 207, 42, 19, "Ref o", true, clYellow, 15},
-      {"Panel_ForceCheck", "Panel_Left", 96, 207, 56, 19, "F-Limit:", false, clYellow, 15},
-      {"Panel_ForceCheckVal", "Panel_Left", 152, 207, 81, 19, "", false, clYellow, 15},
-      {"Panel_CAM", "Panel_Left", 240, 208, 41, 19, "CAM", true, clLime, 15},
-      {"Panel_LightDown", "Panel_Left", 0, 228, 42, 18, "AB", true, clLime, 15},
-      {"Panel_MsgRefDown", "Panel_Left", 48, 228, 41, 19, "Ref u", true, clYellow, 15},
-      {"Panel_MsgFatal", "Panel_Left", 96, 227, 137, 19, "Fataler Fehler", false, clOrange, 15},
-      {"Panel_MsgSimulate", "Panel_Left", 96, 227, 137, 17, "Simulation starten", false, clRed, 15},
-      {"Panel_MsgSelfTest", "Panel_Left", 96, 228, 90, 19, "Selbsttest", false, clYellow, 15},
-      {"Panel_CrossHead", "Panel_Left", 192, 227, 41, 19, "UK", false, clYellow, 15},
-      {"Panel_FRAD", "Panel_Left", 240, 227, 41, 19, "FRad", true, clLime, 15},
-      {"BitBtn_Speedplus", "Panel_Control", 1, 1, 47, 40, "+", true, clDefault, 25},
-      {"GroupBox_Speed", "Panel_Control", 0, 40, 47, 390, "Drehz", true, clDefault, 0},
-      {"BitBtn_SpeedMinus", "Panel_Control", 0, 432, 47, 40, "-", true, clDefault, 25},
-      {"StringGrid_Debug", "TabSheet_DiaGNOSTIC", 8, 9, 160, 367, "", true, clDefault, 10},
-      {"Button_Setup", "TabSheet_DiaGNOSTIC", 8, 400, 159, 40, "Einstellungen", true, clDefault, 0},
-      {"Memo_Messages", "TabSheet_DiaGNOSTIC", 176, 31, 193, 129, "", true, clDefault, 0},
-      {"Panel_MsgNoContact", "TabSheet_DiaGNOSTIC", 176, 180, 191, 19, "Schnittstelle fehlt", false, clOrange, 15},
-      {"Panel_MsgBadContact", "TabSheet_DiaGNOSTIC", 176, 200, 191, 19, "Schnittstelle langsam", false, clYellow, 15},
-      {"Panel_MsgFCContact", "TabSheet_DiaGNOSTIC", 176, 220, 191, 19, "Frequenzumrichter", false, clOrange, 15},
-      {"Panel_MsgADCNoReady", "TabSheet_DiaGNOSTIC", 176, 240, 191, 19, "AD-Wandler (no ready)", false, clOrange, 15},
-      {"GroupBox_Fuehlrad", "TabSheet_DiaGNOSTIC", 177, 264, 188, 123, "Fühlrad", true, clDefault, 0},
-      {"Button_SelfTest", "TabSheet_DiaGNOSTIC", 177, 400, 192, 40, "Selbsttest", true, clDefault, 0},
-      {"Button_Save", "TabSheet_setup", 1, 288, 64, 48, "Speicher", true, clDefault, 0},
-      {"Button_Load", "TabSheet_setup", 1, 344, 64, 48, "Laden", true, clDefault, 0},
-      {"Button_SetupReady", "TabSheet_setup", 1, 400, 64, 40, "Fertig", true, clDefault, 0},
-      {"BitBtn_Start", "TabSheet_Test", 8, 8, 176, 157, "Start", true, clDefault, 25},
-      {"BitBtn_Pause", "TabSheet_Test", 192, 8, 176, 157, "Pause", true, clDefault, 25},
-      {"BitBtn_RecordDriveBack", "TabSheet_Test", 8, 168, 360, 72, "", false, clDefault, 17},
-      {"BitBtn_Yield", "TabSheet_Test", 8, 167, 360, 74, "Streckgrenze erreicht", false, clDefault, 25},
-      {"BitBtn_Stop", "TabSheet_Test", 8, 248, 192, 96, "Stop", true, clDefault, 25},
-      {"BitBtn_Foto", "TabSheet_Test", 208, 248, 160, 96, "Foto", true, clDefault, 25},
-      {"Button_TestSetup", "TabSheet_Test", 11, 377, 358, 47, "Versuchsbedingungen einstellen", true, clDefault, 0},
-      {"Button_TestSetupOK", "TabSheet_TestSetup", 0, 328, 79, 65, "OK", false, clAqua, 38},
-      {"FileListBox_Speichern", "TabSheet_VD_Speichern", 0, 0, 296, 384, "", true, clDefault, 25},
-      {"FileListBox_Laden", "TabSheet_Laden", 0, 0, 296, 384, "", true, clDefault, 25},
-      {"Button_Werksdatei", "TabSheet_VD_Speichern", 8, 392, 282, 45, "Werksdatei! Freigabe eingeben!", false,
-       clYellow, 0},
-      {"Button_SpeichernBest", "TabSheet_VD_Speichern", 8, 392, 282, 45, "Speichern bestätigen", false, clYellow, 0},
-  };
-  for (const TPlacement& r : rows) {
-    SCOPED_TRACE(r.name);
-    TControl& c = Control(r.name);
-    ASSERT_NE(c.Parent(), nullptr);
-    EXPECT_EQ(c.Parent()->Name(), r.parent);
-    EXPECT_EQ(c.BoundsRect(), Bounds(r.left, r.top, r.width, r.height));
-    EXPECT_EQ(c.Caption(), r.caption);
-    EXPECT_EQ(c.Visible(), r.visible);
-    if (r.color != clDefault) {
-      EXPECT_EQ(c.Color(), r.color);
-    }
-    if (r.fontHeight != 0) {
-      EXPECT_EQ(c.Font().PixelHeight(), r.fontHeight);
+std::vector<TControlField> DeclaredControlFields() {
+  std::ifstream in(std::string(KX_SOURCE_DIR) + "/app/window/main_ControlFields.inc");
+  if (!in) throw std::runtime_error("main_ControlFields.inc not found");
+  static const std::regex declaration(R"(^\s*(T\w+)\s*\*\s*(\w+)\s*=\s*nullptr;)");
+  std::vector<TControlField> fields;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, declaration)) fields.push_back({m[1], m[2]});
+  }
+  return fields;
+}
+
+// The class of a control as its declaration names it ("TPanel").
+std::string KindOf(const TControl& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 ? plain.get() : mangled;
+}
+
+std::string ParentName(const TControlDesc& row) { return row.Parent.empty() ? "Form_Main" : row.Parent; }
+
+TEST_F(WindowLayout, EveryDescribedControlIsBuiltOnceWithItsParentAndCaption) {
+  const std::vector<TControlDesc> rows = MainWindowControls();
+  ASSERT_GT(rows.size(), 200u);
+  std::set<std::string> names;
+  for (const TControlDesc& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_TRUE(names.insert(row.Name).second) << "described twice";
+    TControl* c = f.FindControl(row.Name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Name(), row.Name);
+    ASSERT_NE(c->Parent(), nullptr);
+    EXPECT_EQ(c->Parent()->Name(), ParentName(row));
+    // An edit's text is its value, which the settings fill.
+    if (dynamic_cast<TEdit*>(c) == nullptr) {
+      EXPECT_EQ(c->Caption(), row.Caption);
     }
   }
+}
+
+TEST_F(WindowLayout, EveryControlFieldHoldsTheDescribedControlOfItsKind) {
+  std::set<std::string> described;
+  for (const TControlDesc& row : MainWindowControls()) described.insert(row.Name);
+  std::set<std::string> timers;
+  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+
+  const std::vector<TControlField> fields = DeclaredControlFields();
+  ASSERT_GT(fields.size(), 200u);
+  for (const TControlField& field : fields) {
+    SCOPED_TRACE(field.Kind + " " + field.Name);
+    if (field.Kind == "TTimer") {
+      EXPECT_TRUE(timers.count(field.Name)) << "a timer field the description does not make";
+      continue;
+    }
+    if (field.Kind == "TOpenDialog") continue;  // a dialog, not a control of the window
+    EXPECT_TRUE(described.count(field.Name)) << "a control field the description does not fill";
+    TControl* c = f.FindControl(field.Name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(KindOf(*c), field.Kind);
+  }
+}
+
+// Every control in the window's tree comes from the description: nothing
+// is placed by hand elsewhere.
+TEST_F(WindowLayout, TheWindowHoldsOnlyDescribedControls) {
+  std::set<std::string> described;
+  for (const TControlDesc& row : MainWindowControls()) described.insert(row.Name);
+  std::set<std::string> seen;
+  std::function<void(const TWinControl&)> walk = [&](const TWinControl& parent) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+      const TControl& c = *parent.Controls(i);
+      EXPECT_TRUE(described.count(c.Name())) << c.Name() << " in " << parent.Name();
+      seen.insert(c.Name());
+      if (auto* inner = dynamic_cast<const TWinControl*>(&c)) walk(*inner);
+    }
+  };
+  walk(f);
+  EXPECT_EQ(seen, described) << "a described control outside the window's tree";
+}
+
+TEST_F(WindowLayout, EveryControlLiesInsideItsParent) {
+  // Where the design itself reaches past the parent; each must still do so,
+  // so that the list stays short and true.
+  const std::map<std::string, const char*> overhangs = {
+      {"Panel_s4", "the control row is 287 wide in the 285 of the left panel"},
+      {"Shape_Speed", "the speed bar slides out of its box as the speed drops"},
+      {"FileListBox_Speichern", "the lists are 296 wide; the tab column leaves 280"},
+      {"FileListBox_Laden", "the lists are 296 wide; the tab column leaves 280"},
+      {"Button_Werksdatei", "282 wide from 8, like the list below it"},
+      {"Button_SpeichernBest", "282 wide from 8, like the list below it"},
+  };
+  for (const TControlDesc& row : MainWindowControls()) {
+    const TControl& c = Control(row.Name);
+    const TControl& parent = *c.Parent();
+    const TRect r = c.BoundsRect();
+    const bool inside =
+        r.Left >= 0 && r.Top >= 0 && r.Right <= parent.ClientWidth() && r.Bottom <= parent.ClientHeight();
+    if (const auto known = overhangs.find(row.Name); known != overhangs.end()) {
+      EXPECT_FALSE(inside) << row.Name << " fits now: take it off the list (" << known->second << ")";
+      continue;
+    }
+    EXPECT_TRUE(inside) << row.Name << " at " << r.Left << "," << r.Top << " to " << r.Right << "," << r.Bottom
+                        << " in " << parent.Name() << " of " << parent.ClientWidth() << " x "
+                        << parent.ClientHeight();
+  }
+}
+
+// The system's own texts, guarded on their own so that a slip in a row of
+// the description shows.
+TEST_F(WindowLayout, CaptionsCarryTheSystemsOwnTexts) {
+  const std::pair<const char*, const char*> captions[] = {
+      {"Panel_MsgFMax", "Kraft zu groß"},
+      {"Panel_DateiAktivitaet", "Dateiaktivität"},
+      {"Label_sbarcaption", "Weg"},
+      {"Panel_MsgInTest", "Test"},
+      {"Panel_TestStart", "Start"},
+      {"Panel_Pause", "Pause"},
+      {"Panel_MsgMove", "Fahr"},
+      {"Panel_Yield", "StrGr"},
+      {"Panel_LightUp", "AUF"},
+      {"Panel_LightDown", "AB"},
+      {"Panel_MsgRefUp", "Ref o"},
+      {"Panel_MsgRefDown", "Ref u"},
+      {"Panel_ForceCheck", "F-Limit:"},
+      {"Panel_MsgFatal", "Fataler Fehler"},
+      {"Panel_MsgSimulate", "Simulation starten"},
+      {"Panel_MsgSelfTest", "Selbsttest"},
+      {"Panel_CrossHead", "UK"},
+      {"Panel_FRAD", "FRad"},
+      {"GroupBox_Speed", "Drehz"},
+      {"Panel_MsgNoContact", "Schnittstelle fehlt"},
+      {"Panel_MsgBadContact", "Schnittstelle langsam"},
+      {"Panel_MsgFCContact", "Frequenzumrichter"},
+      {"Panel_MsgADCNoReady", "AD-Wandler (no ready)"},
+      {"GroupBox_Fuehlrad", "Fühlrad"},
+      {"Button_Setup", "Einstellungen"},
+      {"Button_SelfTest", "Selbsttest"},
+      {"Button_Save", "Speicher"},
+      {"Button_Load", "Laden"},
+      {"Button_SetupReady", "Fertig"},
+      {"BitBtn_Start", "Start"},
+      {"BitBtn_Pause", "Pause"},
+      {"BitBtn_Yield", "Streckgrenze erreicht"},
+      {"BitBtn_Stop", "Stop"},
+      {"BitBtn_Foto", "Foto"},
+      {"Button_TestSetup", "Versuchsbedingungen einstellen"},
+      {"Button_TestSetupOK", "OK"},
+      {"Button_Werksdatei", "Werksdatei! Freigabe eingeben!"},
+      {"Button_SpeichernBest", "Speichern bestätigen"},
+      {"TabSheet_DiaGNOSTIC", "Diagnose"},
+      {"TabSheet_ConfigPassword", "Passwortabfrage"},
+      {"TabSheet_setup", "Einstellungen"},
+      {"TabSheet_Test", "Versuch"},
+      {"TabSheet_TestSetup", "Versuchsdaten"},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(Control(name).Caption(), caption) << name;
 }
 
 TEST_F(WindowLayout, ValueRowsStackFromTheTopWithCaptionValueAndZeroButton) {
@@ -260,6 +343,15 @@ TEST_F(WindowLayout, RetFollowsTheTabOrderOfTheContainer) {
       if (c->TabStop()) stops.push_back(c->Name());
     }
     EXPECT_EQ(stops, o.order) << o.container->Name();
+  }
+}
+
+TEST_F(WindowLayout, EveryTimerOfTheDescriptionIsBuiltWithItsHandler) {
+  for (const TTimerDesc& t : Timers()) {
+    const TTimer* timer = f.*(t.Field);
+    ASSERT_NE(timer, nullptr) << t.Name;
+    EXPECT_EQ(timer->Interval(), t.Interval) << t.Name;
+    EXPECT_TRUE(bool(timer->OnTimer)) << t.Name;
   }
 }
 

@@ -53,12 +53,8 @@ std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& 
       return nullptr;
     }
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "kx-e2e.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    whyNot = "no temporary folder";
-    return nullptr;
-  }
-  s->workDir_ = pattern;
+  s->workFolder_ = std::make_unique<TTempFolder>("kx-e2e");
+  s->workDir_ = s->workFolder_->Path();
   s->sim_ = std::make_unique<TSimRunner>();
   TKxLaunch launch;
   launch.command = command;
@@ -74,8 +70,6 @@ std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& 
 TE2ESession::~TE2ESession() {
   if (program_) program_->Stop();
   if (sim_) sim_->Stop();
-  std::error_code ec;
-  if (!workDir_.empty()) std::filesystem::remove_all(workDir_, ec);
   if (displayLock_ >= 0) close(displayLock_);
 }
 

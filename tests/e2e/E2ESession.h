@@ -9,6 +9,7 @@
 
 #include "tests/e2e/KxProcess.h"
 #include "tests/sim/SimRunner.h"
+#include "tests/support/TempFolder.h"
 
 // One drive command as the device received it.
 struct TDriveSeen {
@@ -81,6 +82,7 @@ class TE2ESession {
   TE2ESession() = default;
 
   int displayLock_ = -1;
+  std::unique_ptr<TTempFolder> workFolder_;
   std::filesystem::path workDir_;
   std::unique_ptr<TSimRunner> sim_;
   std::unique_ptr<TKxProcess> program_;

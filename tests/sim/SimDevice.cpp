@@ -89,11 +89,11 @@ void TSimDevice::SendRecord(std::uint8_t recordType, const TBytes& payload) {
 
 TSimMeasurement TSimDevice::CurrentMeasurement() const {
   TSimMeasurement m;
-  m.rawForce = machine_.RawForce();
-  m.impulses = machine_.Impulses();
-  m.status = machine_.StatusWord();
-  m.handWheelDir = handWheelDir_;
-  m.handWheelSpeed = handWheelSpeed_;
+  m.RawForce = machine_.RawForce();
+  m.Impulses = machine_.Impulses();
+  m.Status = machine_.StatusWord();
+  m.HandWheelDir = handWheelDir_;
+  m.HandWheelSpeed = handWheelSpeed_;
   return m;
 }
 

@@ -159,8 +159,8 @@ TEST_F(SimDevice, ZeroForceCommandTaresTheForce) {
   ASSERT_TRUE(program.ReadUntil([&] { return program.Count(SimRecordType::kMeasurement) >= 2; }));
   const TBytes& p = program.Last(SimRecordType::kMeasurement)->payload;
   EXPECT_EQ(p[0] << 8 | p[1], 0);
-  EXPECT_EQ(device.SentMeasurementLog().front().measurement.rawForce, 2000);
-  EXPECT_EQ(device.SentMeasurementLog().back().measurement.rawForce, 0);
+  EXPECT_EQ(device.SentMeasurementLog().front().measurement.RawForce, 2000);
+  EXPECT_EQ(device.SentMeasurementLog().back().measurement.RawForce, 0);
 
   program.Send(SimRecordType::kDeviceCommand, {4, 1, 0xFF, 0xFE});  // an analog output: no tare
   ASSERT_TRUE(WaitForLine(device));

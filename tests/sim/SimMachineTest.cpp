@@ -161,14 +161,14 @@ TEST(SimMachine, InjectedStatusBitsAddToTheOwnOnes) {
 
 TEST(SimRecords, MeasurementBytesAreBigEndian) {
   TSimMeasurement m;
-  m.rawForce = -100;
-  m.impulses = 0x01020304;
-  m.status = 0x0201;
-  m.handWheelDir = -1;
-  m.handWheelSpeed = 255;
+  m.RawForce = -100;
+  m.Impulses = 0x01020304;
+  m.Status = 0x0201;
+  m.HandWheelDir = -1;
+  m.HandWheelSpeed = 255;
   EXPECT_EQ(EncodeMeasurement(m),
             (TBytes{0xFF, 0x9C, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x02, 0x01, 0xFF, 0xFF}));
-  m.impulses = -2;
+  m.Impulses = -2;
   const TBytes negative = EncodeMeasurement(m);
   EXPECT_EQ(TBytes(negative.begin() + 2, negative.begin() + 6), (TBytes{0xFF, 0xFF, 0xFF, 0xFE}));
 }

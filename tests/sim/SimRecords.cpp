@@ -7,27 +7,13 @@ void PutWord(TBytes& out, std::uint16_t w) {
   out.push_back(static_cast<std::uint8_t>(w & 0xFF));
 }
 
-void PutLong(TBytes& out, std::uint32_t v) {
-  PutWord(out, static_cast<std::uint16_t>(v >> 16));
-  PutWord(out, static_cast<std::uint16_t>(v & 0xFFFF));
-}
-
 std::uint16_t WordAt(const TBytes& in, std::size_t i) {
   return static_cast<std::uint16_t>(in[i] << 8 | in[i + 1]);
 }
 
 }  // namespace
 
-TBytes EncodeMeasurement(const TSimMeasurement& m) {
-  TBytes out;
-  PutWord(out, static_cast<std::uint16_t>(m.rawForce));
-  PutLong(out, static_cast<std::uint32_t>(m.impulses));
-  PutWord(out, 0);
-  PutWord(out, m.status);
-  out.push_back(static_cast<std::uint8_t>(m.handWheelDir));
-  out.push_back(m.handWheelSpeed);
-  return out;
-}
+TBytes EncodeMeasurement(const TSimMeasurement& m) { return EncodeMeasurementReport(m); }
 
 TBytes EncodeDeviceInfo(const TSimDeviceInfo& info) {
   TBytes out;
@@ -51,14 +37,13 @@ TBytes EncodeConverterStatus(std::uint16_t code) {
 }
 
 std::optional<TSimDriveInput> DecodeDriveCommand(const TBytes& payload) {
-  if (payload.size() < 7) return std::nullopt;
-  TSimDriveInput d;
-  d.speedWord = WordAt(payload, 0);
-  d.commandByte = payload[2];
-  d.commandByte2 = payload[3];
-  d.converterBits = payload[4];
-  d.handWheelFeedback = payload[5];
-  return d;
+  const auto seen = DecodeDriveCommandPayload(payload);
+  if (!seen) return std::nullopt;
+  return TSimDriveInput{.speedWord = seen->SpeedWord,
+                        .commandByte = seen->CommandByte,
+                        .commandByte2 = seen->CommandByte2,
+                        .converterBits = seen->ConverterBits,
+                        .handWheelFeedback = seen->HandWheelFeedback};
 }
 
 std::optional<TSimDeviceCommand> DecodeDeviceCommand(const TBytes& payload) {

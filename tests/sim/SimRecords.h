@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/sim/SimMachine.h"
+#include "tests/support/DeviceRecordBytes.h"
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -17,13 +18,7 @@ constexpr std::uint8_t kDeviceInfo = 4;
 constexpr std::uint8_t kConverterStatus = 10;
 }  // namespace SimRecordType
 
-struct TSimMeasurement {
-  std::int16_t rawForce = 0;
-  std::int32_t impulses = 0;
-  std::uint16_t status = 0;
-  std::int8_t handWheelDir = 0;  // 127: no hand wheel connected
-  std::uint8_t handWheelSpeed = 0;
-};
+using TSimMeasurement = TMeasurementReport;
 
 // Diagnosis values the device reports now and then.
 struct TSimDeviceInfo {

@@ -8,7 +8,8 @@
 
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 #include "utilities/Tools.h"
 
 namespace {

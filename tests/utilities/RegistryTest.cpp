@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 #include "utilities/Tools.h"
 
 namespace {

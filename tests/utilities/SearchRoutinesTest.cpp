@@ -9,7 +9,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/StringList.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "utilities/Tools.h"
 
 namespace {

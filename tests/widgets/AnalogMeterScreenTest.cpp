@@ -14,7 +14,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/ScreenWait.h"
-#include "tests/widgets/MainWindowGauge.h"
 #include "widgets/AnalogMeter.h"
 
 namespace {
@@ -33,7 +32,7 @@ class AnalogMeterScreenTest : public ::testing::Test {
     form->SetBounds(kFormLeft, kFormTop, 300, 260);
     form->SetColor(clBtnFace);
     meter->SetParent(form);
-    ShapeAsMainWindowGauge(*meter);
+    meter->SetBounds(0, 0, 248, 224);
     screen->Attach(*form);
     form->Show();
     screen->ProcessEvents();
@@ -59,7 +58,7 @@ class AnalogMeterScreenTest : public ::testing::Test {
 };
 
 TEST_F(AnalogMeterScreenTest, TheWindowShowsTheGaugesPicture) {
-  meter->SetValue(65);
+  meter->SetValue((meter->Min() + meter->Max()) / 2);  // the needle straight up
   TBitmap shown;
   const bool needleShown = ServeUntil([&] {
     return GrabGauge(shown) && shown.Pixel(125, 100) == ColorToRGB(clBlack);

@@ -317,13 +317,6 @@ TEST_F(AnalogMeterTest, ASmallSizeIsRaisedBeforeOnResizeFires) {
   EXPECT_EQ(resizes, 1);
 }
 
-TEST_F(AnalogMeterTest, TheMainWindowsGaugeLaysOutItsDial) {
-  meter->SetBounds(0, 0, 248, 224);
-  meter->SetAngularRange(210);
-  ExpectLayout(meter->Layout(), kMainWindowGaugeLayout);
-  EXPECT_FLOAT_EQ(meter->ValueToAngle(0), 75.0f);
-}
-
 TEST_F(AnalogMeterTest, ANewFontSetsTheLineHeightOnlyThroughSetFont) {
   TFont font;
   font.SetHeight(-20);

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,35 +25,21 @@ class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::setlocale(LC_ALL, "");
-    std::string pattern = (fs::temp_directory_path() / "kx-ini-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+    dir_.Enter();
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-    std::setlocale(LC_ALL, "C");
-  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
   static void Put(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
   }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string Get(const std::string& name) { return ReadWholeFile(name); }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) names.push_back(entry.path().filename().string());
     return names;
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  TTempFolder dir_{"kx-ini"};
 };
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndIsNotCreated) {

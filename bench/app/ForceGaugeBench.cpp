@@ -1,26 +1,17 @@
-// Off-screen rendering of the main window's needle gauge, 248 x 224 with
-// labelled ticks: a value change (foreground layer), a full redraw (both
-// layers) and the copy to the control's canvas, in ms per frame.
+// Off-screen rendering of the main window's needle gauge as the window
+// has it after start-up, 248 x 224 with labelled ticks: a value change
+// (foreground layer), a full redraw (both layers) and the copy to the
+// control's canvas, in ms per frame.
 #include <benchmark/benchmark.h>
 
-#include "platform/VirtualEventLoop.h"
-#include "platform/ui/Forms.h"
-#include "tests/widgets/MainWindowGauge.h"
-#include "widgets/AnalogMeter.h"
+#include "app/window/main_Controls.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 
 struct TGaugeBench {
-  TGaugeBench() {
-    meter->SetParent(form);
-    ShapeAsMainWindowGauge(*meter);
-    meter->SetEnableZoneEvents(false);
-  }
-
-  TVirtualEventLoop loop;
-  TComponent root{loop};
-  TForm* form = new TForm(&root);
-  TAnalogMeter* meter = new TAnalogMeter(form);
+  apptest::TMainWindowUnderTest window{{.RunTimers = false}};
+  TAnalogMeter* meter = window.F().AnalogMeter_F;
 };
 
 void BM_AnalogMeterValueChange(benchmark::State& state) {
