@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/window/FormDescription.h"
@@ -397,6 +398,73 @@ TEST_F(WindowLayout, EveryBoundEventReachesItsControl) {
   }
   EXPECT_TRUE(bool(f.OnMouseMove));
   EXPECT_TRUE(bool(f.OnCreate));
+}
+
+// The window's event handlers as main.h declares them: every method whose
+// first parameter is the sender.
+std::vector<std::string> DeclaredHandlers() {
+  std::ifstream in(std::string(KX_SOURCE_DIR) + "/app/window/main.h");
+  if (!in) throw std::runtime_error("main.h not found");
+  static const std::regex declaration(R"(^\s*(?:virtual\s+)?void\s+(\w+)\(TObject\*)");
+  std::vector<std::string> handlers;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, declaration)) handlers.push_back(m[1]);
+  }
+  return handlers;
+}
+
+// A handler is named for its control and event ("Button_FzeroClick"); the
+// few that are not, and those that no control event calls, are listed.
+TEST_F(WindowLayout, EveryHandlerOfTheWindowIsBound) {
+  const std::map<std::string, std::pair<const char*, const char*>> otherwiseNamed = {
+      {"itBtn_CloseSchaltMouseDown", {"BitBtn_CloseSchalt", "OnMouseDown"}},
+      {"CheckBox_FuehlradTestClick", {"CheckBox_FuehlradActivate", "OnClick"}},
+      {"FileListBox_LadenSpeichernMouseDown", {"FileListBox_Laden", "OnMouseDown"}},
+      {"FileListBox_LadenSpeichernMouseMove", {"FileListBox_Laden", "OnMouseMove"}},
+      {"FileListBox_LadenSpeichernMouseUp", {"FileListBox_Laden", "OnMouseUp"}},
+  };
+  const std::set<std::string> reachedOtherwise = {
+      "FormCreate", "FormMouseMove",                  // the window's own events, below
+      "SerialAdvDataIn", "UDPAdvDataIn",              // the links' record events
+      "FileListBox_SpeichernClick", "FileListBox_LadenClick",  // called by the lists' release
+      "FileListBox_SpeichernLadenMouseDown", "FileListBox_SpeichernMouseMove",
+      "FileListBox_SpeichernMouseUp",                 // published, assigned to no event
+      "Timer_VersuchSpeichernStartTimer",             // the save timer's start, which does nothing
+      "PasswordEntered",                              // the number pad's
+  };
+  std::set<std::pair<std::string, std::string>> bound;
+  for (const TEventDesc& e : EventBindings()) bound.insert({e.Control, e.Event});
+  std::set<std::string> controls, timers;
+  for (const TControlDesc& row : MainWindowControls()) controls.insert(row.Name);
+  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+  const std::string events[] = {"ItemClick", "Click", "Changing", "Change", "Enter", "Show",
+                                "MouseDown", "MouseMove", "MouseUp"};
+
+  const std::vector<std::string> handlers = DeclaredHandlers();
+  ASSERT_GT(handlers.size(), 50u);
+  for (const std::string& handler : handlers) {
+    SCOPED_TRACE(handler);
+    if (reachedOtherwise.count(handler)) continue;
+    if (handler.size() > 5 && handler.ends_with("Timer") && timers.count(handler.substr(0, handler.size() - 5))) {
+      continue;  // the timer table binds it
+    }
+    std::string control, event;
+    if (const auto named = otherwiseNamed.find(handler); named != otherwiseNamed.end()) {
+      std::tie(control, event) = named->second;
+    } else {
+      for (const std::string& suffix : events) {
+        if (handler.ends_with(suffix) && controls.count(handler.substr(0, handler.size() - suffix.size()))) {
+          control = handler.substr(0, handler.size() - suffix.size());
+          event = "On" + suffix;
+          break;
+        }
+      }
+    }
+    ASSERT_FALSE(control.empty()) << "named for no control and event of the description";
+    EXPECT_TRUE(bound.count({control, event})) << "no binding of " << control << "." << event;
+    EXPECT_TRUE(EventSet(Control(control), event)) << control << "." << event;
+  }
 }
 
 TEST_F(WindowLayout, ButtonsCallTheirHandlers) {
