@@ -14,7 +14,7 @@ class SafetyRules : public TMainLoopTest {
  protected:
   // A record reaches the program (one serial poll), no tick runs.
   void RecordArrives() {
-    window.DeviceSends(2, MeasurementPayload(report));
+    window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
     Collect();
   }
 };
