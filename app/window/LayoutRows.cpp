@@ -13,12 +13,14 @@ constexpr int CaptionTopOffset = 6;  // centres a 13-pixel caption on the edit
 
 }  // namespace
 
-void AddEditRows(std::vector<TControlDesc>& rows, const char* parent, int top, const std::vector<TEditRowDesc>& edits) {
+void AddEditRows(std::vector<TControlDesc>& rows, const char* parent, int top, const std::vector<TEditRowDesc>& edits,
+                 TEditColumn column) {
   for (const TEditRowDesc& e : edits) {
     if (e.Label != nullptr) {
-      rows.push_back({TUnbound<TLabel>{}, e.Label, parent, {4, top + CaptionTopOffset, 196, 17}, e.Caption});
+      rows.push_back({TUnbound<TLabel>{}, e.Label, parent, {4, top + CaptionTopOffset, column.Left - 4, 17}, e.Caption});
     }
-    rows.push_back({e.Field, e.Name, parent, {200, top, 76, EditHeight}, "", {.Precision = e.Precision}});
+    rows.push_back(
+        {e.Field, e.Name, parent, {column.Left, top, column.Width, EditHeight}, "", {.Precision = e.Precision}});
     top += RowPitch;
   }
 }

@@ -24,9 +24,16 @@ struct TIntEditRef {
   const char* Name;
 };
 
+// Where the edits of a column of rows sit: right of the widest caption.
+struct TEditColumn {
+  int Left = 200;
+  int Width = 76;
+};
+
 // Caption on the left, edit on the right, one row every RowPitch pixels
 // from `top`.
-void AddEditRows(std::vector<TControlDesc>& rows, const char* parent, int top, const std::vector<TEditRowDesc>& edits);
+void AddEditRows(std::vector<TControlDesc>& rows, const char* parent, int top, const std::vector<TEditRowDesc>& edits,
+                 TEditColumn column = {});
 // Two rows of two edits each.
 void AddEditGrid(std::vector<TControlDesc>& rows, const char* parent, const std::array<TEditRowDesc, 4>& edits);
 // Four byte edits separated by "." captions.

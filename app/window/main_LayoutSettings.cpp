@@ -9,23 +9,26 @@ namespace {
 std::vector<TControlDesc> ForceTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Force), "PageControl_Setup", {}, "Kraft"},
-      {KX_FIELD(Memo1), "TabSheet_Force", {2, 2, 274, 150}, "",
+      // The memo wraps its instructions; the set-point edit sits beside the
+      // short rows of the second one, the button below the last row.
+      {KX_FIELD(Memo1), "TabSheet_Force", {0, 2, 296, 198}, "",
        {.FontHeight = 15,
         .TabStop = 0,
         .Items = {"Maschine kalibrieren:", "1. Setzen Sie die Kraft auf Null", "2. Tragen Sie den ",
                   "Sollwert für den ", "zweiten Kalibrierpunkt ein",
                   "3. Belasten Sie die Maschine mit dieser Kraft", "4. Betätigen Sie die Taste <Übernehmen>"},
         .ReadOnly = true}},
-      {KX_FIELD(Edit_FSetVal), "TabSheet_Force", {190, 40, 84, 28}, "", {.Precision = 0}},
-      {KX_FIELD(Button_Calibrate), "TabSheet_Force", {2, 122, 130, 30}, "Übernehmen",
+      {KX_FIELD(Edit_FSetVal), "TabSheet_Force", {176, 40, 84, 28}, "", {.Precision = 0}},
+      {KX_FIELD(Button_Calibrate), "TabSheet_Force", {2, 168, 130, 30}, "Übernehmen",
        {.FontHeight = 17, .TabStop = 0}},
-      {TUnbound<TLabel>{}, "Label_FSetVal", "TabSheet_Force", {4, 158, 200, 17}, "Sollwert Kraft [kN]"},
+      {TUnbound<TLabel>{}, "Label_FSetVal", "TabSheet_Force", {4, 206, 200, 17}, "Sollwert Kraft [kN]"},
   };
-  AddEditRows(rows, "TabSheet_Force", 182,
+  AddEditRows(rows, "TabSheet_Force", 228,
               {{"Label_F_Fac", "Faktor Kraft ", KX_FIELD(Edit_F_Fac), 4},
                {"Label_MaximumForce", "Kraftbegrenzung 0=Aus [kN]", KX_FIELD(Edit_MaximumForce), 0},
-               {"Label_F_Mul", "Kraftbereiche 0=Aus [0..3]", KX_FIELD(Edit_F_Mul), 0}});
-  rows.push_back({KX_FIELD(RadioGroup_F_Mul_Fak), "TabSheet_Force", {2, 286, 274, 80}, "Kraftbereiche",
+               {"Label_F_Mul", "Kraftbereiche 0=Aus [0..3]", KX_FIELD(Edit_F_Mul), 0}},
+              {.Left = 216});
+  rows.push_back({KX_FIELD(RadioGroup_F_Mul_Fak), "TabSheet_Force", {2, 332, 274, 80}, "Kraftbereiche",
                   {.Items = {"Aus", "1/2/3/4", "1.0/0.1/0.01"}, .Columns = 2}});
   return rows;
 }
@@ -65,7 +68,8 @@ std::vector<TControlDesc> PressSetupTab() {
   };
   AddEditRows(rows, "TabSheet_PressSetup", 92,
               {{"Label_PistonAreaRelation", "Verhältnis der Kolbenflächen", KX_FIELD(Edit_PistonAreaRelation), 0},
-               {"Label_PumpSpeedMax", "Max. Pumpen-Drehzahl", KX_FIELD(Edit_PumpSpeedMax), 3}});
+               {"Label_PumpSpeedMax", "Max. Pumpen-Drehzahl", KX_FIELD(Edit_PumpSpeedMax), 3}},
+              {.Left = 232, .Width = 62});
   return rows;
 }
 

@@ -92,7 +92,8 @@ std::vector<TControlDesc> WindowRegionControls() {
 
       // Control row.
       {KX_FIELD(Panel_s4), "Panel_Left", {1, 152, 287, 36}, "", {.FontHeight = 19}},
-      {KX_FIELD(Label_CtrlCapt), "Panel_s4", {4, 8, 66, 19}, "Regler:"},
+      // At the row's left edge: the combo box at 72 leaves no more room.
+      {KX_FIELD(Label_CtrlCapt), "Panel_s4", {0, 6, 66, 19}, "Regler:"},
       {KX_FIELD(ComboBox_ControlMode), "Panel_s4", {72, 1, 184, 34}, "",
        {.Items = {"Aus", "Kraft[kN]", "Weg[mm]", "VR[Ns/mm]", "VA[mm/min]"}, .SimpleStyle = true}},
       {KX_FIELD(Panel_ControlVal), "Panel_s4", {158, 6, 65, 23}, "", {.NoBevel = true}},

@@ -22,7 +22,8 @@ void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TButton::MouseMove(TShiftState shift, int x, int y) {
   if (down_) {
-    const bool inside = HitTest(x, y);
+    const TPoint own = ClientToControl({x, y});
+    const bool inside = HitTest(own.X, own.Y);
     if (inside != pointerInside_) {
       pointerInside_ = inside;
       Invalidate();

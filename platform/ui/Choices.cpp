@@ -162,7 +162,8 @@ void TRadioGroup::ItemsChanged() {
 }
 
 void TRadioGroup::MouseClick(int x, int y) {
-  const int index = ItemAtPos(x, y);
+  const TPoint own = ClientToControl({x, y});
+  const int index = ItemAtPos(own.X, own.Y);
   if (index >= 0) SetItemIndex(index);
 }
 
@@ -203,7 +204,8 @@ void TCheckGroup::SetChecked(int index, bool value) {
 void TCheckGroup::ItemsChanged() { checked_.resize(static_cast<std::size_t>(Items().Count()), false); }
 
 void TCheckGroup::MouseClick(int x, int y) {
-  const int index = ItemAtPos(x, y);
+  const TPoint own = ClientToControl({x, y});
+  const int index = ItemAtPos(own.X, own.Y);
   if (index < 0) {
     Click();
     return;

@@ -242,9 +242,11 @@ int TPageControl::CaptionWidth(int pageIndex) const {
 }
 
 int TPageControl::TabWidth() const {
+  // The side column is as wide as its widest caption needs: the glyphs'
+  // own side bearings keep the text off the tab's frame.
   int widest = 0;
   for (int i = 0; i < PageCount(); ++i) widest = std::max(widest, CaptionWidth(i));
-  return widest + 16;
+  return widest;
 }
 
 TRect TPageControl::TabRect(int pageIndex) const {
@@ -296,7 +298,9 @@ void TPageControl::FontChanged() {
 }
 
 void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  const int index = TabAtPos(x, y);
+  // The tabs lie outside the client area, where the pages are.
+  const TPoint own = ClientToControl({x, y});
+  const int index = TabAtPos(own.X, own.Y);
   if (button == mbLeft && index >= 0 && index != activeIndex_) {
     bool allow = true;
     if (OnChanging) OnChanging(this, allow);

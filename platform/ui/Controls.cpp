@@ -158,7 +158,7 @@ void TControl::Invalidate() {
   if (parent_ == nullptr && dynamic_cast<const TForm*>(this) == nullptr) return;
   TForm* form = ParentForm();
   if (form == nullptr || form->Window() == nullptr) return;
-  const TPoint origin = ClientToForm({0, 0});
+  const TPoint origin = ControlToForm({0, 0});
   form->InvalidateFormRect(Bounds(origin.X, origin.Y, width_, height_));
 }
 
@@ -174,7 +174,7 @@ TApplication* TControl::Application() const {
   return nullptr;
 }
 
-TPoint TControl::ClientToForm(TPoint p) const {
+TPoint TControl::ControlToForm(TPoint p) const {
   for (const TControl* c = this; c->parent_ != nullptr; c = c->parent_) {
     const TRect client = c->parent_->ClientRect();
     p.X += c->left_ + client.Left;
@@ -182,6 +182,18 @@ TPoint TControl::ClientToForm(TPoint p) const {
   }
   return p;
 }
+
+TPoint TControl::FormToControl(TPoint p) const {
+  const TPoint origin = ControlToForm({0, 0});
+  return {p.X - origin.X, p.Y - origin.Y};
+}
+
+TPoint TControl::ClientToControl(TPoint p) const {
+  const TRect client = ClientRect();
+  return {p.X + client.Left, p.Y + client.Top};
+}
+
+TPoint TControl::ClientToForm(TPoint p) const { return ControlToForm(ClientToControl(p)); }
 
 TPoint TControl::FormToClient(TPoint p) const {
   const TPoint origin = ClientToForm({0, 0});
@@ -286,6 +298,12 @@ TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, 
 
 void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
   if (TWinControl* next = FindNextControl(current, goForward, checkTabStop)) next->SetFocus();
+}
+
+TWinControl* TWinControl::SelectFirst() {
+  TWinControl* first = FindNextControl(nullptr, true, true);
+  if (first != nullptr) first->SetFocus();
+  return first;
 }
 
 void TWinControl::KeyPress(char& key) {

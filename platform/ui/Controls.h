@@ -135,8 +135,9 @@ class TControl : public TComponent {
   // Fires OnClick (what a completed press and release does).
   virtual void Click();
 
-  // Pointer input in the control's own coordinates, as the form routes it.
-  // The defaults fire the events; kinds override to react, then call these.
+  // Pointer input in the coordinates of the control's client area, as the
+  // form routes it (a group box's caption row lies above y 0). The defaults
+  // fire the events; kinds override to react, then call these.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -156,9 +157,14 @@ class TControl : public TComponent {
   // The application that owns the control's form or its owner chain.
   TApplication* Application() const;
 
-  // Converts between the control's and its form's client coordinates.
+  // Converts between the control's client area and its form's client area.
   TPoint ClientToForm(TPoint p) const;
   TPoint FormToClient(TPoint p) const;
+  // The same for the control's own coordinates (its outer top left is 0, 0).
+  TPoint ControlToForm(TPoint p) const;
+  TPoint FormToControl(TPoint p) const;
+  // From client to own coordinates.
+  TPoint ClientToControl(TPoint p) const;
 
   // Whether a pointer press at (x, y) in own coordinates hits this control.
   virtual bool HitTest(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
@@ -230,6 +236,9 @@ class TWinControl : public TControl {
   // current == nullptr the search starts at the beginning. Only controls
   // with TabStop (when checkTabStop) that can take the focus qualify.
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  // Focuses the first tab stop inside this control that can take the focus
+  // (the way into a tab sheet); returns it, nullptr when none can.
+  TWinControl* SelectFirst();
   // Children and their children, in tab order.
   std::vector<TWinControl*> TabOrderList() const;
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop) const;

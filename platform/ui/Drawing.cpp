@@ -56,6 +56,38 @@ std::size_t Utf8Offset(const std::string& text, int index) {
   return text.size();
 }
 
+std::vector<std::string> WrapWords(const std::string& line, int width,
+                                   const std::function<int(const std::string&)>& measure) {
+  std::vector<std::string> rows;
+  std::string row;
+  bool started = false;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(start, end - start);
+    start = end + 1;
+    const std::string candidate = started ? row + " " + word : word;
+    if (!started || measure(candidate) <= width) {
+      row = candidate;
+      started = true;
+    } else if (!word.empty()) {
+      rows.push_back(row);
+      row = word;
+    }
+    // A word wider than the row is cut where it must be, one character at least.
+    while (Utf8Length(row) > 1 && measure(row) > width) {
+      int fits = 1;
+      while (fits + 1 < Utf8Length(row) && measure(row.substr(0, Utf8Offset(row, fits + 1))) <= width) ++fits;
+      const std::size_t cut = Utf8Offset(row, fits);
+      rows.push_back(row.substr(0, cut));
+      row = row.substr(cut);
+    }
+  }
+  rows.push_back(row);
+  return rows;
+}
+
 TPoint MeasureText(const TFont& font, const std::string& text) {
   // One measuring surface per thread; it holds no state between calls.
   thread_local std::unique_ptr<TBitmap> scratch = std::make_unique<TBitmap>(1, 1);

@@ -1,7 +1,9 @@
 #pragma once
 
 // Drawing routines that several controls share.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 
@@ -18,3 +20,7 @@ int Utf8Length(const std::string& text);
 std::size_t Utf8Offset(const std::string& text, int index);
 // Width and height of a text in a font, measured outside any paint.
 TPoint MeasureText(const TFont& font, const std::string& text);
+// One line of text broken into rows that fit `width` as `measure` gives
+// their widths: at blanks, and inside a word only where it alone is wider.
+std::vector<std::string> WrapWords(const std::string& line, int width,
+                                   const std::function<int(const std::string&)>& measure);

@@ -222,19 +222,48 @@ void TMemo::KeyDown(int& key, TShiftState shift) {
 bool TMemo::TakesFocusOnClick() const { return true; }
 TColor TMemo::DefaultColor() const { return clWindow; }
 
+bool TMemo::NeedsScrollBar(int rowCount, int lineHeight) const {
+  return scrollBars_ == ssVertical || scrollBars_ == ssBoth ||
+         ((scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth) && rowCount * lineHeight > Height() - 4);
+}
+
+TRect TMemo::TextRect(bool bar) const { return Rect(3, 2, Width() - 3 - (bar ? 14 : 0), Height() - 2); }
+
+std::vector<std::string> TMemo::Rows(int first, const TRect& text,
+                                     const std::function<int(const std::string&)>& measure) const {
+  std::vector<std::string> rows;
+  for (int i = first; i < lines_.Count(); ++i) {
+    if (!wordWrap_) {
+      rows.push_back(lines_[i]);
+      continue;
+    }
+    for (std::string& row : WrapWords(lines_[i], text.Width(), measure)) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> TMemo::DisplayRows() const {
+  const TFont& font = Font();
+  const auto measure = [&font](const std::string& s) { return MeasureText(font, s).X; };
+  const int lineHeight = std::max(1, MeasureText(font, "Ag").Y);
+  const bool bar = NeedsScrollBar(static_cast<int>(Rows(0, TextRect(false), measure).size()), lineHeight);
+  return Rows(topLine_, TextRect(bar), measure);
+}
+
 void TMemo::PaintControl(TCanvas& canvas) {
   const TRect all = Rect(0, 0, Width(), Height());
   canvas.Brush = TBrush{EffectiveColor(), bsSolid};
   canvas.FillRect(all);
   DrawSunkenFrame(canvas, all);
   const int lineHeight = std::max(1, canvas.TextHeight("Ag"));
-  const bool bar = scrollBars_ == ssVertical || scrollBars_ == ssBoth ||
-                   ((scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth) &&
-                    lines_.Count() * lineHeight > Height() - 4);
-  const TRect text = Rect(3, 2, Width() - 3 - (bar ? 14 : 0), Height() - 2);
+  const auto measure = [&canvas](const std::string& s) { return canvas.TextWidth(s); };
+  // The rows decide the scroll bar, and the bar the width of the rows.
+  const bool bar = NeedsScrollBar(static_cast<int>(Rows(0, TextRect(false), measure).size()), lineHeight);
+  const TRect text = TextRect(bar);
+  const std::vector<std::string> rows = Rows(topLine_, text, measure);
   int y = text.Top;
-  for (int i = topLine_; i < lines_.Count() && y < text.Bottom; ++i) {
-    DrawTextIn(canvas, Rect(text.Left, y, text.Right, y + lineHeight), lines_[i], taLeftJustify, tlTop);
+  for (std::size_t i = 0; i < rows.size() && y < text.Bottom; ++i) {
+    DrawTextIn(canvas, Rect(text.Left, y, text.Right, y + lineHeight), rows[i], taLeftJustify, tlTop);
     y += lineHeight;
   }
   if (bar) {

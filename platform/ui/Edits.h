@@ -79,6 +79,9 @@ class TMemo : public TWinControl {
   // The first line shown.
   int TopLine() const { return topLine_; }
   void SetTopLine(int value);
+  // The rows the memo shows from TopLine on (as many as fit and more),
+  // lines broken at its width while WordWrap.
+  std::vector<std::string> DisplayRows() const;
 
   TNotifyEvent OnChange;
 
@@ -92,6 +95,10 @@ class TMemo : public TWinControl {
   TColor DefaultColor() const override;
 
  private:
+  bool NeedsScrollBar(int rowCount, int lineHeight) const;
+  TRect TextRect(bool bar) const;
+  std::vector<std::string> Rows(int first, const TRect& text, const std::function<int(const std::string&)>& measure) const;
+
   TStringList lines_;
   bool readOnly_ = false;
   TScrollStyle scrollBars_ = ssNone;

@@ -24,7 +24,8 @@ class TFileListBox : public TWinControl {
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int value);  // index error outside -1 .. Count-1
   std::string FileName() const;
-  // Index of the first entry shown.
+  // Index of the first entry shown; the list scrolls by whole entries, and
+  // a value outside 0 .. Count-1 is taken as the nearest end.
   int TopIndex() const { return topIndex_; }
   void SetTopIndex(int value);
   int ItemHeight() const;

@@ -124,9 +124,11 @@ void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) 
   const TPoint local = target->FormToClient({x, y});
   target->MouseUp(button, shift, local.X, local.Y);
   // The handler may have removed the control (ForgetControl clears it).
-  if (pressed && clickCandidate_ == target && target->HitTest(local.X, local.Y) && target->IsVisibleOnScreen() &&
-      target->IsEnabledOnScreen())
-    target->MouseClick(local.X, local.Y);
+  if (pressed && clickCandidate_ == target) {
+    const TPoint own = target->FormToControl({x, y});
+    if (target->HitTest(own.X, own.Y) && target->IsVisibleOnScreen() && target->IsEnabledOnScreen())
+      target->MouseClick(local.X, local.Y);
+  }
   clickCandidate_ = nullptr;
 }
 

@@ -78,7 +78,8 @@ class TForm : public TWinControl {
   TForm* ParentForm() const override { return const_cast<TForm*>(this); }
   bool CanFocus() const override { return Visible(); }
 
-  // Input in form client coordinates. A press captures the pointer for the
+  // Input in form client coordinates; each control gets it in the
+  // coordinates of its own client area. A press captures the pointer for the
   // control hit, which gets the move and release events until the release,
   // wherever the pointer is; ReleaseCapture ends a press that the screen
   // lost (grab broken, window left) with a release at the last position.

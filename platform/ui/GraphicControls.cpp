@@ -43,8 +43,15 @@ void TLabel::FontChanged() {
   AdjustSize();
 }
 
+void TLabel::SetLoading(bool value) {
+  const bool ended = Loading() && !value;
+  TGraphicControl::SetLoading(value);
+  if (ended) AdjustSize();
+}
+
 void TLabel::AdjustSize() {
-  // A form description sets the size after the caption; it wins.
+  // A form description sets the size after the caption; the text's size
+  // follows when it has been applied.
   if (!autoSize_ || Loading()) return;
   const TPoint size = MeasureText(Font(), Caption().empty() ? std::string(" ") : Caption());
   SetBounds(Left(), Top(), Caption().empty() ? 0 : size.X, size.Y);

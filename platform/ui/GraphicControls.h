@@ -19,6 +19,10 @@ class TLabel : public TGraphicControl {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
 
+  // While AutoSize, the size that a form description gives yields to the
+  // text's once loading ends.
+  void SetLoading(bool value) override;
+
  protected:
   void Paint() override;
   void TextChanged() override;

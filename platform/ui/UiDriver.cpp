@@ -6,7 +6,7 @@
 
 TPoint TUiDriver::ToForm(TControl& control, int x, int y) const {
   if (control.ParentForm() == nullptr) throw std::logic_error("The control " + control.Name() + " is on no form");
-  return control.ClientToForm({x, y});
+  return control.ControlToForm({x, y});
 }
 
 void TUiDriver::Press(TControl& control, int x, int y, TMouseButton button, TShiftState shift) {

@@ -9,7 +9,8 @@ class TApplication;
 // Drives forms the way the operator does, without a screen: presses,
 // releases, clicks and typing go through the form's input routing and the
 // application's exception boundary, exactly as the screen's events do.
-// Coordinates are in the target control's own pixels.
+// Coordinates are in the target control's own pixels (its outer top left
+// is 0, 0); its handlers get them in client coordinates, as from the screen.
 class TUiDriver {
  public:
   explicit TUiDriver(TApplication& application) : application_(application) {}

@@ -121,6 +121,29 @@ TEST_F(PumpSpeed, TouchesOnTheBarReachTheBox) {
   EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
 }
 
+// A finger on the bar lands where it touches: the box's client area starts
+// below its caption, and its top is full speed.
+TEST_F(PumpSpeed, ATouchOnTheBarSetsTheSpeedUnderTheFinger) {
+  F().Edit_PumpSpeedMax->SetValue(50.0);
+  TGroupBox* box = F().GroupBox_Speed;
+  TForm* form = box->ParentForm();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    int y;  // in the box's client area; above 0 lies its caption
+    int top;
+    std::uint16_t word;
+  } cases[] = {{0, 0, 500}, {195, 195, 250}, {1, 1, 499}, {-10, 0, 500}, {300, 300, 115}};
+  for (const auto& c : cases) {
+    const TPoint at = box->ClientToForm({20, c.y});
+    form->HandleMouseDown(mbLeft, ssLeft, at.X, at.Y);
+    form->HandleMouseUp(mbLeft, 0, at.X, at.Y);
+    loop.AdvanceBy(1);
+    EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.y;
+    Tick();
+    EXPECT_EQ(LastDrive().Speed, c.word) << c.y;
+  }
+}
+
 TEST_F(PumpSpeed, TheBarOfTheFormDescriptionReadsAsFullSpeedNotMore) {
   F().Shape_Speed->SetTop(-7);
   EXPECT_FLOAT_EQ(F().GetSpeed(), 100.0f);

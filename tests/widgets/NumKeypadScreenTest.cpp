@@ -95,6 +95,28 @@ TEST_F(NumKeypadScreenTest, TouchedKeysEditTheFocusedEditOfTheTargetWindow) {
   EXPECT_EQ(std::system(("import -window root " + picture).c_str()), 0);
 }
 
+// The target window lies under the pad, as the main window does; each key
+// gives the target the focus, which raises its window. Without a window
+// manager the pad must come back on top, or the next touch lands on the
+// target.
+TEST_F(NumKeypadScreenTest, ThePadStaysAboveTheTargetWindowThatEachKeyActivates) {
+  int touchesOnTarget = 0;
+  panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++touchesOnTarget; };
+  target->SetBounds(0, 0, 640, 400);
+  panel->SetBounds(0, 0, 640, 400);
+  target->SetFocus();
+  screen->ProcessEvents();
+  int frames = 0;
+  ServeUntil([&] { return ++frames > 5; });
+  for (TControl* key : {pad->Button6, pad->Button5, pad->Button7, pad->Button5}) {
+    const std::size_t before = floatEdit->Text().size();
+    Touch({key});
+    EXPECT_TRUE(ServeUntil([&] { return floatEdit->Text().size() == before + 1 || touchesOnTarget > 0; }));
+  }
+  EXPECT_EQ(floatEdit->Text(), "1252");
+  EXPECT_EQ(touchesOnTarget, 0) << "a key touch reached the window under the pad";
+}
+
 TEST_F(NumKeypadScreenTest, AReleaseOutsideTheKeyStillEndsThePressWithoutAKey) {
   int ups = 0;
   pad->Button6->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };

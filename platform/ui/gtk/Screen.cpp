@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,6 +112,17 @@ class TGtkDialogs : public TDialogPresenter {
 struct TScreen::TImpl {
   TApplication& application;
   GdkCursor* blankCursor = nullptr;
+  // The windows of stay-on-top forms. Without a window manager nothing
+  // keeps them above: every window that comes up or is activated raises
+  // them again.
+  std::vector<GtkWidget*> stayOnTop{};
+
+  void RaiseStayOnTop() const {
+    for (GtkWidget* widget : stayOnTop) {
+      GdkWindow* window = gtk_widget_get_window(widget);
+      if (window != nullptr && gtk_widget_get_visible(widget)) gdk_window_raise(window);
+    }
+  }
 };
 
 namespace {
@@ -118,8 +130,8 @@ namespace {
 // The window of one form.
 class TGtkFormWindow : public TFormWindow {
  public:
-  TGtkFormWindow(TForm& form, TApplication& application, GdkCursor* blankCursor)
-      : form_(form), application_(application), blankCursor_(blankCursor) {
+  TGtkFormWindow(TForm& form, TScreen::TImpl& screen)
+      : form_(form), application_(screen.application), screen_(screen), blankCursor_(screen.blankCursor) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, form.Caption().c_str());
@@ -128,7 +140,10 @@ class TGtkFormWindow : public TFormWindow {
     gtk_window_set_default_size(window, form.Width(), form.Height());
     gtk_window_set_decorated(window, form.BorderStyle() != bsNone);
     gtk_window_set_resizable(window, TRUE);
-    if (form.FormStyle() != fsNormal) gtk_window_set_keep_above(window, TRUE);
+    if (form.FormStyle() != fsNormal) {
+      gtk_window_set_keep_above(window, TRUE);
+      screen_.stayOnTop.push_back(window_);
+    }
     if (form.ShowInTaskBar() == stNever) {
       gtk_window_set_skip_taskbar_hint(window, TRUE);
       gtk_window_set_skip_pager_hint(window, TRUE);
@@ -154,6 +169,8 @@ class TGtkFormWindow : public TFormWindow {
   }
 
   ~TGtkFormWindow() override {
+    auto& onTop = screen_.stayOnTop;
+    onTop.erase(std::remove(onTop.begin(), onTop.end(), window_), onTop.end());
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
   }
@@ -161,6 +178,7 @@ class TGtkFormWindow : public TFormWindow {
   void ShowWindow() override {
     gtk_widget_show(window_);
     ApplyState();
+    screen_.RaiseStayOnTop();
   }
 
   void HideWindow() override {
@@ -180,7 +198,10 @@ class TGtkFormWindow : public TFormWindow {
   }
 
   void ActivateWindow() override {
-    if (!form_.NeverFocus()) gtk_window_present(GTK_WINDOW(window_));
+    if (form_.NeverFocus()) return;
+    // Presenting raises the window, over the stay-on-top ones too.
+    gtk_window_present(GTK_WINDOW(window_));
+    screen_.RaiseStayOnTop();
   }
 
   void InvalidateRect(const TRect& r) override {
@@ -340,6 +361,7 @@ class TGtkFormWindow : public TFormWindow {
 
   TForm& form_;
   TApplication& application_;
+  TScreen::TImpl& screen_;
   GdkCursor* blankCursor_;
   GtkWidget* window_ = nullptr;
   bool grabbed_ = false;
@@ -361,7 +383,7 @@ TScreen::~TScreen() {
 }
 
 void TScreen::Attach(TForm& form) {
-  form.SetWindow(std::make_unique<TGtkFormWindow>(form, impl_->application, impl_->blankCursor));
+  form.SetWindow(std::make_unique<TGtkFormWindow>(form, *impl_));
 }
 
 int TScreen::Width() const { return gdk_screen_get_width(gdk_screen_get_default()); }

@@ -169,6 +169,41 @@ TEST_F(ControlEventRulesTest, HidingTheShownPagesTabShowsTheNextPageWithATab) {
   EXPECT_EQ(pages->ActivePageIndex(), 2);
 }
 
+// Each page's tab is shown or hidden on its own: the shown page stays, also
+// one whose tab is hidden, and the visible tabs close up in page order.
+TEST_F(ControlEventRulesTest, TabVisibilityOfOnePageLeavesTheShownPageAlone) {
+  auto* pages = Add<TPageControl>(form, 0, 0, 380, 280);
+  std::vector<TTabSheet*> sheets;
+  for (const char* caption : {"Diagnose", "Passwortabfrage", "Einstellungen", "Versuch", "Versuchsdaten"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+    sheets.push_back(sheet);
+  }
+  sheets[4]->SetTabVisible(false);
+  pages->SetActivePageIndex(4);
+  int shows = 0;
+  for (TTabSheet* sheet : sheets) sheet->OnShow = [&](TObject*) { ++shows; };
+  const struct {
+    int page;
+    bool visible;
+  } steps[] = {{0, false}, {1, false}, {3, false}, {2, true}, {0, true}, {3, true}};
+  for (const auto& s : steps) {
+    sheets[static_cast<std::size_t>(s.page)]->SetTabVisible(s.visible);
+    EXPECT_EQ(pages->ActivePageIndex(), 4) << s.page;
+    EXPECT_TRUE(sheets[4]->Visible());
+  }
+  EXPECT_EQ(shows, 0);
+  EXPECT_EQ(pages->TabRect(4).Width(), 0) << "the shown page keeps its tab hidden";
+  EXPECT_EQ(pages->TabRect(1).Width(), 0);
+  EXPECT_EQ(pages->TabRect(0).Left, 2);
+  EXPECT_EQ(pages->TabRect(2).Left, pages->TabRect(0).Right);
+  EXPECT_EQ(pages->TabRect(3).Left, pages->TabRect(2).Right);
+  pages->SetActivePageIndex(1);
+  EXPECT_TRUE(sheets[1]->Visible());
+  EXPECT_FALSE(sheets[1]->TabVisible());
+}
+
 TEST_F(ControlEventRulesTest, ValueChangesStaySilentWhileAFormDescriptionIsLoaded) {
   auto* group = Add<TRadioGroup>(form, 0, 0, 200, 120);
   group->Items().Add("a");

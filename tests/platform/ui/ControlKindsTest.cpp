@@ -4,6 +4,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/Choices.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/Grid.h"
@@ -94,6 +95,83 @@ TEST_F(ControlKindsTest, AutoSizedLabelTakesTheSizeOfItsText) {
   label->SetBounds(0, 0, 41, 20);
   label->SetCaption("dest");
   EXPECT_EQ(label->Width(), 41);
+}
+
+// A form description gives a label a place and a size; the size yields to
+// the text's when the description has been applied.
+TEST_F(ControlKindsTest, AutoSizedLabelOfAFormDescriptionTakesItsTextSizeWhenLoadingEnds) {
+  auto* panel = Add<TPanel>(form, 0, 0, 287, 36);
+  panel->Font().SetHeight(-19);
+  auto* fixed = new TLabel(form);
+  form->SetLoading(true);
+  auto* label = new TLabel(form);
+  label->SetParent(panel);
+  label->SetBounds(4, 8, 66, 19);
+  label->SetCaption("Regler:");
+  fixed->SetParent(panel);
+  fixed->SetAutoSize(false);
+  fixed->SetBounds(0, 0, 41, 15);
+  fixed->SetCaption("Weg [mm] und mehr");
+  EXPECT_EQ(label->Width(), 66) << "not while loading";
+  form->SetLoading(false);
+  const TPoint text = MeasureText(label->Font(), "Regler:");
+  EXPECT_EQ(label->Width(), text.X);
+  EXPECT_EQ(label->Height(), text.Y);
+  EXPECT_GT(label->Height(), 19) << "room for the descender";
+  EXPECT_EQ(label->Left(), 4);
+  EXPECT_EQ(label->Top(), 8);
+  EXPECT_EQ(fixed->Width(), 41) << "without AutoSize the description's size holds";
+  EXPECT_EQ(fixed->Height(), 15);
+}
+
+TEST_F(ControlKindsTest, MemoWrapsItsLinesAtBlanksToItsWidth) {
+  auto* memo = Add<TMemo>(form, 2, 2, 274, 150);
+  memo->Font().SetHeight(-15);
+  memo->SetReadOnly(true);
+  for (const char* line : {"Maschine kalibrieren:", "3. Belasten Sie die Maschine mit dieser Kraft", "Sollwert für den "})
+    memo->Lines().Add(line);
+  const int textWidth = memo->Width() - 6;
+  const std::vector<std::string> rows = memo->DisplayRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "Maschine kalibrieren:");
+  EXPECT_EQ(rows[1] + " " + rows[2], "3. Belasten Sie die Maschine mit dieser Kraft");
+  EXPECT_EQ(rows[3], "Sollwert für den ");
+  for (const std::string& row : rows) EXPECT_LE(MeasureText(memo->Font(), row).X, textWidth) << row;
+  memo->SetWordWrap(false);
+  EXPECT_EQ(memo->DisplayRows().size(), 3u);
+}
+
+TEST(WrapWords, BreaksAtBlanksAndInsideAWordOnlyWhereItAloneIsWider) {
+  const auto oneEach = [](const std::string& s) { return Utf8Length(s); };  // a pixel a character
+  const struct {
+    std::string line;
+    int width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"", 10, {""}},
+      {"kurz", 10, {"kurz"}},
+      {"ab cd ef", 5, {"ab cd", "ef"}},
+      {"ab cd ef", 4, {"ab", "cd", "ef"}},
+      {"Kalibrierpunkt ein", 6, {"Kalibr", "ierpun", "kt ein"}},
+      {"für den ", 7, {"für den"}},
+      {"x", 0, {"x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapWords(c.line, c.width, oneEach), c.rows) << c.line << " / " << c.width;
+}
+
+TEST_F(ControlKindsTest, SideTabColumnIsAsWideAsItsWidestCaptionNeeds) {
+  auto* pages = Add<TPageControl>(form, 0, 0, 380, 447);
+  pages->SetTabPosition(tpLeft);
+  for (const char* caption : {"Probe", "Fahren", "Nullsetzen", "Speichern", "Laden"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+  }
+  const int widest = MeasureText(pages->Font(), "Nullsetzen").X;
+  EXPECT_EQ(pages->TabWidth(), widest);
+  EXPECT_LE(pages->TabWidth(), 80);
+  EXPECT_GE(pages->Pages(0)->Width(), 296) << "room for the file lists";
+  EXPECT_EQ(pages->TabRect(3).Width(), pages->TabWidth());
 }
 
 TEST_F(ControlKindsTest, FontFollowsTheParentUntilTheControlGetsItsOwn) {

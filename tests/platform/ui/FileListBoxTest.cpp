@@ -43,6 +43,34 @@ TEST_F(FileListBoxTest, TouchSelectsAnEntryAndFileNameIsItsFullPath) {
   EXPECT_THROW(list->SetItemIndex(5), EListError);
 }
 
+// TopIndex moves the list by whole entries: the entry under a touch is the
+// one shown there, and the index stays within the entries.
+TEST_F(FileListBoxTest, TopIndexScrollsByEntriesWithinTheList) {
+  for (int i = 0; i < 20; ++i) std::ofstream(folder / ("p" + std::to_string(10 + i) + ".tst")) << "x";
+  list->SetMask("*.tst");
+  list->SetDirectory(folder.string());
+  ASSERT_EQ(list->Items().Count(), 23);
+  const struct {
+    int asked;
+    int top;
+  } cases[] = {{10, 10}, {0, 0}, {22, 22}, {23, 22}, {-4, 0}, {5, 5}};
+  for (const auto& c : cases) {
+    list->SetTopIndex(c.asked);
+    EXPECT_EQ(list->TopIndex(), c.top) << c.asked;
+  }
+  const int secondRow = 2 + list->ItemHeight() + 3;
+  EXPECT_EQ(list->ItemAtPos(20, secondRow), 6);
+  ui.ClickAt(*list, 20, secondRow);
+  EXPECT_EQ(list->ItemIndex(), 6);
+  EXPECT_EQ(list->FileName(), (folder / list->Items()[6]).string());
+  EXPECT_EQ(list->TopIndex(), 5) << "a touch does not scroll";
+
+  list->SetTopIndex(22);
+  for (int i = 0; i < 20; ++i) std::filesystem::remove(folder / ("p" + std::to_string(10 + i) + ".tst"));
+  list->UpdateFileList();
+  EXPECT_EQ(list->TopIndex(), 2) << "fewer entries pull it back to the last";
+}
+
 TEST_F(FileListBoxTest, MissingFolderGivesAnEmptyList) {
   list->SetDirectory((folder / "missing").string());
   EXPECT_EQ(list->Items().Count(), 0);

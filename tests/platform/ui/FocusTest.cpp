@@ -113,4 +113,37 @@ TEST_F(FocusTest, DestroyingTheFocusedControlClearsActiveControl) {
   EXPECT_EQ(inner->Parent(), nullptr);
 }
 
+// The way into a tab sheet: its first tab stop that can take the focus, or
+// a given control once its sheet is shown.
+TEST_F(FocusTest, FocusEntersATabSheetAtItsFirstTabStopOrAtAGivenControlOnceShown) {
+  auto* pages = Add<TPageControl>(form, 0, 0, 380, 280);
+  auto* diagnosis = new TTabSheet(form);
+  auto* password = new TTabSheet(form);
+  diagnosis->SetPageControl(pages);
+  password->SetPageControl(pages);
+  auto* cancel = Add<TButton>(password, 10, 80, 100, 30);
+  cancel->SetTabStop(false);
+  auto* hidden = Add<TEdit>(password, 10, 10, 100, 25);
+  hidden->SetVisible(false);
+  auto* entry = Add<TEdit>(password, 10, 40, 100, 25);
+  std::vector<std::string> entered;
+  password->OnEnter = [&](TObject*) { entered.push_back("password page"); };
+  pages->SetActivePage(diagnosis);
+
+  EXPECT_EQ(password->SelectFirst(), nullptr) << "nothing on a page not shown";
+  EXPECT_THROW(entry->SetFocus(), EInvalidOperation);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  pages->SetActivePage(password);
+  EXPECT_EQ(password->SelectFirst(), entry) << "not the hidden edit, not the button without tab stop";
+  EXPECT_EQ(form->ActiveControl(), entry);
+  EXPECT_EQ(entered, std::vector<std::string>{"password page"});
+
+  pages->SetActivePage(diagnosis);
+  EXPECT_EQ(form->ActiveControl(), nullptr) << "the hidden page gives the focus up";
+  pages->SetActivePage(password);
+  entry->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), entry);
+  EXPECT_EQ(entered.size(), 2u);
+}
+
 }  // namespace

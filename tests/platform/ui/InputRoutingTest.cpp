@@ -5,7 +5,9 @@
 #include "platform/Timer.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
+#include "platform/ui/Choices.h"
 #include "platform/ui/Edits.h"
+#include "platform/ui/FileListBox.h"
 #include "platform/ui/GraphicControls.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -22,6 +24,8 @@ class InputRoutingTest : public UiFixture {
     };
     button->OnClick = [this](TObject*) { log.push_back("click"); };
   }
+
+  static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
   TButton* button = Add<TButton>(form, 100, 100, 80, 40);
   std::vector<std::string> log;
@@ -72,8 +76,43 @@ TEST_F(InputRoutingTest, TouchesPassThroughDisabledControlsToTheirParent) {
   std::vector<std::string> hits;
   bar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { hits.push_back("shape"); };
   box->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int y) { hits.push_back("box " + std::to_string(y)); };
+  // 50 pixels below the box's top edge, below its caption row.
   ui.Press(*box, 20, 50);
-  EXPECT_EQ(hits, std::vector<std::string>{"box 50"});
+  EXPECT_EQ(hits, std::vector<std::string>{"box " + std::to_string(50 - box->ClientRect().Top)});
+}
+
+// Every kind gets the pointer in its client area's coordinates: a group box
+// or a page control below its caption row or tabs, the way the handlers of
+// a speed bar or a file list measure.
+TEST_F(InputRoutingTest, EveryControlGetsThePointerInTheCoordinatesOfItsClientArea) {
+  auto* box = Add<TGroupBox>(form, 0, 150, 60, 140);
+  box->SetCaption("Drehz");
+  auto* group = Add<TRadioGroup>(form, 200, 0, 190, 90);
+  auto* pages = Add<TPageControl>(form, 200, 100, 190, 190);
+  auto* sheet = new TTabSheet(form);
+  sheet->SetPageControl(pages);
+  sheet->SetCaption("Laden");
+  auto* list = Add<TFileListBox>(sheet, 10, 10, 100, 100);
+  auto* panel = Add<TPanel>(form, 70, 150, 100, 60);
+  box->SetName("box");
+  group->SetName("group");
+  list->SetName("list");
+  panel->SetName("panel");
+  button->SetName("button");
+  for (TControl* c : std::initializer_list<TControl*>{box, group, list, panel, button}) {
+    std::vector<std::string> seen;
+    c->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { seen.push_back(Point(x, y)); };
+    c->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { seen.push_back(Point(x, y)); };
+    c->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y) { seen.push_back(Point(x, y)); };
+    const TPoint at = c->ClientToForm({5, 0});
+    const TPoint below = c->ClientToForm({5, 20});
+    form->HandleMouseDown(mbLeft, ssLeft, at.X, at.Y);
+    form->HandleMouseMove(ssLeft, below.X, below.Y);
+    form->HandleMouseUp(mbLeft, 0, below.X, below.Y);
+    EXPECT_EQ(seen, (std::vector<std::string>{"5,0", "5,20", "5,20"})) << c->Name();
+  }
+  EXPECT_EQ(box->ClientToForm({0, 0}).Y, 150 + box->ClientRect().Top);
+  EXPECT_GT(box->ClientRect().Top, 0);
 }
 
 TEST_F(InputRoutingTest, LaterSiblingsLieAboveEarlierOnes) {
