@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "platform/MonotonicClock.h"
 #include "utilities/Rounding.h"
 
-TPIDControler::TPIDControler(TComponent* AOwner) : TCustControler(AOwner), clock_(EventLoop()) { Reset(); }
+TPIDControler::TPIDControler(TComponent* AOwner)
+    : TCustControler(AOwner), clock_(AOwner != nullptr ? static_cast<const TClock&>(EventLoop()) : MonotonicClock()) {
+  Reset();
+}
 
 TPIDControler::TPIDControler(TEventLoop& Loop) : TCustControler(Loop), clock_(Loop) { Reset(); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controllers/PIDControler.h"
+#include "platform/MonotonicClock.h"
 #include "platform/VirtualEventLoop.h"
 
 namespace {
@@ -228,7 +229,21 @@ TEST(PIDControlerOwnership, OwnerOnlyLendsItsLoopAndClock) {
   EXPECT_EQ(controller->Owner(), nullptr);
   EXPECT_TRUE(window.Components().empty());
   EXPECT_EQ(controller->LastTick, 500);
-  EXPECT_THROW(TPIDControler(static_cast<TComponent*>(nullptr)), std::invalid_argument);
+}
+
+// The owner is not used: without one a controller works on the process's
+// monotonic clock.
+TEST(PIDControlerOwnership, AControllerWithoutAnOwnerIsValid) {
+  const TMonotonicMs before = MonotonicClock().NowMs();
+  TPIDControler pid(static_cast<TComponent*>(nullptr));
+  const TMonotonicMs after = MonotonicClock().NowMs();
+  EXPECT_EQ(pid.Owner(), nullptr);
+  EXPECT_GE(pid.LastTick, before);
+  EXPECT_LE(pid.LastTick, after);
+  pid.Y0 = 42.0f;
+  pid.Calculate();
+  EXPECT_EQ(pid.Output, 42.0f);
+  EXPECT_GE(pid.LastTick, after);
 }
 
 }  // namespace
