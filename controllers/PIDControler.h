@@ -54,6 +54,8 @@ class TPIDControler : public TCustControler {
  private:
   void TakeOverModeSwitch(float& Eprev);
   void AutomaticStep(float Eprev, float dt);
+  // A step without a defined result: output 0, integral and last error kept.
+  void SkipStep();
 
   const TClock& clock_;
 };
