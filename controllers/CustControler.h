@@ -7,8 +7,9 @@
 enum TOutputMode { omAnalog, omStep, omFreq };
 
 // Base of the controllers: a process value in, a controller output out.
-// A controller belongs to its creator: the owner passed in only lends its
-// event loop, the controller is not registered with it.
+// A controller belongs to its creator: it is not registered with the owner
+// passed in, which only lends its event loop when there is one; a controller
+// created without an owner is just as valid.
 class TCustControler : public TComponent {
  public:
   explicit TCustControler(TComponent* AOwner);

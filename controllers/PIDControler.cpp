@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "platform/MonotonicClock.h"
 #include "utilities/Rounding.h"
 
-TPIDControler::TPIDControler(TComponent* AOwner) : TCustControler(AOwner), clock_(EventLoop()) { Reset(); }
+TPIDControler::TPIDControler(TComponent* AOwner)
+    : TCustControler(AOwner), clock_(AOwner != nullptr ? static_cast<const TClock&>(EventLoop()) : MonotonicClock()) {
+  Reset();
+}
 
 TPIDControler::TPIDControler(TEventLoop& Loop) : TCustControler(Loop), clock_(Loop) { Reset(); }
 
@@ -33,6 +37,17 @@ void TPIDControler::Reset() {
 void TPIDControler::Calculate() {
   const TMonotonicMs now = clock_.NowMs();
   const float dt = static_cast<float>(static_cast<double>(now - LastTick) * 0.001);
+  LastTick = now;
+  // An undefined process value or set point (a bad value from the network
+  // or the camera) makes a step of its own: output 0, and the integral, the
+  // last error and the mode switch wait for the next defined step, so that
+  // one bad value never stays in the controller.
+  if (!std::isfinite(Input) || !std::isfinite(SetPoint)) {
+    SkipStep();
+    return;
+  }
+  const float savedE = E, savedI = I, savedY0 = Y0;
+  const bool savedLastAuto = LastAuto;
   float Eprev = E;
   E = SetPoint - Input;
   P = E * Kp;
@@ -45,13 +60,26 @@ void TPIDControler::Calculate() {
     D = 0.0f;
     Y = Y0;
   }
-  // An undefined output (from an undefined process value or gain) would
-  // pass every bound; the pump then gets none.
-  if (std::isnan(Y)) Y = 0.0f;
+  // The same for an undefined or infinite result (from a gain or base out
+  // of range, or an infinite derivative): it would pass every bound.
+  if (!std::isfinite(E) || !std::isfinite(P) || !std::isfinite(I) || !std::isfinite(Y)) {
+    E = savedE;
+    I = savedI;
+    Y0 = savedY0;
+    LastAuto = savedLastAuto;
+    SkipStep();
+    return;
+  }
   if (Y < 0.0f) Y = 0.0f;
   if (Y > 100.0f) Y = 100.0f;
   Output = Y;
-  LastTick = now;
+}
+
+void TPIDControler::SkipStep() {
+  P = 0.0f;
+  D = 0.0f;
+  Y = 0.0f;
+  Output = 0.0f;
 }
 
 // Bumpless: to automatic the integral takes over the base output, to manual

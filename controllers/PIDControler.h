@@ -12,7 +12,8 @@
 // a fixed order so that results are the same on every machine.
 class TPIDControler : public TCustControler {
  public:
-  // The clock is the event loop of AOwner (or Loop).
+  // The clock is the event loop of AOwner (or Loop); without an owner, the
+  // process's monotonic clock.
   explicit TPIDControler(TComponent* AOwner);
   explicit TPIDControler(TEventLoop& Loop);
   TPIDControler(TComponent* AOwner, const TClock& Clock);
@@ -53,6 +54,8 @@ class TPIDControler : public TCustControler {
  private:
   void TakeOverModeSwitch(float& Eprev);
   void AutomaticStep(float Eprev, float dt);
+  // A step without a defined result: output 0, integral and last error kept.
+  void SkipStep();
 
   const TClock& clock_;
 };

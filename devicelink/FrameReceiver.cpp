@@ -37,23 +37,18 @@ void TFrameReceiver::StoreContent(std::uint8_t B, int checkSteps) {
   ++rxPos_;
 }
 
-// A frame of the other kind that can no longer pass its end test would
-// otherwise hold the receiver until its end marker comes, which after one
-// damaged byte may be never: such a start marker drops it and begins afresh.
-bool TFrameReceiver::OtherKindStale(DataRecType kind) const {
-  if (kind == drAdvanced) return simpleOpen_ && !advOpen_ && rxPos_ > MaxSimpleContent;
-  return advOpen_ && !simpleOpen_ && rxPos_ >= RxBufSize;
-}
-
+// A start marker of the other kind means the open frame was damaged (a
+// stuffed 0xAA that lost its partner reads as a marker): it is dropped and
+// the new frame begins afresh, so that a frame is only ever judged and read
+// with the layout of its own start marker. One of the same kind appends.
 void TFrameReceiver::StartFrame(DataRecType kind) {
   bool& ownOpen = kind == drAdvanced ? advOpen_ : simpleOpen_;
-  if (OtherKindStale(kind)) {
-    events_.DoError(zimp_BatchWrong);
-    advOpen_ = simpleOpen_ = false;
-    ResetContent(kind);
-  } else if (advOpen_ || simpleOpen_) {
+  bool& otherOpen = kind == drAdvanced ? simpleOpen_ : advOpen_;
+  if (ownOpen) {
     events_.DoError(zimp_BatchWrong);  // resets nothing: what follows is appended
   } else {
+    if (otherOpen) events_.DoError(zimp_BatchWrong);
+    otherOpen = false;
     ResetContent(kind);
   }
   ownOpen = true;

@@ -22,6 +22,7 @@ class TFrameEvents {
 // recognises the four markers, collects the content, tests length and check
 // value at the end marker and keeps the last frame for the typed readers.
 // Its state carries over between calls, so frames may be split anywhere.
+// At most one frame is open: a start marker of the other kind replaces it.
 class TFrameReceiver {
  public:
   static constexpr std::int32_t RxBufSize = 5035;
@@ -73,7 +74,6 @@ class TFrameReceiver {
   void ResetContent(DataRecType kind);
   void EndAdvancedFrame();
   void EndSimpleFrame();
-  bool OtherKindStale(DataRecType kind) const;
 
   TFrameEvents& events_;
   std::array<std::uint8_t, RxBufSize> rxBuf_{};

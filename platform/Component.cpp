@@ -10,10 +10,15 @@ TEventLoop& LoopOf(TComponent* owner) {
 }
 }  // namespace
 
-TComponent::TComponent(TEventLoop& loop) : loop_(loop) {}
+TComponent::TComponent(TEventLoop& loop) : loop_(&loop) {}
 
-TComponent::TComponent(TComponent* AOwner) : loop_(LoopOf(AOwner)), owner_(AOwner) {
+TComponent::TComponent(TComponent* AOwner) : loop_(&LoopOf(AOwner)), owner_(AOwner) {
   owner_->owned_.push_back(this);
+}
+
+TEventLoop& TComponent::EventLoop() const {
+  if (loop_ == nullptr) throw std::logic_error("this component was created without an event loop");
+  return *loop_;
 }
 
 TComponent::~TComponent() {

@@ -27,13 +27,19 @@ class TComponent : public TObject {
   TComponent& operator=(const TComponent&) = delete;
 
   TComponent* Owner() const { return owner_; }
-  TEventLoop& EventLoop() const { return loop_; }
+  // Throws std::logic_error for a component created without a loop.
+  TEventLoop& EventLoop() const;
   const std::vector<TComponent*>& Components() const { return owned_; }
+
+ protected:
+  // A component outside any ownership tree, with the given loop or, for one
+  // that needs none, without a loop.
+  explicit TComponent(TEventLoop* loopOrNone) : loop_(loopOrNone) {}
 
  private:
   void RemoveOwned(TComponent* component);
 
-  TEventLoop& loop_;
+  TEventLoop* loop_ = nullptr;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> owned_;
 };

@@ -233,7 +233,9 @@ void TIniFile::UpdateFile() {
   dirty_ = false;
 }
 
+// Names are looked up trimmed, the way they are parsed and written.
 std::size_t TIniFile::FindSection(std::string_view section) const {
+  section = Trim(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind == TLine::TKind::Section && SameName(lines_[i].name, section)) return i;
   }
@@ -250,6 +252,7 @@ std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) co
   const std::size_t header = FindSection(section);
   if (header == npos) return npos;
   const std::size_t end = SectionEnd(header);
+  key = Trim(key);
   for (std::size_t i = header + 1; i < end; ++i) {
     if (lines_[i].kind == TLine::TKind::Key && SameName(lines_[i].name, key)) return i;
   }

@@ -52,6 +52,9 @@ void RGBToHSV(float r, float g, float b, float& Hue, float& Saturation, float& V
 TColor HSVToColor(float h, float s, float v) {
   float red = v, green = v, blue = v;
   if (s != 0.0f) {
+    // A hue off the circle is the same angle on it: -30 is 330, 400 is 40.
+    if (h < 0.0f || h > 360.0f) h = std::fmod(h, 360.0f);
+    if (h < 0.0f) h = h + 360.0f;
     if (h == 360.0f) h = 0.0f;
     const float x = h * 0.016666668f;
     std::int32_t i = RoundToInt32(std::trunc(x));
@@ -59,8 +62,7 @@ TColor HSVToColor(float h, float s, float v) {
     const float p = v * (1.0f - s);
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
-    // A hue just below 360 can reach sector 6, which is sector 0 again;
-    // hues outside 0 .. 360 wrap the same way instead of leaving the table.
+    // A hue just below 360 can reach sector 6, which is sector 0 again.
     i = ((i % 6) + 6) % 6;
     const float sectors[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
     red = sectors[i][0];

@@ -72,19 +72,28 @@ void ZeroIfTiny(double& Number) {
 void Mantissa10(double x, std::int32_t& Exponent, double& Mantissa) {
   Exponent = 0;
   if (x != 0.0) Exponent = RoundToInt32(std::trunc(std::log(std::fabs(x)) * kLog10OfE) + 1.0);
-  Mantissa = x / std::pow(10.0, Exponent);
+  const double scale = std::pow(10.0, Exponent);
+  // 10^309 is past the doubles; the largest values are divided in two steps.
+  Mantissa = std::isinf(scale) && std::isfinite(x) ? x / 10.0 / std::pow(10.0, Exponent - 1) : x / scale;
 }
 
 std::string FloatToSIString(double x, std::int32_t Digits) {
-  const double f = std::exp(Digits * kLn10);
+  // An infinite or undefined value has no exponent: its text as it stands.
+  const std::int32_t decimals = std::max(Digits, 1) - 1;
+  if (!std::isfinite(x)) return FloatToStrDec(x, decimals);
+  // Below -1 digits the mantissa keeps no digit just the same (and 10^Digits
+  // would reach 0, making the rounding undefined).
+  const double f = std::exp(std::max(Digits, -1) * kLn10);
   std::int32_t e = 0;
   double m = 0.0;
   Mantissa10(x, e, m);
-  m = static_cast<double>(RoundToInt64(m * f)) / f;
+  // Where m x f is a whole double already (or infinite), m holds no more
+  // digits than asked and the rounding would only saturate.
+  if (std::fabs(m * f) < 0x1p53) m = static_cast<double>(RoundToInt64(m * f)) / f;
   const auto row = std::find_if(kSITable.begin(), kSITable.end(), [e](const TSIPrefix& r) { return r.exponent < e; });
   if (row == kSITable.end()) return "0";
   for (e -= row->exponent; e > 0; --e) m = m * 10.0;
-  return FloatToStrDec(m, Digits - 1) + std::string(row->prefix);
+  return FloatToStrDec(m, decimals) + std::string(row->prefix);
 }
 
 bool SIStringToFloat(const std::string& S, double& Number) {

@@ -1,8 +1,10 @@
 // Settings file: "kx.ini" and the factory copy "default.ini" are nothing but a
 // copy of the controls of the settings pages, plus the settings password.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -211,7 +213,8 @@ void ApplyLoadedSettings(TForm_Main& form) {
 
   form.AnalogMeter_F->SetMax(static_cast<float>(form.Edit_MaximumForce->Value()));
   const float tenth = static_cast<float>(form.AnalogMeter_F->Max()) * 0.1f;  // single precision: 25 gives 3 ticks
-  form.AnalogMeter_F->SetTickCount(RoundToInt32(tenth) + 1);
+  // The rounding saturates, so the one more tick must not pass the top.
+  form.AnalogMeter_F->SetTickCount(std::min(RoundToInt32(tenth), std::numeric_limits<std::int32_t>::max() - 1) + 1);
 
   form.UDPLink->SetEnabled(false);
   form.UDPLink->DestHost = kBroadcastHost;

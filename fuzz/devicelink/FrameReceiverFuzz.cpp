@@ -15,15 +15,16 @@ struct Checker : TFrameEvents {
   TFrameReceiver rx{*this};
   int accepted = 0;
 
-  // FrameType is not checked: a frame begun inside one of the other kind
-  // keeps the kind of the first.
+  // A frame is only ever accepted with the layout of its own start marker.
   void DoAdvDataIn() override {
     if (rx.RxPos() != rx.DataLen() + 7 || rx.RxPos() >= TFrameReceiver::RxBufSize) Broken();
+    if (rx.FrameType() != drAdvanced || rx.SimpleOpen()) Broken();
     ReadEverything();
     ++accepted;
   }
   void DoSimpleDataIn() override {
     if (rx.DataLen() + 1 != rx.RxPos() || rx.RxPos() > 256) Broken();
+    if (rx.FrameType() != drSimple || rx.AdvOpen()) Broken();
     ReadEverything();
     ++accepted;
   }
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checker.rx.Receive(stream, cut);
   checker.rx.Receive(stream + cut, length - cut);
   if (checker.rx.RxPos() < 0 || checker.rx.RxPos() > TFrameReceiver::RxBufSize) Broken();
+  if (checker.rx.AdvOpen() && checker.rx.SimpleOpen()) Broken();
 
   // A frame built around the input as payload comes back whole.
   Checker roundTrip;

@@ -62,7 +62,21 @@ TEST(FrameReceiver, StreamsGiveTheseEvents) {
       {"a simple frame", "AA 80 05 01 02 03 AA FE", {"simple: 05 01 02"}},
       {"a simple frame whose length byte is wrong", "AA 80 05 01 02 04 AA FE", {"Bytes lost"}},
       {"an empty simple frame", "AA 80 AA FE", {"Bytes lost"}},
-      {"a simple frame inside an advanced one", "AA 81 00 AA 80 05 01 02 03 AA FE", {"Batch Wrong", "Bytes lost"}},
+      {"a simple start drops the advanced frame open before it", "AA 81 00 AA 80 05 01 02 03 AA FE",
+       {"Batch Wrong", "simple: 05 01 02"}},
+      // A stray simple start must not lend its layout to the frame after it
+      // (its payload would read three bytes early) nor hold the next ones back.
+      {"a stray simple start directly before a frame", "AA 80 " + dc, {"Batch Wrong", DeviceCommandEvent}},
+      {"a stray simple start directly before a frame, then more frames", "AA 80 " + dc + " " + dc + " " + dc,
+       {"Batch Wrong", DeviceCommandEvent, DeviceCommandEvent, DeviceCommandEvent}},
+      {"a stray simple start with bytes after it", "AA 80 01 02 03 " + dc + " " + dc,
+       {"Batch Wrong", DeviceCommandEvent, DeviceCommandEvent}},
+      {"a stray simple start inside a frame", "AA 81 00 00 AA 80 03 02 FF 00 00 00 04 84 00 AA FF " + dc,
+       {"Batch Wrong", "Batch Wrong", "Batch Wrong", DeviceCommandEvent}},
+      {"a stray advanced start directly before a simple frame", "AA 81 AA 80 05 01 02 03 AA FE",
+       {"Batch Wrong", "simple: 05 01 02"}},
+      {"a stray advanced start before a simple frame and a frame", "AA 81 AA 80 05 01 02 03 AA FE " + dc,
+       {"Batch Wrong", "simple: 05 01 02", DeviceCommandEvent}},
   };
   for (const StreamCase& c : cases) {
     Recorder r;
@@ -71,9 +85,11 @@ TEST(FrameReceiver, StreamsGiveTheseEvents) {
   }
 }
 
-// Every cell of the state table: the four states, each met by each marker.
+// Every cell of the state table: the three states, each met by each marker;
+// a start marker of the other kind replaces the open frame, so the two flags
+// are never set together.
 TEST(FrameReceiver, StateTable) {
-  enum Flags { Idle = 0, Adv = 1, Simple = 2, Both = 3 };
+  enum Flags { Idle = 0, Adv = 1, Simple = 2 };
   struct Cell {
     Flags from;
     const char* marker;
@@ -83,12 +99,10 @@ TEST(FrameReceiver, StateTable) {
   const Cell cells[] = {
       {Idle, "AA 81", false, Adv},   {Idle, "AA FF", true, Idle},     {Idle, "AA 80", false, Simple},
       {Idle, "AA FE", true, Idle},   {Adv, "AA 81", true, Adv},       {Adv, "AA FF", false, Idle},
-      {Adv, "AA 80", true, Both},    {Adv, "AA FE", true, Adv},       {Simple, "AA 81", true, Both},
+      {Adv, "AA 80", true, Simple},  {Adv, "AA FE", true, Adv},       {Simple, "AA 81", true, Adv},
       {Simple, "AA FF", true, Simple}, {Simple, "AA 80", true, Simple}, {Simple, "AA FE", false, Idle},
-      {Both, "AA 81", true, Both},   {Both, "AA FF", false, Simple},  {Both, "AA 80", true, Both},
-      {Both, "AA FE", false, Adv},
   };
-  const char* setups[] = {"", "AA 81", "AA 80", "AA 81 AA 80"};
+  const char* setups[] = {"", "AA 81", "AA 80"};
   for (const Cell& cell : cells) {
     Recorder r;
     r.Feed(Hex(setups[cell.from]));
@@ -101,55 +115,76 @@ TEST(FrameReceiver, StateTable) {
   }
 }
 
-TEST(FrameReceiver, AReportedStartResetsNothing) {
+TEST(FrameReceiver, AReportedStartOfTheSameKindResetsNothing) {
   Recorder r;
   r.Feed(Hex("AA 81 01 02 03 04"));
   ASSERT_EQ(r.rx.FrameType(), drAdvanced);
-  r.Feed(Hex("AA 80 05"));
+  r.Feed(Hex("AA 81 05"));
   EXPECT_EQ(r.rx.RxPos(), 5);
   EXPECT_EQ(r.rx.FrameType(), drAdvanced);
   EXPECT_EQ(r.rx.RxBufAt(0), 1);
 }
 
-// A frame of the other kind that can no longer pass (a simple one past 256
-// content bytes, an advanced one past 5034) gives way to a new start marker;
-// up to those bounds the state table holds unchanged.
-TEST(FrameReceiver, StaleFrameOfTheOtherKindGivesWayToANewStart) {
+// However long the frame of the other kind has been open, a new start marker
+// begins its own frame with its own layout.
+TEST(FrameReceiver, AStartOfTheOtherKindBeginsAfresh) {
   struct Case {
     const char* opener;
     std::size_t contentBytes;
     std::string next;
     std::vector<std::string> events;
-    bool advOpen, simpleOpen;
+    DataRecType frameType;
   };
   const std::string simple = "AA 80 05 01 02 03 AA FE";
   const Case cases[] = {
-      {"AA 80", 256, DeviceCommand, {"Batch Wrong", "Bytes lost"}, false, true},
-      {"AA 80", 257, DeviceCommand, {"Batch Wrong", DeviceCommandEvent}, false, false},
-      {"AA 81", 5034, simple, {"Batch Wrong", "Bytes lost"}, true, false},
-      {"AA 81", 5035, simple, {"Batch Wrong", "simple: 05 01 02"}, false, false},
-      {"AA 81", 9000, simple, {"Batch Wrong", "simple: 05 01 02"}, false, false},
+      {"AA 80", 0, DeviceCommand, {"Batch Wrong", DeviceCommandEvent}, drAdvanced},
+      {"AA 80", 1, DeviceCommand, {"Batch Wrong", DeviceCommandEvent}, drAdvanced},
+      {"AA 80", 256, DeviceCommand, {"Batch Wrong", DeviceCommandEvent}, drAdvanced},
+      {"AA 80", 257, DeviceCommand, {"Batch Wrong", DeviceCommandEvent}, drAdvanced},
+      {"AA 81", 0, simple, {"Batch Wrong", "simple: 05 01 02"}, drSimple},
+      {"AA 81", 5034, simple, {"Batch Wrong", "simple: 05 01 02"}, drSimple},
+      {"AA 81", 5035, simple, {"Batch Wrong", "simple: 05 01 02"}, drSimple},
+      {"AA 81", 9000, simple, {"Batch Wrong", "simple: 05 01 02"}, drSimple},
   };
   for (const Case& c : cases) {
     Recorder r;
     r.Feed(Hex(c.opener) + TByteString(c.contentBytes, '\x11'));
     r.Feed(Hex(c.next));
     EXPECT_EQ(r.events, c.events) << c.opener << " + " << c.contentBytes;
-    EXPECT_EQ(r.rx.AdvOpen(), c.advOpen) << c.opener << " + " << c.contentBytes;
-    EXPECT_EQ(r.rx.SimpleOpen(), c.simpleOpen) << c.opener << " + " << c.contentBytes;
+    EXPECT_EQ(r.rx.FrameType(), c.frameType) << c.opener << " + " << c.contentBytes;
+    EXPECT_FALSE(r.rx.AdvOpen()) << c.opener << " + " << c.contentBytes;
+    EXPECT_FALSE(r.rx.SimpleOpen()) << c.opener << " + " << c.contentBytes;
   }
 }
 
-TEST(FrameReceiver, OneDamagedByteCannotStopTheReceiverForGood) {
-  // A lost first 0xAA of a stuffed pair leaves "AA 80" behind: a simple frame
-  // is opened that never ends.
-  Recorder r;
-  TByteString stream = Hex("AA 81 00 00 02 AA 80 01 AA FF");
-  for (int i = 0; i < 30; ++i) stream += Hex(DeviceCommand);
-  r.Feed(stream);
-  ASSERT_FALSE(r.events.empty());
-  EXPECT_EQ(r.events.back(), DeviceCommandEvent);
-  EXPECT_FALSE(r.rx.SimpleOpen());
+// One damaged byte costs at most the frame it hit: every frame after it is
+// accepted, each with its own payload.
+TEST(FrameReceiver, OneDamagedByteCostsNoFrameAfterIt) {
+  struct Case {
+    const char* what;
+    const char* damaged;  // hex
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      // A lost first 0xAA of a stuffed pair leaves "AA 80" behind: a simple
+      // frame is opened that never ends.
+      {"a stuffed 0xAA turned into a simple start", "AA 81 00 00 02 AA 80 01 AA FF",
+       {"Batch Wrong", "Batch Wrong", "Batch Wrong"}},
+      {"a stray simple start with no frame open", "AA 80", {"Batch Wrong"}},
+      {"a stray simple start and a content byte", "AA 80 17", {"Batch Wrong"}},
+      {"a frame that lost a byte", "AA 81 00 00 03 02 FF 00 00 04 84 00 AA FF", {"Bytes lost"}},
+  };
+  constexpr int Frames = 30;
+  for (const Case& c : cases) {
+    Recorder r;
+    TByteString stream = Hex(c.damaged);
+    for (int i = 0; i < Frames; ++i) stream += BuildAdvancedFrame(0, 0, 3, Hex("02 FF 00") + TByteString(1, static_cast<char>(i)));
+    r.Feed(stream);
+    std::vector<std::string> expected = c.reports;
+    for (int i = 0; i < Frames; ++i) expected.push_back("adv 3: 02 FF 00 " + ToHex(TByteString(1, static_cast<char>(i))));
+    EXPECT_EQ(r.events, expected) << c.what;
+    EXPECT_FALSE(r.rx.SimpleOpen()) << c.what;
+  }
 }
 
 TEST(FrameReceiver, LongestAdvancedFrameStillPassesAndOneMoreIsDroppedSilently) {

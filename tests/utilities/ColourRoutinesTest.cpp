@@ -38,10 +38,33 @@ TEST(HSVToColor, HueJustBelow360IsRedAgain) {
   EXPECT_EQ(HSVToColor(below360, 1.0f, 1.0f), Rgb(255, 0, 0));
 }
 
-TEST(HSVToColor, HuesOutsideTheCircleStayWithinTheTable) {
-  for (float h : {-30.0f, 400.0f, 720.0f, -1e9f, 1e9f}) {
+// A hue off the circle gives the colour of the same angle on it: a negative
+// hue h that of 360 + h.
+TEST(HSVToColor, HuesOffTheCircleGiveTheColourOfTheSameAngle) {
+  const struct {
+    float h, s, v;
+    TColor colour;
+  } cases[] = {
+      {-30.0f, 1.0f, 1.0f, Rgb(255, 0, 127)},   // 330
+      {-120.0f, 1.0f, 1.0f, Rgb(0, 0, 255)},    // 240
+      {-300.0f, 1.0f, 1.0f, Rgb(255, 255, 0)},  // 60
+      {-180.0f, 0.5f, 1.0f, Rgb(128, 255, 255)},  // 180
+      {-360.0f, 1.0f, 1.0f, Rgb(255, 0, 0)},
+      {-390.0f, 1.0f, 1.0f, Rgb(255, 0, 127)},  // 330 again
+      {-1e9f, 1.0f, 1.0f, HSVToColor(80.0f, 1.0f, 1.0f)},
+      {std::nextafter(0.0f, -1.0f), 1.0f, 1.0f, Rgb(255, 0, 0)},
+      {420.0f, 1.0f, 1.0f, Rgb(255, 255, 0)},  // 60
+      {600.0f, 1.0f, 1.0f, Rgb(0, 0, 255)},    // 240
+      {720.0f, 1.0f, 1.0f, Rgb(255, 0, 0)},
+      {1e9f, 1.0f, 1.0f, HSVToColor(280.0f, 1.0f, 1.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.h << " " << c.s << " " << c.v);
+    EXPECT_EQ(HSVToColor(c.h, c.s, c.v), c.colour);
+  }
+  for (float h = -359.0f; h < 0.0f; h += 7.0f) {
     SCOPED_TRACE(h);
-    EXPECT_LE(HSVToColor(h, 1.0f, 1.0f), 0xFFFFFFu);
+    EXPECT_EQ(HSVToColor(h, 0.8f, 0.9f), HSVToColor(360.0f + h, 0.8f, 0.9f));
   }
 }
 

@@ -115,6 +115,46 @@ TEST(FloatToSIString, ChoosesThePrefixAndKeepsTheDigits) {
   }
 }
 
+// No exponent for an infinite or undefined value: its own text, at once.
+// A digit count past what 10^digits can hold still rounds as the routine does:
+// below -1 no digit is kept, as for -1; far above, nothing is rounded away.
+TEST(FloatToSIString, ValuesAndDigitCountsOutOfRangeGiveAClearText) {
+  TGermanLocaleGuard german;
+  const struct {
+    double x;
+    std::int32_t digits;
+    std::string text;
+  } cases[] = {
+      {std::numeric_limits<double>::infinity(), 3, "Inf"},
+      {-std::numeric_limits<double>::infinity(), 3, "-Inf"},
+      {std::numeric_limits<double>::quiet_NaN(), 3, "Nan"},
+      {1500.0, -1, "0k"},
+      {1500.0, -400, "0k"},
+      {1500.0, std::numeric_limits<std::int32_t>::min(), "0k"},
+      {1500.0, 20, "1.5000000000000000000k"},
+      {1500.0, 400, "1.5" + std::string(339, '0') + "k"},
+      {-0.25, 30, "-0.25" + std::string(27, '0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " with " << c.digits << " digits");
+    EXPECT_EQ(FloatToSIString(c.x, c.digits), c.text);
+  }
+}
+
+// Past 10^308 the mantissa is still the number's own, not 0.
+TEST(FloatToSIString, TheLargestDoublesKeepTheirMantissa) {
+  TGermanLocaleGuard german;
+  std::int32_t exponent = 0;
+  double mantissa = 0.0;
+  Mantissa10(std::numeric_limits<double>::max(), exponent, mantissa);
+  EXPECT_EQ(exponent, 309);
+  EXPECT_NEAR(mantissa, 0.17976931348623157, 1e-15);
+  const std::string text = FloatToSIString(1e308, 3);
+  EXPECT_EQ(text.substr(0, 2), "10") << text;
+  EXPECT_EQ(text.size(), 300u + 3u + 1u) << text;  // 300 digits, the point and 2 decimals, "G"
+  EXPECT_EQ(text.back(), 'G');
+}
+
 TEST(SIStringToFloat, ReadsAPrefixAnywhereAndACommaOrPoint) {
   TGermanLocaleGuard german;
   const struct {

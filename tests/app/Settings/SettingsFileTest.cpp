@@ -304,6 +304,10 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
       {"gauge of 25 kN, halves to even", "[Force]\nMaximumForce=25\n",
        [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 3); }},
       {"gauge of 15 kN", "[Force]\nMaximumForce=15\n", [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 3); }},
+      // A tenth of the maximum past the 32-bit range: the gauge keeps its most ticks.
+      {"gauge of 3e10 kN", "[Force]\nMaximumForce=3e10\n", [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 100); }},
+      {"gauge of 1e30 kN", "[Force]\nMaximumForce=1e30\n",
+       [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 100); }},
       {"Boolean as a word", "[Displacement]\nInvertsclose=true\n",
        [](F& f) { EXPECT_FALSE(f.CheckBox_InvertsonClose->Checked()); }},
       {"Boolean 1", "[Displacement]\nInvertsclose=1\n",

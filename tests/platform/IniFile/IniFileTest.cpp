@@ -196,6 +196,36 @@ TEST_F(IniFileTest, SaveKeepsEverythingNotWritten) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kx.ini"});
 }
 
+// A name is looked up as it is written, trimmed: written twice with blanks
+// it stays one line, and it reads back with or without its blanks.
+TEST_F(IniFileTest, NamesWithBlanksAreWrittenOnceAndReadBack) {
+  struct TCase {
+    const char* section;
+    const char* key;
+  };
+  const TCase cases[] = {
+      {" Force ", "F_Fac"}, {"Force", " F_Fac "}, {"\tForce", "F_Fac\t"}, {"  Force  ", "  F_Fac  "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.section + "] " + c.key);
+    fs::remove("b.ini");
+    {
+      TIniFile ini("b.ini");
+      ini.WriteFloat(c.section, c.key, 1.5);
+      ini.WriteFloat(c.section, c.key, 2.5);
+      ini.WriteFloat("Force", "F_Fac", 3.5);
+      EXPECT_EQ(ini.ReadFloat(c.section, c.key, 0.0), 3.5);
+      EXPECT_TRUE(ini.ValueExists(c.section, c.key));
+      EXPECT_TRUE(ini.SectionExists(c.section));
+    }
+    EXPECT_EQ(Get("b.ini"), "[Force]\nF_Fac=3.5\n");
+    TIniFile reread("b.ini");
+    EXPECT_EQ(reread.ReadFloat(c.section, c.key, 0.0), 3.5);
+    reread.DeleteKey(c.section, c.key);
+    EXPECT_FALSE(reread.ValueExists("Force", "F_Fac"));
+  }
+}
+
 TEST_F(IniFileTest, UnchangedValuesDoNotRewriteTheFile) {
   Put("kx.ini", "[S]\nK = 1\nL=2\n");
   {
