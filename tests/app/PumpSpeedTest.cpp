@@ -140,7 +140,7 @@ TEST_F(PumpSpeed, ATouchOnTheBarSetsTheSpeedUnderTheFinger) {
     loop.AdvanceBy(1);
     EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.y;
     Tick();
-    EXPECT_EQ(LastDrive().Speed, c.word) << c.y;
+    EXPECT_EQ(LastDrive().SpeedWord, c.word) << c.y;
   }
 }
 

@@ -145,10 +145,6 @@ TEST_F(WindowLayout, EveryControlLiesInsideItsParent) {
   const std::map<std::string, const char*> overhangs = {
       {"Panel_s4", "the control row is 287 wide in the 285 of the left panel"},
       {"Shape_Speed", "the speed bar slides out of its box as the speed drops"},
-      {"FileListBox_Speichern", "the lists are 296 wide; the tab column leaves 280"},
-      {"FileListBox_Laden", "the lists are 296 wide; the tab column leaves 280"},
-      {"Button_Werksdatei", "282 wide from 8, like the list below it"},
-      {"Button_SpeichernBest", "282 wide from 8, like the list below it"},
   };
   for (const TControlDesc& row : MainWindowControls()) {
     const TControl& c = Control(row.Name);
