@@ -1,0 +1,89 @@
+// The seeded soak of the window tests (tests/app/MainLoopSoak.h), run much
+// longer: 10^6 ticks of 100 ms virtual time by default. It does not stop at a
+// broken rule; it reports how many ticks broke each one (all expected 0).
+//
+//   mainloop_soak_bench [--seeds=S1,S2,...] [--ticks=N] [benchmark flags]
+//
+// Each seed is one benchmark row with the arguments seed and ticks.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/MainLoopSoak.h"
+
+namespace {
+
+void BM_MainLoopSoak(benchmark::State& state) {
+  const auto seed = static_cast<std::uint32_t>(state.range(0));
+  const std::int64_t ticks = state.range(1);
+  for (auto _ : state) {
+    std::unique_ptr<mainloop_test::TMainLoopSoak> made;
+    try {
+      made = std::make_unique<mainloop_test::TMainLoopSoak>(seed);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+    mainloop_test::TMainLoopSoak& soak = *made;
+    std::int64_t firstBrokenTick = -1;
+    for (std::int64_t t = 0; t < ticks; ++t) {
+      if (soak.Step().Broken() && firstBrokenTick < 0) firstBrokenTick = t;
+    }
+    const mainloop_test::TSoakViolations& v = soak.Violations();
+    state.counters["ticks"] = static_cast<double>(soak.Ticks());
+    state.counters["driving_ticks"] = static_cast<double>(soak.DrivingTicks());
+    state.counters["past_force_limit"] = static_cast<double>(v.PastForceLimit);
+    state.counters["past_maximum_force"] = static_cast<double>(v.PastMaximumForce);
+    state.counters["into_active_switch"] = static_cast<double>(v.IntoActiveSwitch);
+    state.counters["after_10_silent_ticks"] = static_cast<double>(v.AfterSilence);
+    state.counters["thrown"] = static_cast<double>(v.Thrown);
+    state.counters["status_not_taken"] = static_cast<double>(v.StatusNotTaken);
+    if (firstBrokenTick >= 0) state.SetLabel("first broken rule at tick " + std::to_string(firstBrokenTick));
+  }
+}
+
+std::vector<std::int64_t> ParseSeeds(const char* list) {
+  std::vector<std::int64_t> seeds;
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (!item.empty()) seeds.push_back(std::stoll(item));
+  }
+  return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::int64_t> seeds{20261216};
+  std::int64_t ticks = 1000000;
+  // Our own flags first; the rest goes to the benchmark library.
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seeds=", 8) == 0) {
+      seeds = ParseSeeds(argv[i] + 8);
+    } else if (std::strncmp(argv[i], "--ticks=", 8) == 0) {
+      ticks = std::stoll(argv[i] + 8);
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  auto* bench = benchmark::RegisterBenchmark("BM_MainLoopSoak", BM_MainLoopSoak);
+  bench->ArgNames({"seed", "ticks"})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+  for (std::int64_t seed : seeds) bench->Args({seed, ticks});
+
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
