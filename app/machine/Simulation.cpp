@@ -1,0 +1,160 @@
+#include "app/machine/Simulation.h"
+
+#include <cmath>
+
+#include "platform/FileContent.h"
+#include "utilities/DecimalText.h"
+
+namespace {
+
+std::string TrimBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+const std::string Tab = "\t";
+
+std::string ChooseFileHint() { return "bitte auf der Seite \"Simulation\" mit \"Auswaehlen\" eine Datei wählen."; }
+
+std::string LoadMessage(TFileReadFailure failure, const std::string& fileName) {
+  const std::string named = "Simulationsdatei \"" + fileName + "\"";
+  switch (failure) {
+    case TFileReadFailure::Missing:
+      return named + " nicht vorhanden: " + ChooseFileHint();
+    case TFileReadFailure::NotRegular:
+      return named + " ist keine Datei: " + ChooseFileHint();
+    case TFileReadFailure::TooLarge:
+      return named + " ist größer als 16 MiB und wird nicht geladen: " + ChooseFileHint();
+    case TFileReadFailure::Unreadable:
+      return named + " ist nicht lesbar: bitte die Zugriffsrechte prüfen oder eine andere Datei wählen.";
+    case TFileReadFailure::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool SplitFirst(const std::string& Delim, std::string& Rest, std::string& Field, bool Trim, bool ClearRest) {
+  bool found = false;
+  const std::size_t p = Delim.empty() ? std::string::npos : Rest.find(Delim);
+  if (p != std::string::npos) {
+    Field = Rest.substr(0, p);
+    Rest.erase(0, p + Delim.size());
+    found = true;
+  } else if (!Rest.empty()) {
+    Field = Rest;
+    if (ClearRest) Rest.clear();
+  }
+  if (Trim) Field = TrimBlanks(Field);
+  return found;
+}
+
+bool SplitFirstTrim(const std::string& Delim, std::string& Rest, std::string& Field) {
+  return SplitFirst(Delim, Rest, Field, true, true);
+}
+
+bool ParseNextField(std::string& Line, float& Value) {
+  std::string field;
+  if (!SplitFirstTrim(Tab, Line, field)) return false;
+  const std::size_t comma = field.find(',');
+  if (comma != std::string::npos) field[comma] = '.';
+  double number = 0.0;
+  if (!TryTextToFloat(field, number)) return false;
+  Value = static_cast<float>(number);
+  return true;
+}
+
+TSimRecord ParseSimulationLine(const std::string& line) {
+  TSimRecord record;
+  std::string rest = line;
+  float value = 0.0f;
+  if (!ParseNextField(rest, value)) return record;
+  record.Path = value;
+  if (ParseNextField(rest, value)) record.Force = value;
+  return record;
+}
+
+std::optional<TSimRecord> ReplayNextLine(TSimulationState& s, bool endless) {
+  if (s.SimLine + 1 < s.SimLines.Count()) {
+    ++s.SimLine;
+    return ParseSimulationLine(s.SimLines[s.SimLine]);
+  }
+  if (endless) {
+    s.SimLine = 0;
+  } else {
+    s.Simulating = false;
+  }
+  return std::nullopt;
+}
+
+bool SimulationFileNameInside(const std::string& fileName) {
+  std::string path = fileName;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  if (path.empty() || path.front() == '/') return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName) {
+  TSimFileLoad load;
+  if (fileName.empty()) {
+    load.Message = "Keine Simulationsdatei gewählt: " + ChooseFileHint();
+    return load;
+  }
+  if (!SimulationFileNameInside(fileName)) {
+    load.Message = "Simulationsdatei \"" + fileName + "\" liegt nicht im Programmordner: " + ChooseFileHint();
+    return load;
+  }
+  const TFileReadResult read = ReadRegularFile(programDir + fileName, SimulationFileMaxBytes);
+  if (read.Failure != TFileReadFailure::None) {
+    load.Message = LoadMessage(read.Failure, fileName);
+    return load;
+  }
+  load.Lines.SetText(read.Content);
+  return load;
+}
+
+void StartReplay(TSimulationState& s, const TSimFileLoad& file) {
+  s.SimLine = 0;
+  if (!file.Ok()) return;
+  s.SimLines.Assign(file.Lines);
+  s.Simulating = s.SimLines.Count() > 2;
+}
+
+void StopOrRestartReplay(TSimulationState& s) {
+  if (s.SimLine < 3) {
+    s.Simulating = false;
+  } else {
+    s.SimLine = 0;
+  }
+}
+
+bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown) {
+  return simIfFail == 1 || (simIfFail == 0 && noContactShown);
+}
+
+std::string SimulationPanelCaption(const TSimulationState& s) {
+  if (!s.Simulating) return "Simulation Start";
+  const std::int64_t lines = s.SimLines.Count();
+  const std::int64_t percent = lines > 0 ? static_cast<std::int64_t>(s.SimLine) * 100 / lines : 0;
+  return "Simulation " + std::to_string(percent) + "%";
+}
+
+float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating) {
+  const float shown = std::fabs(force);
+  if (!simulating) return shown;
+  const float measured = std::fabs(measuredForce);
+  // A NaN on either side must not hide the other.
+  if (std::isnan(shown)) return measured;
+  return measured > shown ? measured : shown;
+}

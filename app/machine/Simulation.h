@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/StringList.h"
+
+// Replay of a recorded test curve: once a second the next line of a ".tab"
+// file gives path and force in place of the device's.
+
+struct TSimulationState {
+  TStringList SimLines;      // the loaded file, one entry per text line
+  std::int32_t SimLine = 0;  // line replayed last; 0 = none yet (line 0 is the header)
+  bool Simulating = false;   // while set, measurement records leave force, impulses and path alone
+};
+
+// Takes the text before the first Delim off the front of Rest into Field.
+// Without a Delim: Field := Rest (unless Rest is empty: then Field keeps
+// its text) and, with ClearRest, Rest := "", and the result is false. With
+// Trim, blanks (code 32 only) go from both ends of Field either way.
+bool SplitFirst(const std::string& Delim, std::string& Rest, std::string& Field, bool Trim, bool ClearRest);
+bool SplitFirstTrim(const std::string& Delim, std::string& Rest, std::string& Field);
+
+// The next TAB-ended field of Line as a number: its first comma counts as
+// the decimal point and the whole field must be the number. False leaves
+// Value as it was.
+bool ParseNextField(std::string& Line, float& Value);
+
+// What one line of a simulation file gives: field 1 the path [mm], field 2
+// the force [kN]; a path that does not parse leaves the force unread.
+struct TSimRecord {
+  std::optional<float> Path;
+  std::optional<float> Force;
+};
+TSimRecord ParseSimulationLine(const std::string& line);
+
+// One second of the replay: the next line's record, or nothing when the
+// file is through (then endless starts over with line 1 on the next second,
+// else the replay ends).
+std::optional<TSimRecord> ReplayNextLine(TSimulationState& s, bool endless);
+
+// What reading the chosen file gave: the lines, or the operator's message.
+struct TSimFileLoad {
+  TStringList Lines;
+  std::string Message;  // empty when the lines were read
+  bool Ok() const { return Message.empty(); }
+};
+
+inline constexpr std::int64_t SimulationFileMaxBytes = 16 * 1024 * 1024;
+
+// The name as the settings hold it stays inside the program folder: not
+// empty, relative, and no ".." part ("\" counts as a separator as well).
+bool SimulationFileNameInside(const std::string& fileName);
+// Reads programDir + fileName: only a regular file of at most 16 MiB.
+TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName);
+
+// A click on the panel while idle: SimLine 0, and with the file's lines a
+// replay starts when there are at least three; a failed load starts none.
+void StartReplay(TSimulationState& s, const TSimFileLoad& file);
+// A click while replaying: within the first three lines it stops, later it
+// starts over with line 1 on the next second.
+void StopOrRestartReplay(TSimulationState& s);
+
+// The panel shows with "immer" (1), or with "keine Hardware" (0) while the
+// no-contact panel shows; hiding it does not stop a replay.
+bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown);
+// "Simulation 42%" while replaying (whole percent, rounded down), else
+// "Simulation Start".
+std::string SimulationPanelCaption(const TSimulationState& s);
+
+// The force limits compare this magnitude: while replaying also the force
+// the device really measures, so that a replay never hides a real overload.
+float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating);

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "app/machine/Simulation.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Splitting a line
+
+struct TSplitCase {
+  const char* Name;
+  std::string Rest;
+  std::string FieldBefore;
+  bool Trim;
+  bool ClearRest;
+  bool Found;
+  std::string Field;
+  std::string RestAfter;
+};
+
+class SplitFirstRule : public testing::TestWithParam<TSplitCase> {};
+
+TEST_P(SplitFirstRule, TakesTheFieldBeforeTheDelimiterOffTheFront) {
+  const TSplitCase& c = GetParam();
+  std::string rest = c.Rest;
+  std::string field = c.FieldBefore;
+  EXPECT_EQ(SplitFirst("\t", rest, field, c.Trim, c.ClearRest), c.Found);
+  EXPECT_EQ(field, c.Field);
+  EXPECT_EQ(rest, c.RestAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitFirstRule,
+    testing::Values(
+        TSplitCase{"FieldThenRest", "12\t34\t", "old", false, false, true, "12", "34\t"},
+        TSplitCase{"EmptyFieldBeforeTab", "\tx", "old", false, false, true, "", "x"},
+        TSplitCase{"TrimRemovesBlanksOnly", "  1 2  \tx", "", true, true, true, "1 2", "x"},
+        TSplitCase{"TrimKeepsOtherWhiteSpace", "\v1\f \t", "", true, true, true, "\v1\f", ""},
+        TSplitCase{"NoDelimiterTakesRest", "abc", "old", false, false, false, "abc", "abc"},
+        TSplitCase{"NoDelimiterClearsRest", "abc", "old", false, true, false, "abc", ""},
+        TSplitCase{"NoDelimiterTrimmed", " abc ", "", true, true, false, "abc", ""},
+        TSplitCase{"EmptyRestKeepsField", "", "kept", false, true, false, "kept", ""},
+        TSplitCase{"EmptyRestStillTrimsField", "", "  kept ", true, true, false, "kept", ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SplitFirstTrimRule, TrimsAndClearsTheRest) {
+  std::string rest = " 7 ";
+  std::string field;
+  EXPECT_FALSE(SplitFirstTrim("\t", rest, field));
+  EXPECT_EQ(field, "7");
+  EXPECT_EQ(rest, "");
+}
+
+TEST(SplitFirstRule, ALongerDelimiterGoesWholeWithTheField) {
+  std::string rest = "a; b; c";
+  std::string field;
+  EXPECT_TRUE(SplitFirst("; ", rest, field, false, false));
+  EXPECT_EQ(field, "a");
+  EXPECT_EQ(rest, "b; c");
+}
+
+// ---------------------------------------------------------------------------
+// One line of a simulation file
+
+struct TLineCase {
+  const char* Name;
+  std::string Line;
+  std::optional<float> Path;
+  std::optional<float> Force;
+};
+
+class SimulationLine : public testing::TestWithParam<TLineCase> {};
+
+TEST_P(SimulationLine, GivesThePathAndForceItsFieldsHold) {
+  const TLineCase& c = GetParam();
+  const TSimRecord record = ParseSimulationLine(c.Line);
+  EXPECT_EQ(record.Path, c.Path);
+  EXPECT_EQ(record.Force, c.Force);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulationLine,
+    testing::Values(
+        TLineCase{"CommasAsPointsBothFieldsEnded", "12,5\t3,75\t", 12.5f, 3.75f},
+        TLineCase{"NoFinalTabOnlyThePath", "12,5\t3,75", 12.5f, std::nullopt},
+        TLineCase{"BlanksTrimmedForceNotANumber", " 12.5 \tx\t", 12.5f, std::nullopt},
+        TLineCase{"SecondCommaSpoilsThePathAndSkipsTheForce", "1,2,3\t4\t", std::nullopt, std::nullopt},
+        TLineCase{"NoTabAtAll", "12.5", std::nullopt, std::nullopt},
+        TLineCase{"EmptyLine", "", std::nullopt, std::nullopt},
+        TLineCase{"EmptyPathFieldSkipsTheForce", "\t3\t", std::nullopt, std::nullopt},
+        TLineCase{"EmptyForceField", "3\t\t", 3.0f, std::nullopt},
+        TLineCase{"FurtherFieldsIgnored", "-1.5\t-20\t99\tjunk", -1.5f, -20.0f},
+        TLineCase{"ExponentAndSign", "+2e1\t-1E-1\t", 20.0f, -0.1f},
+        TLineCase{"TabInsideBlanksIsNotTrimmed", "1\t\v2\t", 1.0f, std::nullopt},
+        TLineCase{"TrailingTextAfterNumber", "1mm\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"CarriageReturnIsPartOfTheField", "1\t2\r", 1.0f, std::nullopt},
+        TLineCase{"ValuesTakenAsTheyAre", "0,001\t1000,25\t", 0.001f, 1000.25f}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SimulationLine, AFailedFieldLeavesTheValueAsItWas) {
+  std::string line = "abc\t";
+  float value = 4.5f;
+  EXPECT_FALSE(ParseNextField(line, value));
+  EXPECT_EQ(value, 4.5f);
+  EXPECT_EQ(line, "");
+}
+
+TEST(SimulationLine, ANumberIsStoredInSinglePrecision) {
+  std::string line = "0.1\t";
+  float value = 0.0f;
+  ASSERT_TRUE(ParseNextField(line, value));
+  EXPECT_EQ(value, static_cast<float>(0.1));
+}
+
+// ---------------------------------------------------------------------------
+// The replay, second by second
+
+TSimulationState Loaded(std::initializer_list<std::string> lines) {
+  TSimulationState s;
+  TSimFileLoad file;
+  for (const std::string& line : lines) file.Lines.Add(line);
+  StartReplay(s, file);
+  return s;
+}
+
+TEST(Replay, AHeaderAndTwoLinesReplayOneASecondThenEnd) {
+  TSimulationState s = Loaded({"s\tF\t", "1\t10\t", "2\t20\t"});
+  ASSERT_TRUE(s.Simulating);
+  auto first = ReplayNextLine(s, false);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Path, 1.0f);
+  EXPECT_EQ(first->Force, 10.0f);
+  auto second = ReplayNextLine(s, false);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Path, 2.0f);
+  EXPECT_EQ(s.SimLine, 2);
+  EXPECT_FALSE(ReplayNextLine(s, false));
+  EXPECT_FALSE(s.Simulating);
+}
+
+TEST(Replay, EndlessWaitsOneSecondThenStartsAgainWithLineOne) {
+  TSimulationState s = Loaded({"header", "1\t10\t", "2\t20\t"});
+  ReplayNextLine(s, true);
+  ReplayNextLine(s, true);
+  EXPECT_FALSE(ReplayNextLine(s, true));  // the tick at the end replays nothing
+  EXPECT_TRUE(s.Simulating);
+  EXPECT_EQ(s.SimLine, 0);
+  auto again = ReplayNextLine(s, true);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Path, 1.0f);
+}
+
+TEST(Replay, AFileOfFewerThanThreeLinesStartsNone) {
+  EXPECT_FALSE(Loaded({}).Simulating);
+  EXPECT_FALSE(Loaded({"header"}).Simulating);
+  EXPECT_FALSE(Loaded({"header", "1\t2\t"}).Simulating);
+  EXPECT_TRUE(Loaded({"header", "1\t2\t", "3\t4\t"}).Simulating);
+}
+
+TEST(Replay, AFailedLoadStartsNoneAndKeepsTheLinesItHad) {
+  TSimulationState s = Loaded({"h", "1\t1\t", "2\t2\t"});
+  s.Simulating = false;
+  s.SimLine = 2;
+  TSimFileLoad failed;
+  failed.Message = "unreadable";
+  StartReplay(s, failed);
+  EXPECT_FALSE(s.Simulating);
+  EXPECT_EQ(s.SimLine, 0);
+  EXPECT_EQ(s.SimLines.Count(), 3);
+}
+
+struct TClickCase {
+  std::int32_t SimLine;
+  bool StillSimulating;
+  std::int32_t SimLineAfter;
+};
+
+class ReplayClick : public testing::TestWithParam<TClickCase> {};
+
+TEST_P(ReplayClick, StopsWithinTheFirstThreeLinesAndRestartsLater) {
+  TSimulationState s = Loaded({"h", "1\t1\t", "2\t2\t", "3\t3\t", "4\t4\t", "5\t5\t", "6\t6\t"});
+  s.SimLine = GetParam().SimLine;
+  StopOrRestartReplay(s);
+  EXPECT_EQ(s.Simulating, GetParam().StillSimulating);
+  EXPECT_EQ(s.SimLine, GetParam().SimLineAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayClick,
+                         testing::Values(TClickCase{0, false, 0}, TClickCase{2, false, 2}, TClickCase{3, true, 0},
+                                         TClickCase{5, true, 0}));
+
+// ---------------------------------------------------------------------------
+// The status panel
+
+struct TPanelShownCase {
+  std::int32_t SimIfFail;
+  bool NoContact;
+  bool Shown;
+};
+
+class SimulationPanel : public testing::TestWithParam<TPanelShownCase> {};
+
+TEST_P(SimulationPanel, ShowsAlwaysOrWithoutHardware) {
+  EXPECT_EQ(SimulationPanelShown(GetParam().SimIfFail, GetParam().NoContact), GetParam().Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimulationPanel,
+                         testing::Values(TPanelShownCase{1, false, true}, TPanelShownCase{1, true, true},
+                                         TPanelShownCase{0, true, true}, TPanelShownCase{0, false, false},
+                                         TPanelShownCase{-1, true, false}));
+
+TEST(SimulationPanelCaption, SaysStartWhenIdleAndTheWholePercentWhileReplaying) {
+  TSimulationState s;
+  EXPECT_EQ(SimulationPanelCaption(s), "Simulation Start");
+  s = Loaded({"h", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});  // 11 lines
+  EXPECT_EQ(SimulationPanelCaption(s), "Simulation 0%");
+  s.SimLine = 1;
+  EXPECT_EQ(SimulationPanelCaption(s), "Simulation 9%");
+  s.SimLine = 10;
+  EXPECT_EQ(SimulationPanelCaption(s), "Simulation 90%");  // the last line of 11 is 90 %
+}
+
+// ---------------------------------------------------------------------------
+// The force the limits compare
+
+struct TLimitForceCase {
+  float Force;
+  float Measured;
+  bool Simulating;
+  float Expected;
+};
+
+class LimitForce : public testing::TestWithParam<TLimitForceCase> {};
+
+TEST_P(LimitForce, AReplayNeverHidesARealOverload) {
+  const TLimitForceCase& c = GetParam();
+  EXPECT_EQ(ForceMagnitudeForLimits(c.Force, c.Measured, c.Simulating), c.Expected);
+}
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimitForce,
+                         testing::Values(TLimitForceCase{-3.0f, 50.0f, false, 3.0f},  // not replaying: the force alone
+                                         TLimitForceCase{3.0f, -50.0f, true, 50.0f},  // the real force is larger
+                                         TLimitForceCase{-60.0f, 2.0f, true, 60.0f},  // the replayed one is larger
+                                         TLimitForceCase{NaN, 50.0f, true, 50.0f}));  // a replayed NaN hides nothing
+
+TEST(LimitForce, ARealNaNDoesNotHideTheReplayedForce) {
+  EXPECT_EQ(ForceMagnitudeForLimits(7.0f, NaN, true), 7.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+class SimulationFile : public testing::Test {
+ protected:
+  SimulationFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kx-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    root_ = pattern;
+    programDir_ = (root_ / "bin").string() + "/";
+    std::filesystem::create_directories(root_ / "bin" / "curves");
+  }
+  ~SimulationFile() override {
+    std::error_code ignored;
+    std::filesystem::permissions(root_ / "bin" / "locked.tab", std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(root_, ignored);
+  }
+  void Write(const std::filesystem::path& relative, const std::string& content) {
+    std::ofstream out(root_ / relative, std::ios::binary);
+    out << content;
+  }
+  std::filesystem::path root_;
+  std::string programDir_;
+};
+
+TEST_F(SimulationFile, ReadsTheLinesOfAFileInTheProgramFolder) {
+  Write("bin/a.tab", "header\r\n1\t2\t\r\n3\t4\t\n5\t6\t");
+  const TSimFileLoad load = LoadSimulationFile(programDir_, "a.tab");
+  ASSERT_TRUE(load.Ok()) << load.Message;
+  EXPECT_EQ(load.Lines.Lines(), (std::vector<std::string>{"header", "1\t2\t", "3\t4\t", "5\t6\t"}));
+}
+
+TEST_F(SimulationFile, ReadsAFileInAFolderBelowTheProgramFolder) {
+  Write("bin/curves/b.tab", "h\n1\t2\t\n");
+  EXPECT_TRUE(LoadSimulationFile(programDir_, "curves/b.tab").Ok());
+  EXPECT_TRUE(LoadSimulationFile(programDir_, "curves\\b.tab").Ok());
+}
+
+struct TNameCase {
+  const char* Name;
+  std::string FileName;
+  bool Inside;
+};
+
+class SimulationFileName : public testing::TestWithParam<TNameCase> {};
+
+TEST_P(SimulationFileName, StaysInsideTheProgramFolder) {
+  EXPECT_EQ(SimulationFileNameInside(GetParam().FileName), GetParam().Inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimulationFileName,
+                         testing::Values(TNameCase{"Plain", "a.tab", true}, TNameCase{"Below", "x/a.tab", true},
+                                         TNameCase{"DotsInAName", "a..tab", true},
+                                         TNameCase{"DotFolder", "./a.tab", true},
+                                         TNameCase{"Empty", "", false}, TNameCase{"Absolute", "/etc/passwd", false},
+                                         TNameCase{"AbsoluteBackslash", "\\etc\\passwd", false},
+                                         TNameCase{"Up", "../a.tab", false}, TNameCase{"UpInside", "x/../../a.tab", false},
+                                         TNameCase{"UpBackslash", "x\\..\\a.tab", false},
+                                         TNameCase{"UpAtTheEnd", "x/..", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SimulationFile, ANameOutsideIsNotReadEvenWhenTheFileExists) {
+  Write("outside.tab", "h\n1\t2\t\n3\t4\t\n");
+  const TSimFileLoad load = LoadSimulationFile(programDir_, "../outside.tab");
+  EXPECT_FALSE(load.Ok());
+  EXPECT_NE(load.Message.find("nicht im Programmordner"), std::string::npos) << load.Message;
+  EXPECT_EQ(load.Lines.Count(), 0);
+}
+
+TEST_F(SimulationFile, EachFailureSaysWhatHappened) {
+  std::filesystem::create_directories(root_ / "bin" / "folder.tab");
+  ASSERT_EQ(mkfifo((root_ / "bin" / "pipe.tab").c_str(), 0600), 0);
+  {
+    std::ofstream big(root_ / "bin" / "big.tab", std::ios::binary);
+    big.seekp(SimulationFileMaxBytes);
+    big.put('\n');  // one byte over the bound
+  }
+  std::string line(1023, 'x');
+  line += '\n';
+  std::string limit;
+  while (limit.size() < static_cast<std::size_t>(SimulationFileMaxBytes)) limit += line;
+  Write("bin/limit.tab", limit);
+
+  struct TRow {
+    std::string Name;
+    std::string Says;
+  };
+  for (const TRow& row : {TRow{"", "Keine Simulationsdatei"}, TRow{"none.tab", "nicht vorhanden"},
+                          TRow{"folder.tab", "keine Datei"}, TRow{"pipe.tab", "keine Datei"},
+                          TRow{"big.tab", "größer als 16 MiB"}}) {
+    const TSimFileLoad load = LoadSimulationFile(programDir_, row.Name);
+    EXPECT_FALSE(load.Ok()) << row.Name;
+    EXPECT_NE(load.Message.find(row.Says), std::string::npos) << row.Name << ": " << load.Message;
+  }
+  EXPECT_TRUE(LoadSimulationFile(programDir_, "limit.tab").Ok());  // exactly 16 MiB is read
+}
+
+TEST_F(SimulationFile, AFileWithoutReadPermissionSaysSo) {
+  Write("bin/locked.tab", "h\n1\t2\t\n3\t4\t\n");
+  std::filesystem::permissions(root_ / "bin" / "locked.tab", std::filesystem::perms::none);
+  // Root reads everything: the load runs in a child that is an ordinary user.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const TSimFileLoad load = LoadSimulationFile(programDir_, "locked.tab");
+    _exit(!load.Ok() && load.Message.find("nicht lesbar") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no message that the file is unreadable; 2: could not drop root";
+}
+
+}  // namespace
