@@ -1,0 +1,118 @@
+#include "app/machine/NetworkSetup.h"
+
+#include "platform/FileContent.h"
+#include "platform/FileSystem.h"
+#include "platform/TcpClient.h"
+
+namespace {
+
+std::string Joined(const TAddressFields& fields) {
+  return fields[0] + "." + fields[1] + "." + fields[2] + "." + fields[3];
+}
+
+std::optional<std::string> InvalidField(const TAddressFields& fields, const std::string& group) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!AddressFieldValid(fields[i])) {
+      return "\"" + fields[i] + "\" im Feld " + std::to_string(i + 1) + " der " + group +
+             " ist keine Zahl von 0 bis 255: bitte korrigieren, dann erneut \"Übernehmen und Neustart\".";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CommandFailure(const std::string& what, int exitCode) {
+  return what + " (Fehler " + std::to_string(exitCode) + ")";
+}
+
+const std::string NoRestart = ": kein Neustart, die bisherige Netzwerkeinstellung bleibt. Bitte die Einrichtung von sudo prüfen.";
+
+}  // namespace
+
+std::string StaticAddressText(const TAddressFields& ip) { return Joined(ip) + "/24"; }
+std::string RouterAddressText(const TAddressFields& router) { return Joined(router); }
+
+bool AddressFieldValid(const std::string& text) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  if (text.size() > 1 && text.front() == '0') return false;
+  return std::stoi(text) <= 255;
+}
+
+std::optional<std::string> NetworkSetupRefusal(bool dhcp, const TAddressFields& ip, const TAddressFields& router,
+                                               bool testRunning, bool driveMoving) {
+  if (testRunning) return std::string("Netzwerkeinstellung während eines Versuchs nicht möglich: bitte erst den Versuch beenden.");
+  if (driveMoving) return std::string("Netzwerkeinstellung bei fahrendem Antrieb nicht möglich: bitte erst den Antrieb anhalten.");
+  if (dhcp) return std::nullopt;
+  if (auto bad = InvalidField(ip, "IP-Adresse")) return bad;
+  return InvalidField(router, "Router/DNS Adresse");
+}
+
+std::string DhcpcdConfText(const TStringList& templateLines, bool DHCP, const std::string& Address,
+                           const std::string& Routers, const std::string& NameServers) {
+  TStringList lines;
+  lines.Assign(templateLines);
+  if (!DHCP) {
+    lines.Add("#automatic setup");
+    lines.Add("interface eth0");
+    lines.Add("static ip_address=" + Address);
+    lines.Add("static routers=" + Routers);
+    lines.Add("static domain_name_servers=" + NameServers);
+  }
+  return lines.Text();
+}
+
+bool WriteDhcpcdConfFile(bool DHCP, const std::string& Address, const std::string& Routers,
+                         const std::string& NameServers) {
+  if (!FileExists(DhcpcdTemplateFile)) return false;
+  TStringList templateLines;
+  templateLines.LoadFromFile(DhcpcdTemplateFile);
+  WriteFileAtomically(DhcpcdConfFile, DhcpcdConfText(templateLines, DHCP, Address, Routers, NameServers));
+  return true;
+}
+
+std::string DhcpcdTemplateMissingText() { return "Datei \"" + DhcpcdTemplateFile + "\" nicht vorhanden!"; }
+
+std::vector<std::string> InstallDhcpcdConfCommand() { return {"sudo", "cp", DhcpcdConfFile, "/etc"}; }
+std::vector<std::string> RestartComputerCommand() { return {"sudo", "reboot"}; }
+
+bool NetworkSetupHoldsMachine(const TNetworkSetupState& s) { return s.NetworkSetupStage != nssIdle; }
+
+void BeginNetworkInstall(TNetworkSetupState& s) {
+  s.NetworkSetupStage = nssInstalling;
+  s.NetworkCommandPolls = 0;
+}
+
+TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode) {
+  TNetworkSetupStep step;
+  if (s.NetworkSetupStage == nssIdle) return step;
+  const bool installing = s.NetworkSetupStage == nssInstalling;
+  if (!exitCode) {
+    if (++s.NetworkCommandPolls < NetworkCommandPollLimit) return step;
+    s.NetworkSetupStage = nssIdle;
+    step.Action = TNetworkSetupAction::KillAndFail;
+    step.Message = installing ? "Kopieren von \"" + DhcpcdConfFile + "\" nach /etc hat nach 30 s nicht geendet" + NoRestart
+                              : std::string("Neustart hat nach 30 s nicht begonnen: bitte den Rechner von Hand neu starten.");
+    return step;
+  }
+  if (installing && *exitCode == 0) {
+    s.NetworkSetupStage = nssRestarting;
+    s.NetworkCommandPolls = 0;
+    step.Action = TNetworkSetupAction::StartRestart;
+    return step;
+  }
+  if (*exitCode == 0) {
+    step.Action = TNetworkSetupAction::Done;
+    return step;
+  }
+  s.NetworkSetupStage = nssIdle;
+  step.Action = TNetworkSetupAction::Fail;
+  step.Message = installing
+                     ? CommandFailure("\"" + DhcpcdConfFile + "\" konnte nicht nach /etc kopiert werden", *exitCode) + NoRestart
+                     : CommandFailure("Neustart fehlgeschlagen", *exitCode) +
+                           ": die neue Netzwerkeinstellung gilt ab dem nächsten Start. Bitte den Rechner von Hand neu starten.";
+  return step;
+}
+
+std::string LocalIPViaSocket(const std::string& Host) { return TcpConnectionLocalAddress(Host, 80); }

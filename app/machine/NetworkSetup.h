@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/StringList.h"
+
+// The computer's own network configuration: a dhcpcd configuration made
+// from the installation's template, copied into /etc, then a restart.
+
+inline const std::string DhcpcdTemplateFile = "dhcpcd_temp.conf";
+inline const std::string DhcpcdConfFile = "dhcpcd.conf";
+
+// The four address fields as the edits show them.
+using TAddressFields = std::array<std::string, 4>;
+
+// "a.b.c.d/24" and "a.b.c.d" from the fields, joined as they stand.
+std::string StaticAddressText(const TAddressFields& ip);
+std::string RouterAddressText(const TAddressFields& router);
+
+// A field that goes into the file: a whole number 0 .. 255 in plain decimal
+// (no sign, no blank, no leading zero, which some readers take as octal).
+bool AddressFieldValid(const std::string& text);
+
+// Why the set-up must not go on, or nothing when it may. The address fields
+// count only when they go into the file (DHCP off).
+std::optional<std::string> NetworkSetupRefusal(bool dhcp, const TAddressFields& ip, const TAddressFields& router,
+                                               bool testRunning, bool driveMoving);
+
+// The configuration: the template's lines as they are and, with DHCP off,
+// the five lines of the static address; every line ends with LF.
+std::string DhcpcdConfText(const TStringList& templateLines, bool DHCP, const std::string& Address,
+                           const std::string& Routers, const std::string& NameServers);
+
+// Reads the template of the working directory (LF, CR LF or CR) and writes
+// "dhcpcd.conf" beside it in one step. False, writing nothing, when there
+// is no template; a template that cannot be read or a file that cannot be
+// written throws.
+bool WriteDhcpcdConfFile(bool DHCP, const std::string& Address, const std::string& Routers,
+                         const std::string& NameServers);
+
+// The message when the template is missing.
+std::string DhcpcdTemplateMissingText();
+
+// The two command lines, without a shell.
+std::vector<std::string> InstallDhcpcdConfCommand();  // sudo cp dhcpcd.conf /etc
+std::vector<std::string> RestartComputerCommand();    // sudo reboot
+
+// The commands run one after another while the main loop goes on; the
+// stage says which one runs.
+enum TNetworkSetupStage : std::int32_t { nssIdle, nssInstalling, nssRestarting };
+
+struct TNetworkSetupState {
+  TNetworkSetupStage NetworkSetupStage = nssIdle;
+  std::int32_t NetworkCommandPolls = 0;  // polls of the running command so far
+};
+
+// A running command is asked every 100 ms and ended after 30 s.
+inline constexpr std::int32_t NetworkCommandPollMs = 100;
+inline constexpr std::int32_t NetworkCommandPollLimit = 300;
+
+// From the start of the copy until the restart or the failure message, no
+// test starts and no drive moves.
+bool NetworkSetupHoldsMachine(const TNetworkSetupState& s);
+
+// The copy is about to run.
+void BeginNetworkInstall(TNetworkSetupState& s);
+
+enum class TNetworkSetupAction {
+  Wait,          // the command still runs
+  StartRestart,  // the copy went through: restart now
+  KillAndFail,   // over its time limit: end it, show Message
+  Fail,          // it failed: show Message
+  Done,          // the restart is under way
+};
+struct TNetworkSetupStep {
+  TNetworkSetupAction Action = TNetworkSetupAction::Wait;
+  std::string Message;
+};
+// One poll of the running command (its exit code once it has ended). A
+// failure ends the hold; after a failed copy nothing restarts.
+TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode);
+
+// The local IPv4 address of a TCP connection to port 80 of Host; the socket
+// layer's error passes to the caller. The application does not call it.
+std::string LocalIPViaSocket(const std::string& Host);
