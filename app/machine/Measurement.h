@@ -14,6 +14,10 @@ struct TMeasurementState {
   std::int32_t RawForce = 0;
   float Force = 0.0f;            // [kN]
   std::int32_t Impulses = 0;
+  // What the device really measures, also while a replay sets Force and
+  // freezes Impulses: the limits and the positioning moves watch these.
+  float MeasuredForce = 0.0f;        // [kN]
+  std::int32_t DeviceImpulses = 0;
   double ImpulseOffset = 0.0;
   float Path = 0.0f;             // [mm]
   float ForceMax = 0.0f;         // largest abs(Force) [kN]

@@ -25,9 +25,11 @@
 #include "app/machine/LinkSupervision.h"
 #include "app/machine/MachineTypes.h"
 #include "app/machine/Measurement.h"
+#include "app/machine/NetworkSetup.h"
 #include "app/machine/Positioning.h"
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RegisterTable.h"
+#include "app/machine/Simulation.h"
 #include "app/window/ProgramEnvironment.h"
 #include "platform/Timer.h"
 #include "platform/ui/Forms.h"
@@ -70,7 +72,9 @@ class TForm_Main : public TForm,
                    public TPositioningState,
                    public TForceLimitState,
                    public THandWheelState,
-                   public TLinkSupervisionState {
+                   public TLinkSupervisionState,
+                   public TSimulationState,
+                   public TNetworkSetupState {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -238,6 +242,15 @@ class TForm_Main : public TForm,
   void Panel_MsgSimulateClick(TObject* Sender);
   void Button_SelSimFileClick(TObject* Sender);
   void FileListBox_TabClick(TObject* Sender);
+  // One replay second; the one-second timer runs it first.
+  void SimulationStep();
+  // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
+  void ShowSimulationPanel();
+  // The magnitude the force limits compare: while replaying also the real force.
+  float ForceForLimits() const { return ForceMagnitudeForLimits(Force, MeasuredForce, Simulating); }
+  // The position a positioning move measures itself by: a replay freezes
+  // Impulses, the device's count goes on.
+  std::int32_t MoveImpulsesNow() const { return Simulating ? DeviceImpulses : Impulses; }
 
   // ======================================================================
   // PC and camera link (main_PCLink.cpp)
@@ -262,6 +275,14 @@ class TForm_Main : public TForm,
   // Network set-up (main_Network.cpp)
   // ======================================================================
   void Button_RestartClick(TObject* Sender);
+  void WriteDhcpcdConf(bool DHCP, const std::string& Address, const std::string& Routers,
+                       const std::string& NameServers);
+  // Polls the running copy or restart command.
+  void Timer_NetworkCommandTimer(TObject* Sender);
+  void StartNetworkCommand(const std::vector<std::string>& argv);
+  // The copy or the restart while it runs; the timer that polls it.
+  std::unique_ptr<TRunningCommand> NetworkCommand;
+  TTimer* Timer_NetworkCommand = nullptr;
 
   // ======================================================================
   // Test parameters (main_TestParameters.cpp)
@@ -360,10 +381,6 @@ class TForm_Main : public TForm,
   // Display.
   bool StateChanged = false;  // the next one-second refresh redraws everything
   bool Blink = false;
-
-  // Simulation replay (its struct comes with the replay).
-  std::vector<std::string> SimLines;
-  bool Simulating = false;
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.

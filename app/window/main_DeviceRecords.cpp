@@ -48,9 +48,11 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
 void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
   NoteMeasurementArrived();  // the device is alive
   RawForce = record.RawForce;
+  MeasuredForce = ScaledForce(RawForce, Edit_F_Fac->Value(), Edit_PistonAreaRelation->Value(), LastDirection);
+  DeviceImpulses = record.Impulses;
   if (!Simulating) {
-    Force = ScaledForce(RawForce, Edit_F_Fac->Value(), Edit_PistonAreaRelation->Value(), LastDirection);
-    Impulses = record.Impulses;
+    Force = MeasuredForce;
+    Impulses = DeviceImpulses;
     Path = PathFromImpulses(Impulses, ImpulseOffset, LengthPerImp);
   }
   DeviceStatus = record.Status;

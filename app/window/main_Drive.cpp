@@ -23,6 +23,8 @@ bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
   // Nobody drives blind: without records there is no force, no path and no
   // switch to watch.
   if (DeviceSilent()) return false;
+  // The network set-up is on its way to a restart.
+  if (NetworkSetupHoldsMachine(*this)) return false;
   return DirectionAllowed(Dir);
 }
 

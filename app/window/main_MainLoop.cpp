@@ -40,7 +40,7 @@ void TForm_Main::PublishForceAndPath() {
 
 bool TForm_Main::CheckForceLimitOutsideTest() {
   if (TabSheet_setup->Visible() || TestRunning) return false;
-  if (!ForceLimitExceeded(Force, ForceLimit)) return false;
+  if (!ForceLimitExceeded(ForceForLimits(), ForceLimit)) return false;
   StopDrive();
   return true;
 }
@@ -112,7 +112,7 @@ void TForm_Main::CheckForceAtRecord() {
 bool TForm_Main::CheckMaximumForce() {
   const double maximumForce = Edit_MaximumForce->Value();
   if (!MaximumForceActive(maximumForce)) return false;
-  ForceOverMax = MaximumForceExceeded(Force, maximumForce);
+  ForceOverMax = MaximumForceExceeded(ForceForLimits(), maximumForce);
   if (!ForceOverMax) return false;
   StopDrive();
   return true;

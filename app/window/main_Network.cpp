@@ -1,5 +1,72 @@
-// Network set-up: to be built; the layout binds these handlers already.
+// Network set-up: the computer's own address into a new dhcpcd.conf, copied
+// into /etc, then a restart. The commands run beside the main loop, which
+// goes on polling the device meanwhile.
 #include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "platform/ui/Application.h"
 
-void TForm_Main::Button_RestartClick(TObject*) {}
+namespace {
 
+TAddressFields FieldsOf(TIntEdit* a, TIntEdit* b, TIntEdit* c, TIntEdit* d) {
+  return {a->Text(), b->Text(), c->Text(), d->Text()};
+}
+
+}  // namespace
+
+void TForm_Main::Button_RestartClick(TObject*) {
+  Button_SaveClick(nullptr);
+  if (NetworkSetupHoldsMachine(*this)) return;  // one set-up at a time
+  const TAddressFields ip = FieldsOf(Edit_IP1, Edit_IP2, Edit_IP3, Edit_IP4);
+  const TAddressFields router = FieldsOf(Edit_Router_IP1, Edit_Router_IP2, Edit_Router_IP3, Edit_Router_IP4);
+  const bool dhcp = CheckBox_DHCPAuto->Checked();
+  const bool driveMoving = DriveStatus != dsStop || (CommandByte & cb::Directions) != 0;
+  if (const auto refusal = NetworkSetupRefusal(dhcp, ip, router, TestRunning, driveMoving)) {
+    if (TApplication* application = Application()) application->ShowMessage(*refusal);
+    return;
+  }
+  WriteDhcpcdConf(dhcp, StaticAddressText(ip), RouterAddressText(router), RouterAddressText(router));
+}
+
+void TForm_Main::WriteDhcpcdConf(bool DHCP, const std::string& Address, const std::string& Routers,
+                                 const std::string& NameServers) {
+  if (!WriteDhcpcdConfFile(DHCP, Address, Routers, NameServers)) {
+    if (TApplication* application = Application()) application->ShowMessage(DhcpcdTemplateMissingText());
+    return;
+  }
+  BeginNetworkInstall(*this);
+  StartNetworkCommand(InstallDhcpcdConfCommand());
+}
+
+void TForm_Main::StartNetworkCommand(const std::vector<std::string>& argv) {
+  NetworkCommand = Env.RunCommand ? Env.RunCommand(argv) : nullptr;
+  if (Timer_NetworkCommand == nullptr) {
+    Timer_NetworkCommand = new TTimer(this);
+    Timer_NetworkCommand->SetInterval(NetworkCommandPollMs);
+    Timer_NetworkCommand->OnTimer = [this](TObject* sender) { Timer_NetworkCommandTimer(sender); };
+  }
+  Timer_NetworkCommand->SetEnabled(true);
+}
+
+void TForm_Main::Timer_NetworkCommandTimer(TObject*) {
+  // Without a command runner the command counts as one that could not start.
+  const std::optional<int> exitCode = NetworkCommand ? NetworkCommand->Poll() : std::optional<int>(-1);
+  const TNetworkSetupStep step = NetworkSetupPoll(*this, exitCode);
+  switch (step.Action) {
+    case TNetworkSetupAction::Wait:
+      return;
+    case TNetworkSetupAction::StartRestart:
+      StartNetworkCommand(RestartComputerCommand());
+      return;
+    case TNetworkSetupAction::KillAndFail:
+      if (NetworkCommand) NetworkCommand->Kill();
+      break;
+    case TNetworkSetupAction::Fail:
+    case TNetworkSetupAction::Done:
+      break;
+  }
+  Timer_NetworkCommand->SetEnabled(false);
+  NetworkCommand.reset();
+  if (!step.Message.empty()) {
+    if (TApplication* application = Application()) application->ShowMessage(step.Message);
+  }
+}

@@ -10,7 +10,7 @@
 
 void TForm_Main::DriveDistance(bool Up, float D) {
   const float lengthPerImpAbs = LengthPerImpAbs();
-  StartImpulses = Impulses;
+  StartImpulses = MoveImpulsesNow();
   MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
   const float ramp = static_cast<float>(Up ? Edit_RampDriveLengthUp->Value() : Edit_RampDriveLengthDown->Value());
   // A move that cannot be turned into impulses, or whose direction the
@@ -19,7 +19,7 @@ void TForm_Main::DriveDistance(bool Up, float D) {
       DriveMayStart(Up ? dsUp : dsDown)) {
     OrRegisterBits(RegisterTable[regConfigBits], cfg::MoveOrForceExit);
     DrivePointState = dpsDrive;
-    const TMovePlan plan = PlanMove(Up, D, Impulses, ramp, Edit_SlowDriveLength->Value(), lengthPerImpAbs);
+    const TMovePlan plan = PlanMove(Up, D, MoveImpulsesNow(), ramp, Edit_SlowDriveLength->Value(), lengthPerImpAbs);
     SlowPoint = plan.SlowPoint;
     StopPoint = plan.StopPoint;
     DriveStatus = Up ? dsUp : dsDown;
@@ -35,7 +35,7 @@ void TForm_Main::DriveDistance(bool Up, float D) {
 }
 
 void TForm_Main::CheckPositioning() {
-  switch (PositioningEventAt(DriveStatus, DrivePointState, Impulses, SlowPoint, StopPoint)) {
+  switch (PositioningEventAt(DriveStatus, DrivePointState, MoveImpulsesNow(), SlowPoint, StopPoint)) {
     case TPositioningEvent::SlowDown:
       SetSpeed(static_cast<float>(Edit_PositioningSpeed->Value()));
       DrivePointState = dpsFall;
@@ -72,7 +72,7 @@ void TForm_Main::UpdateSBar() {
   Panel_sBar->SetVisible(moveRuns || (TestRunning && TestParam.Exits > 0.0f));
   if (!Panel_sBar->Visible()) return;
   const int h = Shape_s->Height();
-  const std::int32_t p = PathBarOffset(moveRuns, Impulses, StartImpulses, MoveImpulses, Path, TestParam.Exits, h);
+  const std::int32_t p = PathBarOffset(moveRuns, MoveImpulsesNow(), StartImpulses, MoveImpulses, Path, TestParam.Exits, h);
   const int base = Shape_s->Top() - 3;
   Shape_Triangle->SetTop(Panel_LightDown->Visible() ? base + p : base + h - std::abs(p));
 }

@@ -1,7 +1,46 @@
-// Simulation replay: to be built; the layout binds these handlers already.
+// Simulation replay: once a second the next line of a recorded ".tab" file
+// gives path and force in place of the device's, until the file is through.
 #include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "platform/ui/Application.h"
 
-void TForm_Main::Panel_MsgSimulateClick(TObject*) {}
-void TForm_Main::Button_SelSimFileClick(TObject*) {}
-void TForm_Main::FileListBox_TabClick(TObject*) {}
+void TForm_Main::Panel_MsgSimulateClick(TObject*) {
+  if (Simulating) {
+    StopOrRestartReplay(*this);
+  } else {
+    const TSimFileLoad file = LoadSimulationFile(ProgramDir, Edit_SimFilename->Text());
+    StartReplay(*this, file);
+    if (!file.Ok()) {
+      if (TApplication* application = Application()) application->ShowMessage(file.Message);
+    }
+  }
+  StateChanged = true;
+}
 
+void TForm_Main::SimulationStep() {
+  if (!Simulating) return;
+  const std::optional<TSimRecord> record = ReplayNextLine(*this, CheckBox_SimulateEndless->Checked());
+  if (!record) return;
+  if (record->Path) Path = *record->Path;
+  if (record->Force) Force = *record->Force;
+  UpdateMaxValues();
+}
+
+void TForm_Main::ShowSimulationPanel() {
+  Panel_MsgSimulate->SetVisible(
+      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible()));
+  Panel_MsgSimulate->SetColor(Simulating ? clYellow : clLime);
+  Panel_MsgSimulate->SetCaption(SimulationPanelCaption(*this));
+}
+
+void TForm_Main::Button_SelSimFileClick(TObject*) { FileListBox_Tab->SetVisible(true); }
+
+void TForm_Main::FileListBox_TabClick(TObject*) {
+  const int selected = FileListBox_Tab->ItemIndex();
+  if (selected >= 0) {
+    TestParamsFromGui();
+    Edit_SimFilename->SetText(FileListBox_Tab->Items()[selected]);
+  }
+  FileListBox_Tab->SetVisible(false);
+  Simulating = false;
+}

@@ -112,7 +112,7 @@ void TForm_Main::FormCreate(TObject*) {
     SetForceLimit(10.0f);
     SetForceRange(1);
     Button_SelfTestClick(this);
-    SimLines.clear();
+    SimLines.Clear();
     SetFileListFolders();
     ReadOwnIP();
     RadioGroup_Auswertung->SetItemIndex(0);
@@ -166,6 +166,7 @@ void TForm_Main::ResetMachineState() {
   LastDirection = dsStop;
   ForceMax = 0.0f;
   Impulses = 0;
+  DeviceImpulses = 0;
   PrevImpulses = 0;
   ReturnDistance = 0.0f;
   DirectionHold = 10;  // a standing drive's bits go after a second

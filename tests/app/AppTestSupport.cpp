@@ -53,10 +53,7 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
   TProgramEnvironment env;
   env.SerialDevice = options.SerialDevice.empty() ? device_.SlavePath() : options.SerialDevice;
   env.ProgramFile = (programFolder_ / "kx").string();
-  env.RunCommand = [this](const std::vector<std::string>& argv) {
-    Commands.push_back(argv);
-    return 0;
-  };
+  env.RunCommand = [this](const std::vector<std::string>& argv) { return Recorder.Start(argv); };
   env.ExitProcess = [this](int code) { ExitCode = code; };
   form_ = new TForm_Main(&application_, std::move(env));
   if (!options.RunTimers) {

@@ -17,6 +17,7 @@
 #include "devicelink/FrameReceiver.h"
 #include "platform/VirtualEventLoop.h"
 #include "platform/ui/Application.h"
+#include "tests/support/CommandRecorder.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TempFolder.h"
@@ -86,7 +87,9 @@ class TMainWindowUnderTest {
 
   std::vector<std::string> Messages;
   std::vector<std::string> Exceptions;
-  std::vector<std::vector<std::string>> Commands;
+  // The commands the window ran; none of them was started.
+  TCommandRecorder Recorder;
+  std::vector<std::vector<std::string>>& Commands = Recorder.Commands;
   std::optional<int> ExitCode;
 
  private:

@@ -1,0 +1,277 @@
+// The replay in the running window: a small .tab file replayed in virtual
+// time against a device that keeps sending records on the pseudo-terminal.
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/window/main_Controls.h"
+#include "platform/ui/FileListBox.h"
+#include "tests/app/MainLoopFixture.h"
+
+namespace mainloop_test {
+namespace {
+
+class Replay : public TMainLoopTest {
+ protected:
+  Replay() {
+    report.RawForce = 100;  // 1 kN
+    report.Impulses = 1000;  // 25 mm
+    Tick();
+  }
+
+  void WriteTab(const std::string& name, const std::string& content) {
+    std::ofstream out(window.ProgramFolder() / name, std::ios::binary);
+    out << content;
+  }
+
+  void Click() { F().Panel_MsgSimulateClick(F().Panel_MsgSimulate); }
+
+  // Ticks until the replay has taken line n (-1 when it does not within 20 s).
+  int TicksUntilLine(std::int32_t n) {
+    for (int ticks = 1; ticks <= 200; ++ticks) {
+      Tick();
+      if (F().SimLine == n) return ticks;
+    }
+    return -1;
+  }
+
+  // Starts a replay of `content` and runs it to its first line.
+  void StartAtLineOne(const std::string& content) {
+    WriteTab("curve.tab", content);
+    F().Edit_SimFilename->SetText("curve.tab");
+    Click();
+    ASSERT_TRUE(F().Simulating);
+    ASSERT_GT(TicksUntilLine(1), 0);
+  }
+};
+
+const std::string ThreeLines = "s [mm]\tF [kN]\t\r\n1,5\t2,25\t\r\n3\t4\t\r\n";
+
+TEST_F(Replay, ALineASecondBecomesPathAndForceAndReachesTheRegisters) {
+  StartAtLineOne(ThreeLines);
+  EXPECT_EQ(F().Path, 1.5f);
+  EXPECT_EQ(F().Force, 2.25f);
+  Tick();  // the next 100 ms tick publishes them
+  EXPECT_EQ(F().RegisterTable[regForce], 2.25f);
+  EXPECT_EQ(F().RegisterTable[regPath], 1.5f);
+  EXPECT_EQ(F().ForceMax, 2.25f);  // the maxima follow the replay
+
+  EXPECT_EQ(TicksUntilLine(2), 9);  // one second after line 1
+  EXPECT_EQ(F().Path, 3.0f);
+  EXPECT_EQ(F().Force, 4.0f);
+  Tick();
+  EXPECT_EQ(F().RegisterTable[regForce], 4.0f);
+  EXPECT_EQ(F().RegisterTable[regPath], 3.0f);
+}
+
+TEST_F(Replay, DeviceRecordsLeaveForceImpulsesAndPathAlone) {
+  StartAtLineOne(ThreeLines);
+  report.RawForce = 900;
+  report.Impulses = 1400;
+  Tick(5);
+  EXPECT_EQ(F().Force, 2.25f);
+  EXPECT_EQ(F().Path, 1.5f);
+  EXPECT_EQ(F().Impulses, 1000);
+  // What the device measures still arrives.
+  EXPECT_EQ(F().RawForce, 900);
+  EXPECT_EQ(F().DeviceImpulses, 1400);
+  EXPECT_FLOAT_EQ(F().MeasuredForce, 9.0f);
+}
+
+TEST_F(Replay, EndsAfterTheLastLineAndTheDeviceTakesOverAgain) {
+  StartAtLineOne(ThreeLines);
+  TicksUntilLine(2);
+  Tick(11);
+  EXPECT_FALSE(F().Simulating);
+  EXPECT_EQ(F().Force, 1.0f);  // the next record after the end
+  EXPECT_FLOAT_EQ(F().Path, 25.0f);
+}
+
+TEST_F(Replay, EndlessWaitsOneSecondAtTheEndThenReplaysLineOne) {
+  F().CheckBox_SimulateEndless->SetChecked(true);
+  StartAtLineOne(ThreeLines);
+  TicksUntilLine(2);
+  Tick(10);  // the end: no line this second
+  EXPECT_TRUE(F().Simulating);
+  EXPECT_EQ(F().SimLine, 0);
+  EXPECT_EQ(F().Force, 4.0f);
+  EXPECT_EQ(TicksUntilLine(1), 10);
+  EXPECT_EQ(F().Force, 2.25f);
+}
+
+TEST_F(Replay, TheParsingRulesHoldLineByLine) {
+  // Each line as the file table gives it: only TAB-ended fields count.
+  StartAtLineOne("h\n12,5\t3,75\t\n7\t8\n 9.5 \tx\t\n1,2,3\t6\t\nend\t\n");
+  EXPECT_EQ(F().Path, 12.5f);
+  EXPECT_EQ(F().Force, 3.75f);
+  TicksUntilLine(2);
+  EXPECT_EQ(F().Path, 7.0f);
+  EXPECT_EQ(F().Force, 3.75f);  // no TAB after the force
+  TicksUntilLine(3);
+  EXPECT_EQ(F().Path, 9.5f);
+  EXPECT_EQ(F().Force, 3.75f);
+  TicksUntilLine(4);
+  EXPECT_EQ(F().Path, 9.5f);  // "1.2,3" is no number, the force is not read
+  EXPECT_EQ(F().Force, 3.75f);
+}
+
+TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {
+  std::string lines = "h\n";
+  for (int i = 1; i <= 8; ++i) lines += std::to_string(i) + "\t" + std::to_string(10 * i) + "\t\n";
+  StartAtLineOne(lines);
+  TicksUntilLine(2);
+  Click();  // two seconds in
+  EXPECT_FALSE(F().Simulating);
+
+  Click();  // a new start
+  ASSERT_TRUE(F().Simulating);
+  EXPECT_EQ(F().SimLine, 0);
+  TicksUntilLine(5);
+  Click();  // five seconds in: from the start again
+  EXPECT_TRUE(F().Simulating);
+  EXPECT_EQ(TicksUntilLine(1), 10);
+  EXPECT_EQ(F().Path, 1.0f);
+}
+
+TEST_F(Replay, AFileOfFewerThanThreeLinesStartsNothingAndSaysNothing) {
+  WriteTab("short.tab", "h\n1\t2\t\n");
+  F().Edit_SimFilename->SetText("short.tab");
+  Click();
+  EXPECT_FALSE(F().Simulating);
+  EXPECT_TRUE(window.Messages.empty());
+  Tick(12);
+  EXPECT_EQ(F().Force, 1.0f);
+}
+
+TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
+  struct TRow {
+    std::string Name;
+    std::string Says;
+  };
+  WriteTab("../outside.tab", ThreeLines);
+  std::filesystem::create_directory(window.ProgramFolder() / "folder.tab");
+  for (const TRow& row : {TRow{"none.tab", "nicht vorhanden"}, TRow{"../outside.tab", "nicht im Programmordner"},
+                          TRow{(window.ProgramFolder() / "..").string() + "/outside.tab", "nicht im Programmordner"},
+                          TRow{"folder.tab", "keine Datei"}, TRow{"", "Keine Simulationsdatei"}}) {
+    window.Messages.clear();
+    F().Edit_SimFilename->SetText(row.Name);
+    Click();
+    EXPECT_FALSE(F().Simulating) << row.Name;
+    ASSERT_EQ(window.Messages.size(), 1u) << row.Name;
+    EXPECT_NE(window.Messages[0].find(row.Says), std::string::npos) << window.Messages[0];
+  }
+  EXPECT_TRUE(window.Exceptions.empty());
+}
+
+TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
+  F().RadioGroup_SimulationEnabled->SetItemIndex(1);  // "immer"
+  Tick(10);
+  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());
+  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
+  EXPECT_EQ(F().Panel_MsgSimulate->Color(), clLime);
+
+  std::string lines = "h\n";
+  for (int i = 1; i <= 10; ++i) lines += "1\t1\t\n";  // 11 lines
+  StartAtLineOne(lines);
+  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation 9%");
+  EXPECT_EQ(F().Panel_MsgSimulate->Color(), clYellow);
+  TicksUntilLine(10);
+  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation 90%");  // at most 90 % for 11 lines
+  Tick(10);
+  EXPECT_FALSE(F().Simulating);
+  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
+}
+
+TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningReplayGoesOn) {
+  F().RadioGroup_SimulationEnabled->SetItemIndex(0);  // "keine Hardware"
+  F().Panel_MsgNoContact->SetVisible(false);
+  Tick(10);
+  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
+  F().Panel_MsgNoContact->SetVisible(true);
+  Tick(10);
+  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());
+  StartAtLineOne(ThreeLines);
+  F().Panel_MsgNoContact->SetVisible(false);
+  EXPECT_EQ(TicksUntilLine(2), 10);
+  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
+  EXPECT_TRUE(F().Simulating);
+}
+
+TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {
+  WriteTab("b.tab", ThreeLines);
+  WriteTab("a.tab", ThreeLines);
+  WriteTab("note.txt", ThreeLines);
+  F().FileListBox_Tab->SetDirectory(F().ProgramDir);
+  EXPECT_FALSE(F().FileListBox_Tab->Visible());
+  F().Button_SelSimFileClick(F().Button_SelSimFile);
+  EXPECT_TRUE(F().FileListBox_Tab->Visible());
+  EXPECT_EQ(F().FileListBox_Tab->Items().Lines(), (std::vector<std::string>{"a.tab", "b.tab"}));
+
+  StartAtLineOne(ThreeLines);
+  F().FileListBox_Tab->SetItemIndex(1);
+  F().FileListBox_TabClick(F().FileListBox_Tab);
+  EXPECT_EQ(F().Edit_SimFilename->Text(), "b.tab");
+  EXPECT_FALSE(F().FileListBox_Tab->Visible());
+  EXPECT_FALSE(F().Simulating);
+
+  F().Button_SelSimFileClick(F().Button_SelSimFile);
+  F().FileListBox_Tab->SetItemIndex(-1);
+  F().FileListBox_TabClick(F().FileListBox_Tab);  // nothing chosen: the name stays
+  EXPECT_EQ(F().Edit_SimFilename->Text(), "b.tab");
+  EXPECT_FALSE(F().FileListBox_Tab->Visible());
+}
+
+// ---------------------------------------------------------------------------
+// A replay hides no real overload and leaves no move running blind
+
+TEST_F(Replay, ARealForceOverTheLimitStopsTheDriveAtItsRecord) {
+  F().SetForceLimit(10.0f);
+  StartAtLineOne(ThreeLines);  // the replay shows 2.25 kN
+  F().DriveUp();
+  ASSERT_EQ(F().DriveStatus, dsUp);
+  report.RawForce = 2000;  // the device measures 20 kN
+  window.DeviceSends(2, MeasurementPayload(report));
+  EXPECT_EQ(F().DriveStatus, dsStop);  // at the record, before any tick
+  EXPECT_EQ(F().Force, 2.25f);
+}
+
+TEST_F(Replay, ARealForceOverTheMaximumStopsTheDriveAndCountsAsTooLarge) {
+  StartAtLineOne(ThreeLines);
+  F().TestRunning = true;  // the force limit rests during a test; the maximum force does not
+  F().DriveUp();
+  ASSERT_EQ(F().DriveStatus, dsUp);
+  report.RawForce = 13000;  // 130 kN over the 120 kN maximum
+  window.DeviceSends(2, MeasurementPayload(report));
+  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_TRUE(F().ForceOverMax);
+  F().TestRunning = false;
+}
+
+TEST_F(Replay, AReplayedForceOverTheLimitStillStopsTheDrive) {
+  F().SetForceLimit(10.0f);
+  StartAtLineOne("h\n1\t50\t\n2\t50\t\n");
+  F().DriveUp();
+  Tick();
+  EXPECT_EQ(F().DriveStatus, dsStop);
+}
+
+TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "1\t1\t\n";  // outlasts the move
+  StartAtLineOne(lines);
+  F().SetSpeed(20.0f);
+  F().Button_Drive10mmUpClick(F().Button_Drive10mmUp);  // 400 impulses up: the count falls
+  ASSERT_EQ(F().DrivePointState, dpsDrive);
+  for (int i = 0; i < 60 && F().DriveStatus != dsStop; ++i) {
+    report.Impulses -= 20;
+    Tick();
+  }
+  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(F().DrivePointState, dpsOff);
+  EXPECT_EQ(F().Impulses, 1000);  // the replay still holds the shown count
+  EXPECT_LE(F().DeviceImpulses, F().StopPoint);
+  EXPECT_FALSE(LastDrive().Moving());
+}
+
+}  // namespace
+}  // namespace mainloop_test
