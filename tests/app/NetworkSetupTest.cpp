@@ -1,0 +1,178 @@
+// The network set-up in the running window: the written dhcpcd.conf, the
+// commands in their order (recorded, never run), the refusals, and the main
+// loop going on while a command runs.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/IniFile.h"
+#include "tests/app/MainLoopFixture.h"
+
+namespace mainloop_test {
+namespace {
+
+const std::vector<std::string> Copy{"sudo", "cp", "dhcpcd.conf", "/etc"};
+const std::vector<std::string> Reboot{"sudo", "reboot"};
+
+class NetworkSetup : public TMainLoopTest {
+ protected:
+  NetworkSetup() {
+    SetFields(F().Edit_IP1, F().Edit_IP2, F().Edit_IP3, F().Edit_IP4, {192, 168, 178, 2});
+    SetFields(F().Edit_Router_IP1, F().Edit_Router_IP2, F().Edit_Router_IP3, F().Edit_Router_IP4, {192, 168, 178, 1});
+    F().CheckBox_DHCPAuto->SetChecked(false);
+  }
+
+  static void SetFields(TIntEdit* a, TIntEdit* b, TIntEdit* c, TIntEdit* d, std::array<int, 4> values) {
+    a->SetValue(values[0]);
+    b->SetValue(values[1]);
+    c->SetValue(values[2]);
+    d->SetValue(values[3]);
+  }
+
+  void WriteTemplate(const std::string& content) {
+    std::ofstream out(window.WorkDir() / "dhcpcd_temp.conf", std::ios::binary);
+    out << content;
+  }
+  std::string Written() const {
+    std::ifstream in(window.WorkDir() / "dhcpcd.conf", std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  bool Written(const std::string& name) const { return std::filesystem::exists(window.WorkDir() / name); }
+
+  void Restart() { F().Button_RestartClick(F().Button_Restart); }
+
+  // What the settings file says of the first address byte (-1: not there).
+  std::int32_t SavedIP3() const {
+    TIniFile ini((window.WorkDir() / "kx.ini").string());
+    return ini.ReadInteger("Network", "IP3", -1);
+  }
+};
+
+const std::string StaticLines =
+    "#automatic setup\n"
+    "interface eth0\n"
+    "static ip_address=192.168.178.2/24\n"
+    "static routers=192.168.178.1\n"
+    "static domain_name_servers=192.168.178.1\n";
+
+TEST_F(NetworkSetup, StaticAddressWritesTheFiveLinesThenCopiesAndRestarts) {
+  WriteTemplate("hostname\r\nclientid\r\n");
+  Restart();
+  EXPECT_EQ(Written(), "hostname\nclientid\n" + StaticLines);
+  EXPECT_EQ(SavedIP3(), 178);  // the settings were saved first
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
+  Tick();  // the copy is seen to end: the restart follows
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
+  Tick(5);
+  EXPECT_EQ(window.Commands.size(), 2u);
+  EXPECT_TRUE(window.Messages.empty());
+}
+
+TEST_F(NetworkSetup, WithDHCPTheTemplateAloneIsInstalled) {
+  F().CheckBox_DHCPAuto->SetChecked(true);
+  F().Edit_IP3->SetText("999");  // not in the file, so not checked
+  WriteTemplate("hostname\rclientid\rlast line without break");
+  Restart();
+  EXPECT_EQ(Written(), "hostname\nclientid\nlast line without break\n");
+  Tick();
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
+}
+
+TEST_F(NetworkSetup, AnOldConfIsReplaced) {
+  WriteTemplate("t\n");
+  {
+    std::ofstream old(window.WorkDir() / "dhcpcd.conf");
+    old << "an old configuration that is longer\n";
+  }
+  F().CheckBox_DHCPAuto->SetChecked(true);
+  Restart();
+  EXPECT_EQ(Written(), "t\n");
+}
+
+TEST_F(NetworkSetup, WithoutTemplateOnlyTheMessageAfterTheSettingsAreSaved) {
+  Restart();
+  EXPECT_EQ(window.Messages, (std::vector<std::string>{"Datei \"dhcpcd_temp.conf\" nicht vorhanden!"}));
+  EXPECT_EQ(SavedIP3(), 178);
+  EXPECT_FALSE(Written("dhcpcd.conf"));
+  Tick(3);
+  EXPECT_TRUE(window.Commands.empty());
+}
+
+TEST_F(NetworkSetup, RefusesABadFieldAWhileTestAndAMovingDrive) {
+  WriteTemplate("t\n");
+  struct TRow {
+    const char* Name;
+    std::function<void()> Arrange;
+    std::string Says;
+  };
+  const TRow rows[] = {
+      {"address", [&] { F().Edit_IP3->SetText("256"); }, "\"256\" im Feld 3 der IP-Adresse"},
+      {"router", [&] { F().Edit_Router_IP1->SetText("01"); }, "\"01\" im Feld 1 der Router/DNS Adresse"},
+      {"test", [&] { F().TestRunning = true; }, "während eines Versuchs"},
+      {"drive", [&] { F().DriveUp(); }, "bei fahrendem Antrieb"},
+  };
+  for (const TRow& row : rows) {
+    window.Messages.clear();
+    row.Arrange();
+    Restart();
+    ASSERT_EQ(window.Messages.size(), 1u) << row.Name;
+    EXPECT_NE(window.Messages[0].find(row.Says), std::string::npos) << window.Messages[0];
+    EXPECT_FALSE(Written("dhcpcd.conf")) << row.Name;
+    Tick();
+    EXPECT_TRUE(window.Commands.empty()) << row.Name;
+    // Put the machine back for the next row.
+    F().TestRunning = false;
+    F().StopDrive();
+    SetFields(F().Edit_IP1, F().Edit_IP2, F().Edit_IP3, F().Edit_IP4, {192, 168, 178, 2});
+    SetFields(F().Edit_Router_IP1, F().Edit_Router_IP2, F().Edit_Router_IP3, F().Edit_Router_IP4, {192, 168, 178, 1});
+  }
+}
+
+TEST_F(NetworkSetup, AFailedCopyRestartsNothingAndSaysWhy) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = 1});
+  Restart();
+  Tick(3);
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("kein Neustart"), std::string::npos) << window.Messages[0];
+  F().DriveUp();  // the machine is free again
+  EXPECT_EQ(F().DriveStatus, dsUp);
+}
+
+TEST_F(NetworkSetup, ACopyThatHangsIsEndedAfterThirtySecondsWithoutRestart) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = std::nullopt});
+  Restart();
+  Tick(290);
+  EXPECT_TRUE(window.Messages.empty());
+  EXPECT_EQ(window.Recorder.Killed, 0);
+  Tick(11);
+  EXPECT_EQ(window.Recorder.Killed, 1);
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("30 s"), std::string::npos) << window.Messages[0];
+}
+
+TEST_F(NetworkSetup, WhileTheCommandsRunTheLoopGoesOnAndNothingStartsMoving) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = 0, .PollsBeforeEnd = 20});
+  window.Recorder.Then({.ExitCode = std::nullopt});  // the restart takes the computer down
+  Restart();
+  drives.clear();
+  Tick(10);
+  EXPECT_GE(drives.size(), 10u);  // the drive commands keep going out
+  F().DriveUp();
+  F().Button_Drive10mmDownClick(F().Button_Drive10mmDown);
+  Restart();  // a second press does not start a second set-up
+  Tick(15);
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
+  EXPECT_EQ(F().DriveStatus, dsStop);
+  for (const auto& drive : drives) EXPECT_FALSE(drive.Moving());
+}
+
+}  // namespace
+}  // namespace mainloop_test
