@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/window/main_Controls.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FileListBox.h"
 #include "tests/app/MainLoopFixture.h"
 
@@ -271,6 +272,33 @@ TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
   EXPECT_EQ(F().Impulses, 1000);  // the replay still holds the shown count
   EXPECT_LE(F().DeviceImpulses, F().StopPoint);
   EXPECT_FALSE(LastDrive().Moving());
+}
+
+}  // namespace
+}  // namespace mainloop_test
+
+namespace mainloop_test {
+namespace {
+
+// The panel on the painted window, idle and at 90 %; the pictures are kept
+// beside the test for a look.
+TEST_F(Replay, ThePanelIsPaintedInItsColourWithItsCaption) {
+  F().RadioGroup_SimulationEnabled->SetItemIndex(1);
+  Tick(10);
+  auto paint = [&](const std::string& name) {
+    TBitmap bitmap(F().ClientWidth(), F().ClientHeight());
+    F().PaintForm(bitmap.Canvas());
+    // Beside the test program: the working directory goes with the test.
+    bitmap.SaveToFile((std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string());
+    const TPoint p = F().Panel_MsgSimulate->ClientToForm({2, 2});
+    return ColorToRGB(bitmap.Pixel(p.X, p.Y));
+  };
+  EXPECT_EQ(paint("kx_simulation_idle.png"), clLime);
+  std::string lines = "h\n";
+  for (int i = 1; i <= 10; ++i) lines += "1\t1\t\n";
+  StartAtLineOne(lines);
+  TicksUntilLine(10);
+  EXPECT_EQ(paint("kx_simulation_90.png"), clYellow);
 }
 
 }  // namespace
