@@ -184,6 +184,8 @@ TEST_F(MainLoop, ASwitchedOffSerialLinkStopsTheDrive) {
 }
 
 TEST_F(MainLoop, ReplayingDrivesWithoutADevice) {
+  // A replay long enough to outlast the test: an empty one ends at its first second.
+  F().SimLines.SetText(std::string(40, '\n'));
   F().Simulating = true;
   feeding = false;
   Tick(12);
