@@ -280,9 +280,8 @@ class TForm_Main : public TForm,
   // Polls the running copy or restart command.
   void Timer_NetworkCommandTimer(TObject* Sender);
   void StartNetworkCommand(const std::vector<std::string>& argv);
-  // The copy or the restart while it runs; the timer that polls it.
+  // The copy or the restart while it runs (Timer_NetworkCommand polls it).
   std::unique_ptr<TRunningCommand> NetworkCommand;
-  TTimer* Timer_NetworkCommand = nullptr;
 
   // ======================================================================
   // Test parameters (main_TestParameters.cpp)

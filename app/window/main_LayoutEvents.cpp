@@ -136,5 +136,7 @@ std::vector<TTimerDesc> Timers() {
       {&F::Timer_Action, "Timer_Action", 1, false, &F::Timer_ActionTimer},
       {&F::Timer_VersuchSpeichern, "Timer_VersuchSpeichern", 3000, false, &F::Timer_VersuchSpeichernTimer},
       {&F::Timer_StartFirst, "Timer_StartFirst", 1, true, &F::Timer_StartFirstTimer},
+      // Polls the network set-up's command while it runs.
+      {&F::Timer_NetworkCommand, "Timer_NetworkCommand", NetworkCommandPollMs, false, &F::Timer_NetworkCommandTimer},
   };
 }

@@ -39,11 +39,6 @@ void TForm_Main::WriteDhcpcdConf(bool DHCP, const std::string& Address, const st
 
 void TForm_Main::StartNetworkCommand(const std::vector<std::string>& argv) {
   NetworkCommand = Env.RunCommand ? Env.RunCommand(argv) : nullptr;
-  if (Timer_NetworkCommand == nullptr) {
-    Timer_NetworkCommand = new TTimer(this);
-    Timer_NetworkCommand->SetInterval(NetworkCommandPollMs);
-    Timer_NetworkCommand->OnTimer = [this](TObject* sender) { Timer_NetworkCommandTimer(sender); };
-  }
   Timer_NetworkCommand->SetEnabled(true);
 }
 

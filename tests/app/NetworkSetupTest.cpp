@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/IniFile.h"
 #include "tests/app/MainLoopFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace mainloop_test {
 namespace {
@@ -34,12 +34,7 @@ class NetworkSetup : public TMainLoopTest {
     std::ofstream out(window.WorkDir() / "dhcpcd_temp.conf", std::ios::binary);
     out << content;
   }
-  std::string Written() const {
-    std::ifstream in(window.WorkDir() / "dhcpcd.conf", std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string Written() const { return ReadWholeFile(window.WorkDir() / "dhcpcd.conf"); }
   bool Written(const std::string& name) const { return std::filesystem::exists(window.WorkDir() / name); }
 
   void Restart() { F().Button_RestartClick(F().Button_Restart); }

@@ -9,6 +9,12 @@
 #include "platform/ui/FileListBox.h"
 #include "tests/app/MainLoopFixture.h"
 
+// The pictures of the panel go to the build folder: the working directory
+// goes with the test.
+#ifndef KX_ARTEFACT_DIR
+#define KX_ARTEFACT_DIR "."
+#endif
+
 namespace mainloop_test {
 namespace {
 
@@ -231,7 +237,7 @@ TEST_F(Replay, ARealForceOverTheLimitStopsTheDriveAtItsRecord) {
   F().DriveUp();
   ASSERT_EQ(F().DriveStatus, dsUp);
   report.RawForce = 2000;  // the device measures 20 kN
-  window.DeviceSends(2, MeasurementPayload(report));
+  window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
   EXPECT_EQ(F().DriveStatus, dsStop);  // at the record, before any tick
   EXPECT_EQ(F().Force, 2.25f);
 }
@@ -242,7 +248,7 @@ TEST_F(Replay, ARealForceOverTheMaximumStopsTheDriveAndCountsAsTooLarge) {
   F().DriveUp();
   ASSERT_EQ(F().DriveStatus, dsUp);
   report.RawForce = 13000;  // 130 kN over the 120 kN maximum
-  window.DeviceSends(2, MeasurementPayload(report));
+  window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
   EXPECT_EQ(F().DriveStatus, dsStop);
   EXPECT_TRUE(F().ForceOverMax);
   F().TestRunning = false;
@@ -288,8 +294,7 @@ TEST_F(Replay, ThePanelIsPaintedInItsColourWithItsCaption) {
   auto paint = [&](const std::string& name) {
     TBitmap bitmap(F().ClientWidth(), F().ClientHeight());
     F().PaintForm(bitmap.Canvas());
-    // Beside the test program: the working directory goes with the test.
-    bitmap.SaveToFile((std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string());
+    bitmap.SaveToFile((std::filesystem::path(KX_ARTEFACT_DIR) / name).string());
     const TPoint p = F().Panel_MsgSimulate->ClientToForm({2, 2});
     return ColorToRGB(bitmap.Pixel(p.X, p.Y));
   };

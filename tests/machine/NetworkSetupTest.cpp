@@ -6,43 +6,22 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/machine/NetworkSetup.h"
 #include "platform/TcpClient.h"
 #include "tests/support/NetNamespace.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-// A fresh folder that is the working directory while the object lives.
+// The working directory is a fresh folder while a test runs.
 class NetworkSetupFiles : public testing::Test {
  protected:
-  NetworkSetupFiles() {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kx-net-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  ~NetworkSetupFiles() override {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  static void Write(const std::string& name, const std::string& content) {
-    std::ofstream out(name, std::ios::binary);
-    out << content;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  NetworkSetupFiles() { folder_.Enter(); }
+  void Write(const std::string& name, const std::string& content) { folder_.Write(name, content); }
+  static std::string Read(const std::string& name) { return ReadWholeFile(name); }
+  TTempFolder folder_{"kx-net"};
 };
 
 const std::string StaticLines =

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/machine/Simulation.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -265,23 +266,12 @@ TEST(LimitForce, ARealNaNDoesNotHideTheReplayedForce) {
 
 class SimulationFile : public testing::Test {
  protected:
-  SimulationFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kx-sim-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    root_ = pattern;
-    programDir_ = (root_ / "bin").string() + "/";
-    std::filesystem::create_directories(root_ / "bin" / "curves");
+  SimulationFile() : programDir_(root_.Path() + "/bin/") {
+    std::filesystem::create_directories(root_ / "bin/curves");
   }
-  ~SimulationFile() override {
-    std::error_code ignored;
-    std::filesystem::permissions(root_ / "bin" / "locked.tab", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(root_, ignored);
-  }
-  void Write(const std::filesystem::path& relative, const std::string& content) {
-    std::ofstream out(root_ / relative, std::ios::binary);
-    out << content;
-  }
-  std::filesystem::path root_;
+  void Write(const std::string& relative, const std::string& content) { root_.Write(relative, content); }
+  std::filesystem::path At(const std::string& relative) const { return root_ / relative; }
+  TTempFolder root_{"kx-sim"};
   std::string programDir_;
 };
 
@@ -330,10 +320,10 @@ TEST_F(SimulationFile, ANameOutsideIsNotReadEvenWhenTheFileExists) {
 }
 
 TEST_F(SimulationFile, EachFailureSaysWhatHappened) {
-  std::filesystem::create_directories(root_ / "bin" / "folder.tab");
-  ASSERT_EQ(mkfifo((root_ / "bin" / "pipe.tab").c_str(), 0600), 0);
+  std::filesystem::create_directories(At("bin/folder.tab"));
+  ASSERT_EQ(mkfifo(At("bin/pipe.tab").c_str(), 0600), 0);
   {
-    std::ofstream big(root_ / "bin" / "big.tab", std::ios::binary);
+    std::ofstream big(At("bin/big.tab"), std::ios::binary);
     big.seekp(SimulationFileMaxBytes);
     big.put('\n');  // one byte over the bound
   }
@@ -359,7 +349,7 @@ TEST_F(SimulationFile, EachFailureSaysWhatHappened) {
 
 TEST_F(SimulationFile, AFileWithoutReadPermissionSaysSo) {
   Write("bin/locked.tab", "h\n1\t2\t\n3\t4\t\n");
-  std::filesystem::permissions(root_ / "bin" / "locked.tab", std::filesystem::perms::none);
+  std::filesystem::permissions(At("bin/locked.tab"), std::filesystem::perms::none);
   // Root reads everything: the load runs in a child that is an ordinary user.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
