@@ -75,10 +75,20 @@ void TSimMachine::RemoveSpecimen() {
   UpdateForce();
 }
 
+double TSimMachine::LoadedExtensionMm() const {
+  const double extension = ExtensionMm();
+  const double gap = config_.contactGapMm;
+  if (extension > gap) return extension - gap;
+  if (extension < -gap) return extension + gap;
+  return 0.0;
+}
+
 double TSimMachine::FlowForce(double plasticMm) const {
   const auto& c = config_;
+  if (plasticMm <= c.yieldPlateauMm) return c.yieldKn;
   if (plasticMm <= c.plasticAtUltimateMm) {
-    return c.yieldKn + (c.ultimateKn - c.yieldKn) * plasticMm / c.plasticAtUltimateMm;
+    return c.yieldKn + (c.ultimateKn - c.yieldKn) * (plasticMm - c.yieldPlateauMm) /
+                           (c.plasticAtUltimateMm - c.yieldPlateauMm);
   }
   return c.ultimateKn + (c.breakKn - c.ultimateKn) * (plasticMm - c.plasticAtUltimateMm) /
                             (c.plasticAtBreakMm - c.plasticAtUltimateMm);
@@ -90,7 +100,7 @@ void TSimMachine::UpdateForce() {
     return;
   }
   const double k = config_.stiffnessKnPerMm;
-  const double extension = ExtensionMm();
+  const double extension = LoadedExtensionMm();
   const double trial = k * (extension - plasticMm_);
   if (trial <= FlowForce(plasticMm_)) {
     forceKn_ = trial;  // elastic, also in compression
