@@ -9,6 +9,13 @@
 
 #include "app/machine/MachineTypes.h"
 
+struct TTestParameterState {
+  // The effective copy that the test and the main loop read. Aligned, so
+  // that at least its first seven fields can be bound to references; the
+  // packed layout leaves the later ones unaligned.
+  alignas(4) TTestParameter TestParam{};
+};
+
 // Items of the test mode's radio group.
 inline constexpr std::int32_t TestModeItems = 3;
 

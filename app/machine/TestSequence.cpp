@@ -49,7 +49,7 @@ TDriveBackState DriveBackAtTestStart(TDriveBackState DriveBack, bool StartPosSto
   return DriveBack;
 }
 
-TTestEndActions CheckTestEndRule(TTestSequenceState& s, const TTestParameter& p, float force, float path) {
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path) {
   TTestEndActions a;
   const bool forceExit = p.ExitF > 0.0f && std::fabs(force) > p.ExitF;
   if (!forceExit && p.Exits > 0.0f && std::fabs(path) > p.Exits) {

@@ -41,6 +41,7 @@ struct TTestSequenceState {
   std::int32_t FractureCount = 0;
   std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
   std::int32_t EndCountdown = 0;        // 100 ms ticks registers 1 and 2 stay frozen
+  bool AutoZeroPath = false;            // the path is zeroed while the force stays low
 };
 
 // The command word of a running, a paused test (running and paused bits
@@ -64,7 +65,7 @@ struct TTestEndActions {
   bool ForceExitStarts = false;
   bool StopTest = false;  // path end limit or fracture
 };
-TTestEndActions CheckTestEndRule(TTestSequenceState& s, const TTestParameter& p, float force, float path);
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path);
 
 // One tick of the force-exit countdown (only while it runs): true when the
 // test ends now; the countdown then stops (-1), otherwise it counts down.

@@ -2,4 +2,4 @@
 #include "app/window/main.h"
 
 void TForm_Main::Timer_SecTimer(TObject*) {}
-
+void TForm_Main::RefreshDisplay() {}

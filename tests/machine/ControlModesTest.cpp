@@ -47,10 +47,10 @@ struct TStartCase {
   TControlMode after;
   bool changed;
   bool configured;  // gains, set point and base written
-  float setPoint;
-  float y0;
-  bool bumpless;    // I takes over the running speed
-  bool approachingAfter;
+  float setPoint = 0.0f;
+  float y0 = 0.0f;
+  bool bumpless = false;  // I takes over the running speed
+  bool approachingAfter = false;
 };
 
 void PrintTo(const TStartCase& c, std::ostream* os) { *os << c.name; }
@@ -287,7 +287,9 @@ TEST_P(ApproachCount, EngagesOnTheSixthQualifyingTickWithoutDriving) {
       EXPECT_FALSE(out.SetsSpeed);
       EXPECT_FALSE(out.SetsDirection);
     }
-    if (s.Approaching) EXPECT_EQ(c.I, integralBefore);
+    if (s.Approaching) {
+      EXPECT_EQ(c.I, integralBefore);
+    }
     if (engagedNow) {
       EXPECT_EQ(s.EngageForce, t.force);
       EXPECT_EQ(c.I, (speed - c.Y0) - c.P);  // continues from the running speed

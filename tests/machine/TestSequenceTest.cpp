@@ -107,7 +107,7 @@ TEST_P(TestEndChecks, ForceExitPathExitAndFracture) {
   s.TestPaused = c.paused;
   s.ForceExitCountdown = c.countdown;
   s.FractureCount = c.fractures;
-  const TTestEndActions a = CheckTestEndRule(s, p, c.force, c.path);
+  const TTestEndActions a = EvaluateTestEnd(s, p, c.force, c.path);
   EXPECT_EQ(a.ForceExitStarts, c.forceExitStarts);
   EXPECT_EQ(a.StopTest, c.stop);
   EXPECT_EQ(s.EndCountdown, c.endCountdown);
@@ -166,8 +166,8 @@ TEST(TestEndChecks, FourLowTicksDoNothingTheFifthEndsAndAHighTickRestarts) {
   s.StressPhase = false;
   s.ForceExitCountdown = -1;
   const std::vector<float> forces = {3.0f, 2.0f, 1.0f, 0.5f, 10.0f, 0.2f, 0.2f, 0.2f, 0.2f};
-  for (float f : forces) EXPECT_FALSE(CheckTestEndRule(s, p, f, 0.0f).StopTest) << f;
-  EXPECT_TRUE(CheckTestEndRule(s, p, 0.2f, 0.0f).StopTest);
+  for (float f : forces) EXPECT_FALSE(EvaluateTestEnd(s, p, f, 0.0f).StopTest) << f;
+  EXPECT_TRUE(EvaluateTestEnd(s, p, 0.2f, 0.0f).StopTest);
 }
 
 // ---------------------------------------------------- force-exit countdown
@@ -228,8 +228,8 @@ struct TDriveBackCase {
   std::int32_t start;
   std::int32_t now;
   bool moves;
-  bool up;
-  float distance;
+  bool up = false;
+  float distance = 0.0f;
 };
 
 void PrintTo(const TDriveBackCase& c, std::ostream* os) { *os << c.name; }
