@@ -85,7 +85,7 @@ void TForm_Main::PageControl_VersuchsdatenChange(TObject*) {
     return;
   }
   if (Form_NumKeyPad) Form_NumKeyPad->Show();
-  if (target->Visible() && target->Enabled()) target->SetFocus();
+  if (target->CanFocus()) target->SetFocus();
 }
 
 void TForm_Main::PageControl_VersuchsdatenChanging(TObject*, bool&) {}

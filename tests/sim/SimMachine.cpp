@@ -107,9 +107,17 @@ void TSimMachine::UpdateForce() {
     return;
   }
   // Flowing: find the plastic stretch at which the elastic force meets the
-  // flow curve; the curve falls slower than the spring, so one root exists.
+  // flow curve; the curve falls slower than the spring, so one root exists
+  // up to the breaking stretch, and none when the spring still pulls harder
+  // there.
   double lo = plasticMm_;
-  double hi = extension;
+  double hi = std::min(extension, config_.plasticAtBreakMm);
+  if (k * (extension - hi) > FlowForce(hi)) {
+    plasticMm_ = config_.plasticAtBreakMm;
+    broken_ = true;
+    forceKn_ = 0.0;
+    return;
+  }
   for (int i = 0; i < 60; ++i) {
     const double mid = 0.5 * (lo + hi);
     if (k * (extension - mid) > FlowForce(mid)) lo = mid; else hi = mid;
