@@ -250,10 +250,14 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
 TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   StartAndEngage();
   Run(3000);
+  const int wordBefore = LastDrive().drive.speedWord;
   F().BitBtn_Pause->Click();
   EXPECT_EQ(CommandWord(), 0x1800);
   EXPECT_EQ(F().ControlMode, cmForce);
   const double held = Machine().ForceKn();
+  // bumpless: the force control goes on from the running speed
+  Run(100);
+  EXPECT_NEAR(LastDrive().drive.speedWord, wordBefore, 15);
   EXPECT_NEAR(F().ControlSetpoint, held, 0.3);
   Run(8000);
   EXPECT_GE(Machine().ForceKn(), held - 0.2);
@@ -417,5 +421,87 @@ TEST_F(WholeTest, AManualTestAfterAnApproachingOneNeitherBlinksNorSwitchesOffAtA
   Run(100);
   EXPECT_FALSE(F().Panel_TestStart->Visible());
 }
+
+// ------------------------------------------------ control modes and buttons
+
+TEST_F(WholeTest, AStartWithZeroSwitchesTheControlOffAndTheDriveRunsOn) {
+  F().SetSpeed(20.0f);
+  F().DriveCloseOpen(true);
+  F().StartForceControl(5.0f);
+  ASSERT_EQ(F().ControlMode, cmForce);
+  F().StateChanged = false;
+  F().StartVRControl(0.0f);
+  EXPECT_EQ(F().ControlMode, cmNoControl);
+  EXPECT_TRUE(F().StateChanged);
+  Run(300);
+  EXPECT_TRUE(LastDrive().Down());
+  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+}
+
+TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
+  F().SetSpeed(20.0f);
+  F().DriveCloseOpen(true);
+  F().StartVAControl(30.0f);
+  ASSERT_EQ(F().ControlMode, cmVA);
+  F().Button_ControlerOff->Click();
+  EXPECT_EQ(F().ControlMode, cmNoControl);
+  Run(300);
+  EXPECT_TRUE(LastDrive().Down());
+  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+}
+
+TEST_F(WholeTest, AMachineWithoutDriveRunsItsTestWithoutControl) {
+  F().CheckBox_NotStearable->SetChecked(true);
+  PressStart();
+  EXPECT_TRUE(F().TestRunning);
+  EXPECT_EQ(F().ControlMode, cmNoControl);
+}
+
+TEST_F(WholeTest, AnActiveModeRunsNoStepWithoutASpecimenSize) {
+  F().TestParam.S0 = 0.0f;
+  F().SetSpeed(20.0f);
+  F().DriveCloseOpen(true);
+  F().StartVAControl(90.0f);  // would speed the drive up
+  Run(1000);
+  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+}
+
+struct TButtonsCase {
+  const char* name;
+  bool running, paused, pcStarted, recording;
+  bool start, pause, stop, setup, recordButton;
+};
+
+void PrintTo(const TButtonsCase& c, std::ostream* os) { *os << c.name; }
+
+class TestButtons : public WholeTest, public ::testing::WithParamInterface<TButtonsCase> {};
+
+TEST_P(TestButtons, EnabledAndVisibleAsTheTestStands) {
+  const TButtonsCase& c = GetParam();
+  F().TestRunning = c.running;
+  F().TestPaused = c.paused;
+  F().PCStartedTest = c.pcStarted;
+  F().RecordingDriveBack = c.recording;
+  F().ForceExitCountdown = 455;
+  F().ShowTestButtons();
+  EXPECT_EQ(F().BitBtn_Start->Enabled(), c.start);
+  EXPECT_EQ(F().BitBtn_Pause->Enabled(), c.pause);
+  EXPECT_EQ(F().BitBtn_Stop->Enabled(), c.stop);
+  EXPECT_EQ(F().Button_TestSetup->Visible(), c.setup);
+  EXPECT_EQ(F().BitBtn_RecordDriveBack->Visible(), c.recordButton);
+  if (c.recordButton) {
+    EXPECT_EQ(F().BitBtn_RecordDriveBack->Caption(), "Rückfahrt aufzeichnen Stop(45)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestButtons,
+    ::testing::Values(TButtonsCase{"Idle", false, false, false, false, true, false, false, true, false},
+                      TButtonsCase{"Running", true, false, false, false, false, true, false, true, false},
+                      TButtonsCase{"Paused", true, true, false, false, true, false, true, true, false},
+                      TButtonsCase{"PausedWhileRecording", true, true, false, true, false, false, true, true, true},
+                      TButtonsCase{"StartedByThePC", true, false, true, false, false, false, false, false, false},
+                      TButtonsCase{"PausedByThePC", true, true, true, false, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
