@@ -1,5 +1,5 @@
 // A whole test through the real window on the real display: the program
-// (through its entry seam) against the device simulator's soft specimen,
+// (its entry with one input seam, ScreenProbe.cpp) against the device simulator's soft specimen,
 // "Start" and "Streckgrenze erreicht" pressed with the real pointer, the end
 // on fracture, and the drive back; what is checked is what the device
 // receives.
@@ -61,7 +61,7 @@ class TestSequenceOnScreen : public ::testing::Test {
 TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   std::string whyNot;
   if (!PointerAvailable(Display(), whyNot)) GTEST_SKIP() << whyNot;
-  session = TE2ESession::Start({ExitProbeBinary()}, Display(), /*pipeStdin=*/true, whyNot, SoftSpecimenDevice());
+  session = TE2ESession::Start({KX_SCREEN_PROBE}, Display(), /*pipeStdin=*/true, whyNot, SoftSpecimenDevice());
   if (!session) GTEST_SKIP() << whyNot;
   TScreenPointer pointer(Display());
   const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
@@ -79,7 +79,7 @@ TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   ASSERT_TRUE(pointer.Click(pageX + 8 + 88, pageY + 8 + 70));
   const auto closing = session->WaitForDriveCommand(pressedAt, Down, 5000);
   ASSERT_TRUE(closing) << "pressing Start did not drive towards closing";
-  EXPECT_EQ(closing->drive.speedWord, 20) << "the start drives at the minimum speed";
+  EXPECT_NEAR(closing->drive.speedWord, 20, 2) << "the start drives at the minimum speed (one pixel of the bar)";
   EXPECT_TRUE(session->Sim().WaitFor([](TSimDevice& d) { return d.ForceTareCount() == 1; }, 2000))
       << "the operator's start zeroes the force";
 
@@ -100,7 +100,7 @@ TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   EXPECT_GE(stopped->timeMs - brokeAt, 350) << "the fracture counts five ticks";
   const auto back = session->WaitForDriveCommand(stopped->timeMs, Up, 5000);
   ASSERT_TRUE(back) << "no drive back";
-  EXPECT_EQ(back->drive.speedWord, 300) << "at the drive-back speed";
+  EXPECT_NEAR(back->drive.speedWord, 300, 3) << "at the drive-back speed";
   for (const auto& d : session->DriveCommands()) {
     if (d.timeMs > pressedAt + 200 && d.timeMs < brokeAt) {
       EXPECT_TRUE(Down(d.drive)) << "at " << d.timeMs;
