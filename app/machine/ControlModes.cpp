@@ -15,12 +15,25 @@ std::uint8_t DirectionBitsOf(TDriveStatus drive) { return drive == dsUp ? UpBit 
 // The pump never gets an undefined speed, whatever the controller gives.
 float FiniteSpeed(float output) { return std::isfinite(output) ? output : 0.0f; }
 
-// Continues from the running speed: the integral takes what base and
-// proportional part leave. An undefined proportional part (from an
-// undefined input) leaves the integral empty rather than undefined.
-void TakeOverSpeed(TPIDControler& c, float speed) {
-  const float i = (speed - c.Y0) - c.P;
-  c.I = (std::isfinite(c.P) && std::isfinite(i)) ? i : 0.0f;
+// The step right after Reset that a start runs, and then continuing from
+// the running speed: the integral takes what base and proportional part
+// leave. That step sees no elapsed time, so its derivative is infinite
+// whenever the error changed, and the controller then gives no result of
+// its own; its error and proportional part are defined all the same, and
+// the next step starts from them. An undefined error (from an undefined
+// input) leaves the integral empty rather than undefined.
+void StartFromRunningSpeed(TPIDControler& c, float speed) {
+  c.Calculate();
+  const float e = c.SetPoint - c.Input;
+  const float p = e * c.Kp;
+  const float i = (speed - c.Y0) - p;
+  if (!std::isfinite(e) || !std::isfinite(p) || !std::isfinite(i)) {
+    c.I = 0.0f;
+    return;
+  }
+  c.E = e;
+  c.P = p;
+  c.I = i;
 }
 
 TControlOutput SpeedOnly(float output) {
@@ -59,8 +72,7 @@ bool StartControlMode(TControlState& s, TPIDControler& c, TControlMode mode, flo
   // A stress-rate control that still approaches stays reset until it engages.
   if (mode == cmVR && s.Approaching) return changed;
   c.Input = in.ProcessValue;
-  c.Calculate();
-  TakeOverSpeed(c, in.Speed);
+  StartFromRunningSpeed(c, in.Speed);
   if (mode == cmVA) s.Approaching = false;
   return changed;
 }
@@ -84,8 +96,7 @@ TControlOutput StressRateStep(TControlState& s, TPIDControler& c, float stressRa
     if (s.ApproachCount > ApproachTicksCounted) {
       s.Approaching = false;
       c.Reset();
-      c.Calculate();
-      TakeOverSpeed(c, speed);
+      StartFromRunningSpeed(c, speed);
     }
   } else {
     s.ApproachCount = 0;

@@ -271,6 +271,20 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   EXPECT_GT(Machine().ForceKn(), held + 1.0);
 }
 
+TEST_F(WholeTest, PauseBelowTheEngageForceSwitchesTheControlOff) {
+  StartAndEngage();
+  Run(1000);
+  F().EngageForce = static_cast<float>(Machine().ForceKn()) + 5.0f;  // as if the force had fallen since
+  F().BitBtn_Pause->Click();
+  EXPECT_EQ(F().ControlMode, cmNoControl);
+  Run(300);
+  const int word = LastDrive().drive.speedWord;
+  EXPECT_GT(word, 20);
+  Run(1000);
+  EXPECT_TRUE(LastDrive().Down());  // the drive keeps its last speed and direction
+  EXPECT_EQ(LastDrive().drive.speedWord, word);
+}
+
 TEST_F(WholeTest, PauseDuringTheApproachSwitchesTheControlOffAndTheDriveGoesOn) {
   PressStart();
   Run(1000);
