@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/machine/CommandBits.h"
+#include "app/machine/ControlModes.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveState.h"
@@ -30,6 +31,8 @@
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RegisterTable.h"
 #include "app/machine/Simulation.h"
+#include "app/machine/TestParameters.h"
+#include "app/machine/TestSequence.h"
 #include "app/window/ProgramEnvironment.h"
 #include "platform/Timer.h"
 #include "platform/ui/Forms.h"
@@ -74,7 +77,10 @@ class TForm_Main : public TForm,
                    public THandWheelState,
                    public TLinkSupervisionState,
                    public TSimulationState,
-                   public TNetworkSetupState {
+                   public TNetworkSetupState,
+                   public TControlState,
+                   public TTestParameterState,
+                   public TTestSequenceState {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -215,19 +221,32 @@ class TForm_Main : public TForm,
   // ======================================================================
   void SetControlMode(TControlMode Mode);
   void Button_ControlerOffClick(TObject* Sender);
-  // One 100 ms step of the active mode, run by the main loop; empty until
-  // the control modes are built.
-  void ForceControlStep() {}
-  void VRControlStep() {}
-  void RateControlStep() {}
+  // Starts a mode with its set point; 0 switches the control off.
+  void StartForceControl(float F);
+  void StartVRControl(float VR);
+  void StartVAControl(float V);
+  // One 100 ms step of the active mode, run by the main loop (which sets
+  // the input of the stress-rate and the piston-speed step).
+  void ForceControlStep();
+  void VRControlStep();
+  void RateControlStep();
+  // The distance mode; nothing in the program starts it.
+  void StartDistanceControl(float x);
+  void DistanceControlStep();
 
   // ======================================================================
   // Test sequence (main_TestSequence.cpp)
   // ======================================================================
+  void StartTest();
+  void CheckTestEnd();  // every 100 ms while a test runs
+  void StopTest();
   void StopDriveBackRecording();
-  // Run by the main loop; empty until the test sequence is built.
-  void CheckTestEnd() {}
-  void StopTest() {}
+  void YieldReached();
+  void PauseTest();
+  void ContinueTest();
+  // The test page's buttons and the recording caption as the state has
+  // them; the one-second refresh shows them.
+  void ShowTestButtons();
   void BitBtn_StartClick(TObject* Sender);
   void BitBtn_PauseClick(TObject* Sender);
   void BitBtn_StopClick(TObject* Sender);
@@ -263,6 +282,8 @@ class TForm_Main : public TForm,
   // One-second timer and display (main_Display.cpp)
   // ======================================================================
   void Timer_SecTimer(TObject* Sender);
+  // Shows the whole state at once; empty until the display is built.
+  void RefreshDisplay();
 
   // ======================================================================
   // Self test (main_SelfTest.cpp)
@@ -355,23 +376,6 @@ class TForm_Main : public TForm,
   // Copies of settings that act after a load.
   std::string PasswordHash;
 
-  // Control (its struct comes with the control modes).
-  TControlMode ControlMode = cmNoControl;
-
-  // Test (its struct comes with the test sequence).
-  // Aligned, so that at least its first seven fields can be bound to
-  // references; the packed layout leaves the later ones unaligned.
-  alignas(4) TTestParameter TestParam{};
-  bool TestRunning = false;
-  bool TestPaused = false;
-  bool Approaching = false;
-  bool StressPhase = false;
-  bool RecordingDriveBack = false;
-  bool PCStartedTest = false;
-  std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
-  std::int32_t EndCountdown = 0;        // 100 ms ticks
-  bool AutoZeroPath = false;
-
   // PC and camera link (its struct comes with the PC link).
   bool PCPresent = false;
   bool CameraPresent = false;
@@ -432,6 +436,15 @@ class TForm_Main : public TForm,
   void StopHandWheelDrive();
 
   void SetSpeedBarTop(int y);
+
+  // Control glue: what a start of the mode reads of the machine.
+  TControlStartInputs ControlStartInputs(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak,
+                                         float processValue);
+  void StartMode(TControlMode mode, float A, const TControlStartInputs& in);
+  void ApplyControlOutput(const TControlOutput& out);
+
+  // Test-data page glue.
+  TTestDataPageValues ReadTestDataPages() const;
 
   TProgramEnvironment Env;
   std::map<std::string, TControl*> ControlsByName;

@@ -1,6 +1,67 @@
-// Control modes: to be built; the layout binds these handlers already.
+// Control modes: the starts read the gains from their edits and the process
+// value from the machine; the steps hand the controller's output to the
+// speed bar and the direction bits.
+
 #include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "controllers/PIDControler.h"
 
-void TForm_Main::SetControlMode(TControlMode) {}
-void TForm_Main::Button_ControlerOffClick(TObject*) {}
+void TForm_Main::SetControlMode(TControlMode Mode) {
+  if (ChangeControlMode(*this, Mode)) StateChanged = true;
+}
 
+void TForm_Main::Button_ControlerOffClick(TObject*) { SetControlMode(cmNoControl); }
+
+TControlStartInputs TForm_Main::ControlStartInputs(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak,
+                                                   float processValue) {
+  TControlStartInputs in;
+  in.Gains = {kp->Value(), tn->Value(), tv->Value(), apFak->Value()};
+  in.NotSteerable = CheckBox_NotStearable->Checked();
+  in.ProcessValue = processValue;
+  in.Speed = GetSpeed();
+  return in;
+}
+
+void TForm_Main::StartMode(TControlMode mode, float A, const TControlStartInputs& in) {
+  if (StartControlMode(*this, *Controller, mode, A, in)) StateChanged = true;
+}
+
+void TForm_Main::StartForceControl(float F) {
+  StartMode(cmForce, F,
+            ControlStartInputs(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak,
+                               ForceProcessValue(Force)));
+}
+
+void TForm_Main::StartVRControl(float VR) {
+  StartMode(cmVR, VR,
+            ControlStartInputs(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak,
+                               RegisterTable[regStressRate]));
+}
+
+void TForm_Main::StartVAControl(float V) {
+  StartMode(cmVA, V,
+            ControlStartInputs(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak,
+                               ScaledPistonSpeed(PistonSpeed)));
+}
+
+void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
+  if (out.SetsSpeed) SetSpeed(out.Speed);
+  CommandByte = CommandByteAfterStep(CommandByte, out);
+}
+
+void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, Force, DriveStatus)); }
+
+void TForm_Main::VRControlStep() {
+  ApplyControlOutput(
+      StressRateStep(*this, *Controller, RegisterTable[regStressRate], Force, GetSpeed(), DriveStatus));
+}
+
+void TForm_Main::RateControlStep() { ApplyControlOutput(RateStep(*Controller, DriveStatus)); }
+
+void TForm_Main::StartDistanceControl(float x) {
+  if (StartDistanceMode(*this, *Controller, x, CheckBox_NotStearable->Checked(), Path, DriveStatus)) {
+    StateChanged = true;
+  }
+}
+
+void TForm_Main::DistanceControlStep() { ApplyControlOutput(DistanceStep(*Controller, Force, Path, DriveStatus)); }

@@ -6,3 +6,4 @@ void TForm_Main::Timer_SecTimer(TObject*) {
   SimulationStep();
   ShowSimulationPanel();
 }
+void TForm_Main::RefreshDisplay() {}

@@ -72,14 +72,7 @@ void TForm_Main::DerivedValuesStep() {
 }
 
 void TForm_Main::ForceExitCountdownStep() {
-  const float force = std::fabs(Force);
-  const bool ended = (RecordingDriveBack && force < TestParam.SetS0Range) || (!RecordingDriveBack && force < 25.0f) ||
-                     ForceExitCountdown == 0;
-  if (ended) {
-    StopTest();
-    ForceExitCountdown = 0;
-  }
-  --ForceExitCountdown;
+  if (ForceExitCountdownTick(*this, Force, TestParam.SetS0Range)) StopTest();
 }
 
 void TForm_Main::ControlStep() {
@@ -92,7 +85,7 @@ void TForm_Main::ControlStep() {
       VRControlStep();
       break;
     case cmVA:
-      Controller->Input = PistonSpeed * 0.4;
+      Controller->Input = ScaledPistonSpeed(PistonSpeed);
       RateControlStep();
       break;
     case cmNoControl:
@@ -145,17 +138,17 @@ void TForm_Main::StopOnSilentDevice() {
 void TForm_Main::UpdateLights() {
   const std::uint16_t status = DeviceStatus;
   const int refMode = RefPointMode();
-  const bool vrTest = TestRunning && TestParam.TestMode == tmControlVRVA;
+  const TTestControlsView test = TestControlsView(*this, Approaching, TestParam.TestMode, Blink);
   Panel_MsgMove->SetVisible((status & ds::OwnMove) != 0 ||
                             RegisterBitSet(RegisterTable[regConfigBits], cfg::MoveOrForceExit));
   Panel_MsgRefUp->SetVisible((status & ds::RefUp) != 0 && UpperSwitchWatched(refMode));
   Panel_MsgRefDown->SetVisible((status & ds::RefDown) != 0 && LowerSwitchWatched(refMode));
   Panel_LightUp->SetVisible((status & ds::DrivesUp) != 0);
   Panel_LightDown->SetVisible((status & ds::DrivesDown) != 0);
-  Panel_Pause->SetVisible(TestPaused && Blink);
-  Panel_TestStart->SetVisible(TestRunning && Approaching && Blink);
-  Panel_Yield->SetVisible(vrTest && (Blink || !StressPhase));
-  BitBtn_Yield->SetVisible(vrTest && StressPhase && !TestPaused && !PCStartedTest);
+  Panel_Pause->SetVisible(test.PauseLamp);
+  Panel_TestStart->SetVisible(test.StartLamp);
+  Panel_Yield->SetVisible(test.YieldLamp);
+  BitBtn_Yield->SetVisible(test.YieldButtonVisible);
   Panel_LAN->SetVisible(PCPresent);
   Panel_CAM->SetVisible(CameraPresent);
   Panel_FRAD->SetVisible(HandWheelConnected(HandWheelDir));

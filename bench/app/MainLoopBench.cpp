@@ -1,6 +1,7 @@
 // The cost of one main-loop tick, in-process on virtual time: the window
-// after start-up with a device on a pseudo-terminal, once standing and once
-// driving with a positioning move and the hand wheel's torque in play.
+// after start-up with a device on a pseudo-terminal, once standing, once
+// driving with a positioning move and the hand wheel's torque in play, and
+// once driving under force control (a controller step every tick).
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,9 @@ std::string Measurement(std::int16_t rawForce, std::int32_t impulses) {
                          static_cast<int>(imp & 0xFF), 0, 0, 0, 0, 0, 0});
 }
 
-void RunTicks(benchmark::State& state, bool driving) {
+enum class TTickLoad { Standing, Positioning, ForceControl };
+
+void RunTicks(benchmark::State& state, TTickLoad load) {
   apptest::TMainWindowUnderTest window({.RunTimers = false});
   TForm_Main& f = window.F();
   f.Edit_F_Fac->SetValue(0.01);
@@ -25,9 +28,18 @@ void RunTicks(benchmark::State& state, bool driving) {
   f.LengthPerImp = 25.0f;
   f.SetForceLimit(100.0f);
   window.DeviceSends(2, Measurement(1500, 100000));
-  if (driving) {
+  if (load == TTickLoad::Positioning) {
     f.SetSpeed(40.0f);
     f.DriveDistance(true, 1.0e6f);  // far enough never to end
+  }
+  if (load == TTickLoad::ForceControl) {
+    f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
+    f.Edit_Ctrl_F_Kp->SetValue(2.0);
+    f.Edit_Ctrl_F_Tn->SetValue(5.0);
+    f.Edit_Ctrl_F_Tv->SetValue(0.1);
+    f.SetSpeed(40.0f);
+    f.DriveUp();
+    f.StartForceControl(20.0f);  // far from the 15 kN reported: the output moves every tick
   }
   std::int64_t ticks = 0;
   for (auto _ : state) {
@@ -41,13 +53,17 @@ void RunTicks(benchmark::State& state, bool driving) {
       state.ResumeTiming();
     }
   }
-  state.SetLabel(driving ? "positioning move running" : "standing");
+  const char* labels[] = {"standing", "positioning move running", "force control active"};
+  state.SetLabel(labels[static_cast<int>(load)]);
+  if (load == TTickLoad::ForceControl && f.ControlMode != cmForce) state.SkipWithError("force control ended");
 }
 
-void BM_MainLoopTickStanding(benchmark::State& state) { RunTicks(state, false); }
-void BM_MainLoopTickDriving(benchmark::State& state) { RunTicks(state, true); }
+void BM_MainLoopTickStanding(benchmark::State& state) { RunTicks(state, TTickLoad::Standing); }
+void BM_MainLoopTickDriving(benchmark::State& state) { RunTicks(state, TTickLoad::Positioning); }
+void BM_MainLoopTickForceControl(benchmark::State& state) { RunTicks(state, TTickLoad::ForceControl); }
 
 BENCHMARK(BM_MainLoopTickStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainLoopTickDriving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainLoopTickForceControl)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

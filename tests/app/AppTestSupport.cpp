@@ -59,7 +59,8 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
   if (!options.RunTimers) {
     for (TTimer* timer : {form_->Timer_100ms, form_->Timer_Sec, form_->Timer_StartFirst}) timer->SetEnabled(false);
   }
-  DiscardDeviceInput();
+  // Another device end (a simulator) reads the line itself.
+  if (options.SerialDevice.empty()) DiscardDeviceInput();
 }
 
 void TMainWindowUnderTest::DiscardDeviceInput() {

@@ -43,7 +43,8 @@ std::string KxBinary() { return KX_BINARY; }
 std::string ExitProbeBinary() { return KX_EXIT_PROBE; }
 
 std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& command, const std::string& display,
-                                                bool pipeStdin, std::string& whyNot) {
+                                                bool pipeStdin, std::string& whyNot,
+                                                const TSimDeviceConfig& device) {
   if (!SandboxAvailable(whyNot)) return nullptr;
   std::unique_ptr<TE2ESession> s(new TE2ESession);
   if (!display.empty()) {
@@ -55,7 +56,7 @@ std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& 
   }
   s->workFolder_ = std::make_unique<TTempFolder>("kx-e2e");
   s->workDir_ = s->workFolder_->Path();
-  s->sim_ = std::make_unique<TSimRunner>();
+  s->sim_ = std::make_unique<TSimRunner>(device);
   TKxLaunch launch;
   launch.command = command;
   launch.slavePath = s->sim_->SlavePath();

@@ -25,7 +25,8 @@ class TE2ESession {
  public:
   // Empty, with the reason in whyNot, when the sandbox is not possible here.
   static std::unique_ptr<TE2ESession> Start(const std::vector<std::string>& command, const std::string& display,
-                                            bool pipeStdin, std::string& whyNot);
+                                            bool pipeStdin, std::string& whyNot,
+                                            const TSimDeviceConfig& device = {});
   ~TE2ESession();
 
   TSimRunner& Sim() { return *sim_; }

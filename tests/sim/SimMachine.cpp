@@ -75,10 +75,20 @@ void TSimMachine::RemoveSpecimen() {
   UpdateForce();
 }
 
+double TSimMachine::LoadedExtensionMm() const {
+  const double extension = ExtensionMm();
+  const double gap = config_.contactGapMm;
+  if (extension > gap) return extension - gap;
+  if (extension < -gap) return extension + gap;
+  return 0.0;
+}
+
 double TSimMachine::FlowForce(double plasticMm) const {
   const auto& c = config_;
+  if (plasticMm <= c.yieldPlateauMm) return c.yieldKn;
   if (plasticMm <= c.plasticAtUltimateMm) {
-    return c.yieldKn + (c.ultimateKn - c.yieldKn) * plasticMm / c.plasticAtUltimateMm;
+    return c.yieldKn + (c.ultimateKn - c.yieldKn) * (plasticMm - c.yieldPlateauMm) /
+                           (c.plasticAtUltimateMm - c.yieldPlateauMm);
   }
   return c.ultimateKn + (c.breakKn - c.ultimateKn) * (plasticMm - c.plasticAtUltimateMm) /
                             (c.plasticAtBreakMm - c.plasticAtUltimateMm);
@@ -90,16 +100,24 @@ void TSimMachine::UpdateForce() {
     return;
   }
   const double k = config_.stiffnessKnPerMm;
-  const double extension = ExtensionMm();
+  const double extension = LoadedExtensionMm();
   const double trial = k * (extension - plasticMm_);
   if (trial <= FlowForce(plasticMm_)) {
     forceKn_ = trial;  // elastic, also in compression
     return;
   }
   // Flowing: find the plastic stretch at which the elastic force meets the
-  // flow curve; the curve falls slower than the spring, so one root exists.
+  // flow curve; the curve falls slower than the spring, so one root exists
+  // up to the breaking stretch, and none when the spring still pulls harder
+  // there.
   double lo = plasticMm_;
-  double hi = extension;
+  double hi = std::min(extension, config_.plasticAtBreakMm);
+  if (k * (extension - hi) > FlowForce(hi)) {
+    plasticMm_ = config_.plasticAtBreakMm;
+    broken_ = true;
+    forceKn_ = 0.0;
+    return;
+  }
   for (int i = 0; i < 60; ++i) {
     const double mid = 0.5 * (lo + hi);
     if (k * (extension - mid) > FlowForce(mid)) lo = mid; else hi = mid;

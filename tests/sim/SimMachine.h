@@ -13,9 +13,13 @@ struct TSimMachineConfig {
   std::int64_t commandTimeoutMs = 500;  // the drive stops without drive commands; 0 = never
 
   // The specimen, clamped at the piston position where it is mounted; moving
-  // the piston down stretches it.
+  // the piston down stretches it. It takes load once the piston has moved
+  // by the contact gap (either way), flows at the yield force over the
+  // plateau, hardens to the ultimate force, softens and breaks.
+  double contactGapMm = 0.0;
   double stiffnessKnPerMm = 100.0;
   double yieldKn = 40.0;
+  double yieldPlateauMm = 0.0;  // plastic stretch at the yield force, below plasticAtUltimateMm
   double ultimateKn = 55.0;
   double plasticAtUltimateMm = 6.0;
   double breakKn = 45.0;
@@ -70,6 +74,8 @@ class TSimMachine {
   // Specimen handling.
   bool SpecimenBroken() const { return broken_; }
   double ExtensionMm() const { return clampMm_ - positionMm_; }
+  // The extension that loads the specimen: beyond the contact gap.
+  double LoadedExtensionMm() const;
   double PlasticMm() const { return plasticMm_; }
   // Mounts a fresh specimen clamped at the present position.
   void MountSpecimen();

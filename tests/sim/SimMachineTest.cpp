@@ -126,6 +126,54 @@ TEST(SimMachine, ForcePeaksAtUltimateThenFallsBeforeBreak) {
   EXPECT_NEAR(lastBeforeBreak, 45.0, 0.5);
 }
 
+TSimMachineConfig SpecimenWithGapAndPlateau() {
+  TSimMachineConfig c;
+  c.contactGapMm = 2.0;
+  c.stiffnessKnPerMm = 10.0;
+  c.yieldKn = 40.0;
+  c.yieldPlateauMm = 1.0;
+  c.ultimateKn = 50.0;
+  c.plasticAtUltimateMm = 3.0;
+  c.breakKn = 45.0;
+  c.plasticAtBreakMm = 4.0;
+  return c;
+}
+
+TEST(SimMachine, SpecimenTakesLoadOnlyAfterTheContactGap) {
+  TSimMachine m(SpecimenWithGapAndPlateau());
+  const TSimDriveInput down = Drive(10, 0x02);  // 0.1 mm/s
+  DriveFor(m, down, 19000);                     // 1.9 mm: still free
+  EXPECT_EQ(m.ForceKn(), 0.0);
+  DriveFor(m, down, 11000);  // 3.0 mm: 1.0 mm past contact
+  EXPECT_NEAR(m.ForceKn(), 10.0, 1e-6);
+  // the gap lies on both sides: 2.5 mm up from the clamp pushes 0.5 mm
+  DriveFor(m, Drive(100, 0x01), 5500);
+  EXPECT_NEAR(m.ExtensionMm(), -2.5, 1e-6);
+  EXPECT_NEAR(m.ForceKn(), -5.0, 1e-6);
+}
+
+TEST(SimMachine, SpecimenFlowsAtTheYieldForceOverThePlateauThenHardensAndBreaks) {
+  TSimMachine m(SpecimenWithGapAndPlateau());
+  const TSimDriveInput down = Drive(10, 0x02);
+  DriveFor(m, down, 60000);  // 6.0 mm: 4 mm loaded, 40 kN at 4 mm elastic
+  EXPECT_NEAR(m.ForceKn(), 40.0, 1e-6);
+  DriveFor(m, down, 5000);  // 0.5 mm further: on the plateau
+  EXPECT_NEAR(m.ForceKn(), 40.0, 1e-6);
+  EXPECT_NEAR(m.PlasticMm(), 0.5, 1e-6);
+  DriveFor(m, down, 5000);  // 1.0 mm plastic: still 40
+  EXPECT_NEAR(m.ForceKn(), 40.0, 1e-6);
+  DriveFor(m, down, 10000);  // hardening past the plateau
+  EXPECT_GT(m.ForceKn(), 41.0);
+  double last = m.ForceKn();
+  for (int i = 0; i < 2000 && !m.SpecimenBroken(); ++i) {
+    last = m.ForceKn();
+    DriveFor(m, down, 100);
+  }
+  ASSERT_TRUE(m.SpecimenBroken());
+  EXPECT_NEAR(last, 45.0, 0.2);
+  EXPECT_LT(m.ForceKn(), 4.0);
+}
+
 TEST(SimMachine, CompressionIsElasticAndNegative) {
   TSimMachine m;
   DriveFor(m, Drive(10, 0x01), 3000);  // 0.3 mm up pushes on the specimen

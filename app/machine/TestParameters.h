@@ -1,0 +1,63 @@
+#pragma once
+
+// The test parameters and their pages: what the controls of the test-data
+// pages hold, and how the record and the set-up force limit are copied to
+// and from them.
+
+#include <cstdint>
+#include <string>
+
+#include "app/machine/MachineTypes.h"
+
+struct TTestParameterState {
+  // The effective copy that the test and the main loop read. Aligned, so
+  // that at least its first seven fields can be bound to references; the
+  // packed layout leaves the later ones unaligned.
+  alignas(4) TTestParameter TestParam{};
+};
+
+// Items of the test mode's radio group.
+inline constexpr std::int32_t TestModeItems = 3;
+
+// The values of the test-data pages' controls that the record maps to.
+struct TTestDataPageValues {
+  double L0 = 0.0;  // Edit_L0
+  double S0 = 0.0;  // Edit_S0
+  double VRSetpoint = 0.0;
+  double VKSetpoint = 0.0;
+  int ControlModeItem = -1;  // RadioGroup_ControlMode, -1 = none
+  bool VRLabelEnabled = false;
+  bool ExitFChecked = false;
+  double ExitF = 0.0;
+  bool ExitsChecked = false;
+  double Exits = 0.0;
+  bool ExitBruch = false;
+  bool SetF0 = false;
+  bool Sets0 = false;
+  double FLimitSetup = 0.0;
+  double Sets0Value = 0.0;  // Edit_Sets0
+  int StartDriveItem = -1;  // RadioGroup_StartDriveStatus
+  int DriveBackItem = -1;   // RadioGroup_DriveBack
+  double DriveBackSpeed = 0.0;
+  bool DriveBackSpeedLabelEnabled = false;
+  bool RecordDriveBack = false;
+  bool HasCrossHead = false;
+};
+
+// The pages into the record and the set-up force limit; no value is tested.
+void TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& p, float& FLimitSetup);
+// The record and the set-up force limit as the pages show them.
+TTestDataPageValues PageValuesFromTestParams(const TTestParameter& p, float FLimitSetup);
+
+// The test mode's item: the stored value modulo 3 (sign of the value); a
+// remainder the radio group has no item for selects none.
+int TestModeItem(std::int32_t TestMode);
+// A drive-back or start-drive value as read from a file or the PC, and
+// the item it selects: one the radio group has no item for (outside -1..2)
+// is taken as 0.
+std::int32_t DriveEnumerationAsRead(std::int32_t stored);
+
+// The edit that gets the number pad's input when a tab of the test-data
+// pages is shown; by the tab's caption.
+enum TTestDataPadTarget { ptNone, ptDriveBackSpeed, ptVRSetpoint, ptExitF, ptSets0, ptL0 };
+TTestDataPadTarget PadTargetForTab(const std::string& caption);

@@ -1,0 +1,124 @@
+#include "app/machine/TestSequence.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/machine/RegisterTable.h"
+
+namespace {
+
+// Running and paused replaced; the 16-bit mask clears all above bit 15 too.
+constexpr std::uint32_t RunStateMask = 0xE7FF;
+constexpr std::uint32_t PhotoClearMask = 0xDFFF;
+
+float WithRunState(float old, std::uint32_t bits) {
+  float word = old;
+  AndRegisterBits(word, RunStateMask);
+  OrRegisterBits(word, bits);
+  return word;
+}
+
+}  // namespace
+
+float RunningCommandWord(float old) { return WithRunState(old, cw::Running); }
+
+float PausedCommandWord(float old) { return WithRunState(old, cw::Running | cw::Paused); }
+
+float EndCommandWord(bool recordingDriveBack) {
+  return static_cast<float>(recordingDriveBack ? RecordingDriveBackWord : EndedWord);
+}
+
+float YieldCommandWord(float old) {
+  float word = old;
+  OrRegisterBits(word, cw::Yield);
+  return word;
+}
+
+float PhotoCommandWord(float old, bool pressed) {
+  float word = old;
+  if (pressed) {
+    OrRegisterBits(word, cw::PhotoButton);
+  } else {
+    AndRegisterBits(word, PhotoClearMask);
+  }
+  return word;
+}
+
+TDriveBackState DriveBackAtTestStart(TDriveBackState DriveBack, bool StartPosStored) {
+  if (!StartPosStored && DriveBack != dbsNo) return dbsSaveStartpos;
+  return DriveBack;
+}
+
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path) {
+  TTestEndActions a;
+  const bool forceExit = p.ExitF > 0.0f && std::fabs(force) > p.ExitF;
+  if (!forceExit && p.Exits > 0.0f && std::fabs(path) > p.Exits) {
+    if (!p.RecordDriveBack) s.EndCountdown = EndFreezeTicks;
+    a.StopTest = true;
+  }
+  // Only the first tick above the limit starts the countdown.
+  if (forceExit && s.ForceExitCountdown == -1) {
+    a.ForceExitStarts = true;
+    if (!p.RecordDriveBack) {
+      s.EndCountdown = ForceExitFreezeTicks;
+    } else {
+      s.RecordingDriveBack = true;
+    }
+    s.ForceExitCountdown = ForceExitTicks;
+  }
+  if (p.ExitBruch) {
+    // The signed force: a specimen that has broken carries (almost) none.
+    if (!s.StressPhase && !s.TestPaused && force < FractureForce) {
+      ++s.FractureCount;
+      if (s.FractureCount > FractureTicksCounted) {
+        if (!p.RecordDriveBack) s.EndCountdown = EndFreezeTicks;
+        a.StopTest = true;
+      }
+    } else {
+      s.FractureCount = 0;
+    }
+  }
+  return a;
+}
+
+bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range) {
+  const float f = std::fabs(force);
+  const bool ends = (s.RecordingDriveBack && f < SetS0Range) || (!s.RecordingDriveBack && f < ForceExitReleaseForce) ||
+                    s.ForceExitCountdown == 0;
+  if (ends) s.ForceExitCountdown = 0;
+  --s.ForceExitCountdown;
+  return ends;
+}
+
+TDriveBackMove DriveBackMove(TDriveBackState DriveBack, TDriveStatus testDirection, std::int32_t TestStartImpulses,
+                             std::int32_t Impulses, float LengthPerImpAbs) {
+  TDriveBackMove move;
+  if (DriveBack == dbsNo || testDirection == dsStop) return move;
+  // 64 bits: the two positions may lie at opposite ends of the impulse range.
+  const double impulses = std::fabs(static_cast<double>(static_cast<std::int64_t>(TestStartImpulses) - Impulses));
+  move.Moves = true;
+  move.Up = testDirection == dsDown;
+  move.Distance = static_cast<float>(static_cast<double>(DriveBackOvershoot) +
+                                     impulses * 0.001 * static_cast<double>(LengthPerImpAbs));
+  return move;
+}
+
+TTestControlsView TestControlsView(const TTestSequenceState& s, bool Approaching, std::int32_t TestMode, bool Blink) {
+  TTestControlsView v;
+  const bool operatorTest = !s.PCStartedTest;
+  const bool vrTest = s.TestRunning && TestMode == tmControlVRVA;
+  v.StartEnabled = !s.TestRunning || (s.TestPaused && operatorTest && !s.RecordingDriveBack);
+  v.PauseEnabled = s.TestRunning && !s.TestPaused && operatorTest;
+  v.StopEnabled = s.TestRunning && s.TestPaused && operatorTest;
+  v.TestSetupVisible = operatorTest;
+  v.YieldButtonVisible = vrTest && s.StressPhase && !s.TestPaused && operatorTest;
+  v.RecordButtonVisible = s.RecordingDriveBack;
+  v.PauseLamp = s.TestPaused && Blink;
+  v.StartLamp = s.TestRunning && Approaching && Blink;
+  v.YieldLamp = vrTest && (Blink || !s.StressPhase);
+  return v;
+}
+
+std::string RecordButtonCaption(std::int32_t ForceExitCountdown) {
+  return "Rückfahrt aufzeichnen Stop(" + std::to_string(ForceExitCountdown / 10) + ")";
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The test sequence: start, yield point, pause and continue, the end on a
+// force or path limit or a fracture, the force-exit countdown, the drive
+// back and its recording, and the command-word states the PC follows.
+
+#include <cstdint>
+#include <string>
+
+#include "app/machine/MachineTypes.h"
+
+// After the force end limit the test ends within this many ticks ...
+inline constexpr std::int32_t ForceExitTicks = 900;
+// ... or as soon as the force falls below this [kN] (while no drive back
+// is recorded).
+inline constexpr float ForceExitReleaseForce = 25.0f;
+// After the yield point a force below this [kN] counts towards a fracture ...
+inline constexpr float FractureForce = 4.0f;
+// ... which ends the test on the tick after this many in a row.
+inline constexpr std::int32_t FractureTicksCounted = 4;
+// Ticks during which registers 1 and 2 keep the values of a test's end: a
+// path exit or fracture, a force exit.
+inline constexpr std::int32_t EndFreezeTicks = 100;
+inline constexpr std::int32_t ForceExitFreezeTicks = 300;
+// The drive back ends this far beyond the start position [mm] and comes
+// back by as much.
+inline constexpr float DriveBackOvershoot = 1.0f;
+
+// The command-word values that the sequence writes.
+inline constexpr std::uint32_t EndedWord = 32;              // test ended
+inline constexpr std::uint32_t RecordingDriveBackWord = 2048;  // running alone: the PC goes on recording
+
+struct TTestSequenceState {
+  bool TestRunning = false;
+  bool TestPaused = false;
+  bool StressPhase = false;          // the yield point has not been reached yet
+  bool RecordingDriveBack = false;   // the PC records the drive back
+  bool StartPosStored = false;       // never cleared
+  bool PCStartedTest = false;
+  std::int32_t TestStartImpulses = 0;  // target of the drive back
+  std::int32_t FractureCount = 0;
+  std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
+  std::int32_t EndCountdown = 0;        // 100 ms ticks registers 1 and 2 stay frozen
+  bool AutoZeroPath = false;            // the path is zeroed while the force stays low
+};
+
+// The command word of a running, a paused test (running and paused bits
+// replaced; the 16-bit mask also clears every bit above 15), of the yield
+// mark and of the photo button.
+float RunningCommandWord(float old);
+float PausedCommandWord(float old);
+float EndCommandWord(bool recordingDriveBack);
+float YieldCommandWord(float old);
+float PhotoCommandWord(float old, bool pressed);
+
+// The drive-back setting at a test start: the first test since program
+// start that drives back always stores its start position.
+TDriveBackState DriveBackAtTestStart(TDriveBackState DriveBack, bool StartPosStored);
+
+// What the end check of one tick asks of the machine; its own counters it
+// has written already.
+struct TTestEndActions {
+  // The force end limit was reached for the first time: control off,
+  // register 7 bit 0, the direction bits cleared (the drive stops).
+  bool ForceExitStarts = false;
+  bool StopTest = false;  // path end limit or fracture
+};
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path);
+
+// One tick of the force-exit countdown (only while it runs): true when the
+// test ends now; the countdown then stops (-1), otherwise it counts down.
+bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range);
+
+// The positioning move of a drive back, if any: 1 mm past the start
+// position, against the direction in which the test drove.
+struct TDriveBackMove {
+  bool Moves = false;
+  bool Up = false;
+  float Distance = 0.0f;  // [mm]
+};
+TDriveBackMove DriveBackMove(TDriveBackState DriveBack, TDriveStatus testDirection, std::int32_t TestStartImpulses,
+                             std::int32_t Impulses, float LengthPerImpAbs);
+
+// The test page's buttons and lamps for a state.
+struct TTestControlsView {
+  bool StartEnabled = false;
+  bool PauseEnabled = false;
+  bool StopEnabled = false;
+  bool TestSetupVisible = false;
+  bool YieldButtonVisible = false;
+  bool RecordButtonVisible = false;
+  bool PauseLamp = false;
+  bool StartLamp = false;
+  bool YieldLamp = false;
+};
+TTestControlsView TestControlsView(const TTestSequenceState& s, bool Approaching, std::int32_t TestMode, bool Blink);
+// The drive-back recording button's caption, with the seconds left.
+std::string RecordButtonCaption(std::int32_t ForceExitCountdown);

@@ -1,0 +1,92 @@
+// The program as its entry starts it, with its screen, plus one seam on its
+// input for what the tests cannot reach by pointer:
+//   closingtest  settings and test parameters of a closing stress-rate test
+//                against the simulator's soft specimen (TestSequenceOnScreenTest)
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "platform/GLibEventLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "widgets/numkeypad2.h"
+
+namespace {
+
+// What the settings and the test-data pages would hold: 1 % of speed is
+// 0.1 mm/s, 1 mm of stretch 1 kN, and at S0 = 200 mm² 1 % gives a stress
+// rate of 0.5 N/mm² per second.
+void SetUpClosingTest(TForm_Main& f) {
+  f.Edit_F_Fac->SetValue(0.005);
+  f.Edit_PistonAreaRelation->SetValue(1.0);
+  f.Edit_PumpSpeedMax->SetValue(100.0);
+  f.Edit_MaximumForce->SetValue(120.0);
+  f.Edit_MinimumSpeedUp->SetValue(2.0);
+  f.Edit_RampDriveLengthUp->SetValue(0.1);
+  f.Edit_RampDriveLengthDown->SetValue(0.1);
+  f.Edit_SlowDriveLength->SetValue(1.0);
+  f.Edit_PositioningSpeed->SetValue(10.0);
+  f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
+  f.CheckBox_ToolDirection->SetChecked(true);  // closing drives down and stretches the specimen
+  f.CheckBox_CrossHead->SetChecked(false);
+  f.LengthPerImp = 5.0f;
+  f.Edit_Ctrl_VR_Kp->SetValue(2.0);
+  f.Edit_Ctrl_VR_Tn->SetValue(1.0);
+  f.Edit_Ctrl_VR_Tv->SetValue(0.0);
+  f.Edit_Ctrl_VR_ApFak->SetValue(2.0);
+  f.Edit_Ctrl_VK_Kp->SetValue(0.5);
+  f.Edit_Ctrl_VK_Tn->SetValue(1.0);
+  f.Edit_Ctrl_VK_Tv->SetValue(0.0);
+  f.Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
+  TTestParameter& p = f.TestParam;
+  p.L0 = 100.0f;
+  p.S0 = 200.0f;
+  p.VRSetpoint = 10.0f;
+  p.VKSetpoint = 120.0f;
+  p.TestMode = tmControlVRVA;
+  p.SetF0 = true;
+  p.ExitBruch = true;
+  p.DriveBack = dbsYes;
+  p.StartDriveMode = tdmClose;
+  p.DriveBackSpeed = 30.0f;
+  f.ZeroDisplacement();
+}
+
+}  // namespace
+
+int main() {
+  TGLibEventLoop loop;
+  TApplication application(loop);
+  application.SetTitle("kolvanta");
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  const std::string programFile(self, length > 0 ? static_cast<std::size_t>(length) : 0);
+  TScreen screen(application);
+
+  auto* form = new TForm_Main(&application, RealProgramEnvironment(programFile));
+  application.SetMainForm(form);
+  screen.Attach(*form);
+  form->Show();
+  auto* numKeypad = new TForm_NumKeypad(&application);
+  form->Form_NumKeyPad = numKeypad;
+  screen.Attach(*numKeypad);
+
+  std::string pending;
+  loop.WatchReadable(STDIN_FILENO, [&] {
+    char buf[64];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+      application.Terminate();
+      return;
+    }
+    pending.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
+      if (pending.substr(0, eol) == "closingtest") SetUpClosingTest(*form);
+    }
+  });
+  application.Run();
+  return 0;
+}

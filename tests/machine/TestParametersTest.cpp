@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "app/machine/TestParameters.h"
+
+namespace {
+
+TEST(TestParameterRecord, IsPackedInItsFixedOrder) {
+  EXPECT_EQ(sizeof(TTestParameter), 50u);
+  EXPECT_EQ(offsetof(TTestParameter, Exits), 20u);
+  EXPECT_EQ(offsetof(TTestParameter, ExitBruch), 34u);
+  EXPECT_EQ(offsetof(TTestParameter, RecordDriveBack), 43u);
+}
+
+// ------------------------------------------------------- reading rules
+
+struct TItemCase {
+  std::int32_t stored;
+  int item;
+};
+
+class TestModeItems : public ::testing::TestWithParam<TItemCase> {};
+
+TEST_P(TestModeItems, RemainderModuloThreeAndNoItemForARejectedOne) {
+  EXPECT_EQ(TestModeItem(GetParam().stored), GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TestModeItems,
+                         ::testing::Values(TItemCase{0, 0}, TItemCase{1, 1}, TItemCase{2, 2}, TItemCase{4, 1},
+                                           TItemCase{5, 2}, TItemCase{INT_MAX, 1}, TItemCase{-1, -1},
+                                           TItemCase{-2, -1}, TItemCase{-3, 0}, TItemCase{-4, -1},
+                                           TItemCase{-5, -1}, TItemCase{INT_MIN, -1}));
+
+class DriveEnumerations : public ::testing::TestWithParam<TItemCase> {};
+
+TEST_P(DriveEnumerations, OutsideTheItemsIsTakenAsZero) {
+  EXPECT_EQ(DriveEnumerationAsRead(GetParam().stored), GetParam().item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DriveEnumerations,
+                         ::testing::Values(TItemCase{-1, -1}, TItemCase{0, 0}, TItemCase{1, 1}, TItemCase{2, 2},
+                                           TItemCase{3, 0}, TItemCase{-2, 0}, TItemCase{INT_MAX, 0},
+                                           TItemCase{INT_MIN, 0}));
+
+// ---------------------------------------------------------- to the pages
+
+TEST(PageValuesFromTestParams, EndLimitBoxesTickOnAnyNonZeroValue) {
+  TTestParameter p;
+  p.ExitF = -5.0f;
+  p.Exits = 0.0f;
+  const TTestDataPageValues v = PageValuesFromTestParams(p, 0.0f);
+  EXPECT_TRUE(v.ExitFChecked);
+  EXPECT_EQ(v.ExitF, -5.0);
+  EXPECT_FALSE(v.ExitsChecked);
+  EXPECT_EQ(v.Exits, 0.0);
+}
+
+struct TToPagesCase {
+  const char* name;
+  std::int32_t testMode;
+  std::int32_t driveBack;
+  std::int32_t startDrive;
+  std::uint16_t crossHead;
+  // expected
+  int modeItem;
+  bool vrLabel;
+  int driveBackItem;
+  bool speedLabel;
+  int startItem;
+  bool crossHeadTicked;
+};
+
+void PrintTo(const TToPagesCase& c, std::ostream* os) { *os << c.name; }
+
+class PagesFromRecord : public ::testing::TestWithParam<TToPagesCase> {};
+
+TEST_P(PagesFromRecord, SelectionsAndEnabledLabels) {
+  const TToPagesCase& c = GetParam();
+  TTestParameter p;
+  p.TestMode = static_cast<TTestMode>(c.testMode);
+  p.DriveBack = static_cast<TDriveBackState>(c.driveBack);
+  p.StartDriveMode = static_cast<TTestDriveMode>(c.startDrive);
+  p.HasCrossHead = c.crossHead;
+  const TTestDataPageValues v = PageValuesFromTestParams(p, 0.0f);
+  EXPECT_EQ(v.ControlModeItem, c.modeItem);
+  EXPECT_EQ(v.VRLabelEnabled, c.vrLabel);
+  EXPECT_EQ(v.DriveBackItem, c.driveBackItem);
+  EXPECT_EQ(v.DriveBackSpeedLabelEnabled, c.speedLabel);
+  EXPECT_EQ(v.StartDriveItem, c.startItem);
+  EXPECT_EQ(v.HasCrossHead, c.crossHeadTicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagesFromRecord,
+    ::testing::Values(TToPagesCase{"AllFirstItems", 0, 0, 0, 0, 0, true, 0, false, 0, false},
+                      TToPagesCase{"StrainRateDrivingBack", 1, 2, 1, 1, 1, false, 2, true, 1, true},
+                      // the record keeps 4; the pages show item 1
+                      TToPagesCase{"TestModeFourShowsStrain", 4, 1, 2, 0, 1, false, 1, true, 2, false},
+                      TToPagesCase{"NegativeTestModeSelectsNoItem", -2, 0, 0, 0, -1, false, 0, false, 0, false},
+                      TToPagesCase{"DriveValuesOutOfRangeShowTheFirstItem", 0, 7, -9, 0, 0, true, 0, false, 0, false},
+                      TToPagesCase{"NoSelectionStays", 2, -1, -1, 0, 2, false, -1, true, -1, false},
+                      TToPagesCase{"CrossHead256IsUnticked", 0, 0, 0, 256, 0, true, 0, false, 0, false},
+                      TToPagesCase{"CrossHead257IsTicked", 0, 0, 0, 257, 0, true, 0, false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -------------------------------------------------------- from the pages
+
+TEST(TestParamsFromPageValues, UntickedEndLimitsGiveZeroAndValuesBecomeSingles) {
+  TTestDataPageValues v;
+  v.L0 = 50.12345;
+  v.S0 = 0.1;
+  v.ExitFChecked = false;
+  v.ExitF = 80.0;
+  v.ExitsChecked = true;
+  v.Exits = 12.5;
+  v.ControlModeItem = -1;
+  v.DriveBackItem = 2;
+  v.StartDriveItem = 1;
+  v.HasCrossHead = true;
+  v.FLimitSetup = 2.5;
+  v.Sets0Value = 0.3;
+  TTestParameter p;
+  float fLimitSetup = 0.0f;
+  TestParamsFromPageValues(v, p, fLimitSetup);
+  EXPECT_EQ(p.L0, 50.12345f);
+  EXPECT_EQ(p.S0, 0.1f);
+  EXPECT_EQ(p.ExitF, 0.0f);
+  EXPECT_EQ(p.Exits, 12.5f);
+  EXPECT_EQ(p.TestMode, -1);
+  EXPECT_EQ(p.DriveBack, dbsYes);
+  EXPECT_EQ(p.StartDriveMode, tdmClose);
+  EXPECT_EQ(p.HasCrossHead, 1);
+  EXPECT_EQ(p.SetS0Range, 0.3f);
+  EXPECT_EQ(fLimitSetup, 2.5f);
+}
+
+TEST(TestParamsFromPageValues, ConfirmingThePagesStoresWhatTheyShow) {
+  TTestParameter p;
+  p.L0 = 80.0f;
+  p.S0 = 78.5f;
+  p.VRSetpoint = 10.0f;
+  p.VKSetpoint = 2.5f;
+  p.ExitF = 150.0f;
+  p.Exits = 40.0f;
+  p.TestMode = static_cast<TTestMode>(4);
+  p.SetF0 = true;
+  p.Sets0 = true;
+  p.SetS0Range = 0.5f;
+  p.ExitBruch = true;
+  p.DriveBack = dbsYes;
+  p.StartDriveMode = tdmOpen;
+  p.RecordDriveBack = true;
+  p.DriveBackSpeed = 37.6f;
+  p.HasCrossHead = 256;
+  TTestParameter back;
+  float fLimitSetup = 0.0f;
+  TestParamsFromPageValues(PageValuesFromTestParams(p, 3.5f), back, fLimitSetup);
+  TTestParameter expected = p;
+  expected.TestMode = tmControlVK;  // 4 shown as item 1
+  expected.HasCrossHead = 0;        // 256 shown unticked
+  EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+  EXPECT_EQ(fLimitSetup, 3.5f);
+}
+
+// ---------------------------------------------------------- pad targets
+
+TEST(PadTargetForTab, EachNumericTabHasItsEditTheOthersNone) {
+  EXPECT_EQ(PadTargetForTab("Fahren"), ptDriveBackSpeed);
+  EXPECT_EQ(PadTargetForTab("Regelung"), ptVRSetpoint);
+  EXPECT_EQ(PadTargetForTab("Ende"), ptExitF);
+  EXPECT_EQ(PadTargetForTab("Nullsetzen"), ptSets0);
+  EXPECT_EQ(PadTargetForTab("Probe"), ptL0);
+  for (const char* tab : {"CAM-Strg", "CAM-Mess", "Speichern", "Laden"}) EXPECT_EQ(PadTargetForTab(tab), ptNone) << tab;
+}
+
+}  // namespace
