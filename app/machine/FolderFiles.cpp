@@ -10,7 +10,7 @@ TFolderFileVerdict CheckFolderFile(const std::string& folder, const std::string&
       name == "..") {
     verdict.Check = TFolderFileCheck::Refused;
     verdict.Message = "Der Dateiname \"" + name + "\" verweist aus dem Ordner \"" + folder +
-                      "\" hinaus und wird nicht benutzt. Bitte eine Datei des Ordners w\xC3\xA4hlen.";
+                      "\" hinaus und wird nicht benutzt. Bitte eine Datei des Ordners wählen.";
     return verdict;
   }
   verdict.Path = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -19,8 +19,8 @@ TFolderFileVerdict CheckFolderFile(const std::string& folder, const std::string&
   if (error || status.type() == std::filesystem::file_type::not_found) return verdict;
   if (status.type() != std::filesystem::file_type::regular) {
     verdict.Check = TFolderFileCheck::Refused;
-    verdict.Message = "\"" + name + "\" ist keine gew\xC3\xB6hnliche Datei und wird nicht benutzt. " +
-                      "Bitte eine andere Datei w\xC3\xA4hlen.";
+    verdict.Message = "\"" + name + "\" ist keine gewöhnliche Datei und wird nicht benutzt. " +
+                      "Bitte eine andere Datei wählen.";
     return verdict;
   }
   verdict.Check = TFolderFileCheck::Usable;

@@ -10,6 +10,11 @@
 enum TMainPage : std::int32_t { pgDiagnosis, pgPassword, pgSettings, pgTest, pgTestSetup };
 inline constexpr int kMainPageCount = 5;
 
+// Once the password has been accepted, the settings stay open until the end.
+struct TPagesState {
+  bool SettingsUnlocked = false;
+};
+
 struct TPageTabs {
   std::array<bool, kMainPageCount> TabVisible{};
   std::int32_t ActivePage = pgTest;
