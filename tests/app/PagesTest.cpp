@@ -225,3 +225,33 @@ TEST_F(Pages, CameraControlsMarkTheStateChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of what these pages put on the screen, kept beside the test for a look.
+void SavePicture(TForm_Main& f, const std::string& name) {
+  TBitmap bitmap(f.ClientWidth(), f.ClientHeight());
+  f.PaintForm(bitmap.Canvas());
+  bitmap.SaveToFile(std::string(KX_ARTEFACT_DIR) + "/" + name + ".png");
+}
+
+TEST_F(Pages, PicturesOfThePasswordPageAndTheFactoryButton) {
+  SetPassword(4711);
+  f_.Button_SetupClick(f_.Button_Setup);
+  pad_->KeyPressed('1');
+  pad_->KeyPressed('2');
+  SavePicture(f_, "kx_password_page");
+
+  std::ofstream(w_.ProgramFolder() / "test" / "_steel.tst") << "";
+  std::ofstream(w_.ProgramFolder() / "test" / "probe.tst") << "";
+  f_.FileListBox_Speichern->UpdateFileList();
+  f_.Button_CancelClick(f_.Button_Cancel);
+  f_.Button_TestSetupClick(f_.Button_TestSetup);
+  f_.PageControl_Versuchsdaten->SetActivePage(f_.TabSheet_VD_Speichern);
+  f_.FileListBox_Speichern->SetItemIndex(0);
+  f_.FileListBox_SpeichernClick(f_.FileListBox_Speichern);
+  SavePicture(f_, "kx_factory_button");
+  EXPECT_TRUE(f_.Button_Werksdatei->Visible());
+}
+
+}  // namespace

@@ -165,3 +165,20 @@ TEST_F(StartUpMerge, AnUnreadableKxIniMayBeSavedOnceLadenHasReadIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUpMerge, PictureOfTheLogOverTheWindow) {
+  WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=1\n");
+  WriteFile(Dir() / "update_kx.ini", "[Force]\nF_Fac=2\n[Security]\nPassword=4711\n");
+  auto f = StartAgain();
+  TBitmap bitmap(f->ClientWidth(), f->ClientHeight());
+  f->PaintForm(bitmap.Canvas());
+  bitmap.SaveToFile(std::string(KX_ARTEFACT_DIR) + "/kx_merge_log.png");
+  // The log covers the client area beside the right-aligned drive panel.
+  EXPECT_EQ(f->Memo_Log->Left(), 0);
+  EXPECT_EQ(f->Memo_Log->Width(), f->ClientWidth() - f->Panel_Control->Width());
+  EXPECT_EQ(f->Memo_Log->Height(), f->ClientHeight());
+}
+
+}  // namespace
