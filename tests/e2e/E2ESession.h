@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/KxProcess.h"
@@ -26,6 +27,11 @@ class TE2ESession {
   // Empty, with the reason in whyNot, when the sandbox is not possible here.
   static std::unique_ptr<TE2ESession> Start(const std::vector<std::string>& command, const std::string& display,
                                             bool pipeStdin, std::string& whyNot);
+  // The same, with files (name, content) put into the working directory
+  // before the program starts.
+  static std::unique_ptr<TE2ESession> Start(const std::vector<std::string>& command, const std::string& display,
+                                            bool pipeStdin, std::string& whyNot,
+                                            const std::vector<std::pair<std::string, std::string>>& files);
   ~TE2ESession();
 
   TSimRunner& Sim() { return *sim_; }
