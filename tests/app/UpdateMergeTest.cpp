@@ -10,7 +10,8 @@
 #include "app/window/main_Controls.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 

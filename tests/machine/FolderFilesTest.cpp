@@ -6,7 +6,8 @@
 #include <string>
 
 #include "app/machine/FolderFiles.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 

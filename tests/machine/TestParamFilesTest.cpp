@@ -9,7 +9,8 @@
 #include "app/machine/TestParamFiles.h"
 #include "platform/FileSearch.h"
 #include "platform/IniFile.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "app/machine/UpdateMerge.h"
 #include "platform/PasswordHash.h"
-#include "tests/utilities/TempFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 
