@@ -232,7 +232,10 @@ TEST(HidePasswords, OnlyPlainValuesOfSecurityPasswordChangeInPlace) {
   // The other section's key and a 0 stay; the plain one keeps its spelling before "=".
   EXPECT_EQ(after.rfind("\xEF\xBB\xBF; kept\r\n[Other]\r\nPassword=5\r\n[Security]\r\n  Password =$", 0), 0u) << after;
   EXPECT_NE(after.find("\r\nPassword=0\r\nUser=1\r\n"), std::string::npos);
-  EXPECT_EQ(after.find("77"), std::string::npos);
+  // The stored form, not the number: it still unlocks with 77.
+  const std::size_t at = after.find("  Password =") + 12;
+  const std::string stored = after.substr(at, after.find('\r', at) - at);
+  EXPECT_TRUE(PasswordHashing::Matches(stored, 77)) << stored;
 }
 
 TEST(HidePasswords, CleanOrMissingFileIsLeftAlone) {
