@@ -21,12 +21,14 @@
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveState.h"
+#include "app/machine/FileListTouch.h"
 #include "app/machine/ForceLimits.h"
 #include "app/machine/HandWheel.h"
 #include "app/machine/LinkSupervision.h"
 #include "app/machine/MachineTypes.h"
 #include "app/machine/Measurement.h"
 #include "app/machine/NetworkSetup.h"
+#include "app/machine/Pages.h"
 #include "app/machine/Positioning.h"
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RegisterTable.h"
@@ -80,7 +82,9 @@ class TForm_Main : public TForm,
                    public TNetworkSetupState,
                    public TControlState,
                    public TTestParameterState,
-                   public TTestSequenceState {
+                   public TTestSequenceState,
+                   public TPagesState,
+                   public TFileListTouchState {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -142,6 +146,14 @@ class TForm_Main : public TForm,
   // Merges updateFile into iniFile; true when a merge took place (its log
   // is then in Memo_Log).
   bool UpdateIniFile(const std::string& iniFile, const std::string& updateFile);
+  // The self test's factory copy: true when "default.ini" exists afterwards.
+  bool EnsureDefaultIni();
+  // After a merge whose update file got its kept name: "default.ini" retired.
+  void RetireFactorySettingsAfterMerge();
+  // What went wrong in the merge, reported once start-up has run to its end.
+  void ReportUpdateMergeErrors();
+  std::vector<std::string> UpdateMergeErrors;
+  bool UpdateFileKept = false;
 
   // ======================================================================
   // Main loop (main_MainLoop.cpp)
@@ -335,6 +347,15 @@ class TForm_Main : public TForm,
   void Button_SpeichernBestClick(TObject* Sender);
   void Timer_VersuchSpeichernTimer(TObject* Sender);
   void Timer_VersuchSpeichernStartTimer(TObject* Sender);
+  void SaveTestParams(const std::string& FileName);
+  void LoadTestParams(const std::string& FileName);
+  TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
+  // The file the shown confirm or factory button is for: fixed at the tap,
+  // so a later drag never changes what the button writes.
+  std::string SaveTarget;
+  // Set by loading a file; the test parameters' own until their struct comes.
+  bool TestParamsValid = false;
+  bool TestParamsFromPC = false;
 
   // ======================================================================
   // Pages and password lock (main_Pages.cpp)
@@ -375,6 +396,9 @@ class TForm_Main : public TForm,
 
   // Copies of settings that act after a load.
   std::string PasswordHash;
+  // Start-up found a "kx.ini" it could not read: "Speicher" must not
+  // overwrite it with the values of the pages until a load succeeded.
+  bool SettingsFileUnreadable = false;
 
   // PC and camera link (its struct comes with the PC link).
   bool PCPresent = false;

@@ -1,21 +1,130 @@
-// Pages and password lock: to be built; the layout binds these handlers already.
-#include "app/window/main.h"
+// Pages and the password lock: the buttons that move between the normal
+// view, the password entry, the settings and the test set-up, and the small
+// handlers that only mark the display for a refresh.
+#include <exception>
 
-void TForm_Main::Button_SetupClick(TObject*) {}
-void TForm_Main::Button_SetupReadyClick(TObject*) {}
-void TForm_Main::Button_CancelClick(TObject*) {}
-void TForm_Main::TabSheet_ConfigPasswordEnter(TObject*) {}
-void TForm_Main::PasswordEntered(TObject*) {}
-void TForm_Main::Button_TestSetupClick(TObject*) {}
-void TForm_Main::Button_TestSetupOKClick(TObject*) {}
-void TForm_Main::Button_WerksdateiClick(TObject*) {}
-void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) {}
-void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) {}
-void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) {}
-void TForm_Main::ScrollBar_borderyChange(TObject*) {}
+#include "app/machine/Pages.h"
+#include "app/window/main.h"
+#include "app/window/main_Controls.h"
+#include "widgets/numkeypad2.h"
+
+namespace {
+
+TPageTabs ReadTabs(const TPageControl& pages) {
+  TPageTabs tabs;
+  for (int i = 0; i < kMainPageCount && i < pages.PageCount(); ++i) tabs.TabVisible[i] = pages.Pages(i)->TabVisible();
+  tabs.ActivePage = pages.ActivePageIndex();
+  return tabs;
+}
+
+// Tabs that appear first, then the page, then the tabs that go: the shown
+// page never loses its tab on the way.
+void ApplyTabs(TPageControl& pages, const TPageTabs& tabs) {
+  for (int i = 0; i < kMainPageCount && i < pages.PageCount(); ++i) {
+    if (tabs.TabVisible[i]) pages.Pages(i)->SetTabVisible(true);
+  }
+  pages.SetActivePageIndex(tabs.ActivePage);
+  for (int i = 0; i < kMainPageCount && i < pages.PageCount(); ++i) {
+    if (!tabs.TabVisible[i]) pages.Pages(i)->SetTabVisible(false);
+  }
+}
+
+}  // namespace
+
+void TForm_Main::Button_SetupClick(TObject*) {
+  ApplyTabs(*PageControl1, PasswordPageTabs(ReadTabs(*PageControl1)));
+  if (Form_NumKeyPad != nullptr) {
+    Form_NumKeyPad->TargetForm = this;
+    Form_NumKeyPad->SetLeft(1);
+    Form_NumKeyPad->SetTop(1);
+  }
+  Edit_Passwort->SetFocus();  // entering the page points the pad's Ret at PasswordEntered
+  if (Form_NumKeyPad != nullptr) Form_NumKeyPad->Show();
+  std::exception_ptr failure;
+  try {
+    Edit_Passwort->SetText("");
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!SettingsPasswordSet() || SettingsUnlocked) PasswordEntered(this);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TForm_Main::TabSheet_ConfigPasswordEnter(TObject*) {
+  if (Form_NumKeyPad == nullptr) return;
+  std::weak_ptr<const bool> live = HandlersLive();
+  Form_NumKeyPad->OnKeyEnter = [this, live](TObject* Sender) {
+    const auto alive = live.lock();
+    if (alive && *alive) PasswordEntered(Sender);
+  };
+}
+
+void TForm_Main::PasswordEntered(TObject*) {
+  // The hash is asked only when it decides.
+  const bool set = SettingsPasswordSet();
+  const bool matches = set && !SettingsUnlocked && SettingsPasswordMatches(Edit_Passwort->Value());
+  if (!SettingsMayOpen(matches, set, SettingsUnlocked)) return;
+  SettingsUnlocked = true;
+  if (Button_Werksdatei->Visible()) {
+    // A factory file waits for its release: back to the test set-up.
+    Button_Werksdatei->Hide();
+    Button_TestSetupClick(this);
+    return;
+  }
+  StateChanged = true;
+  if (Form_NumKeyPad != nullptr) {
+    Form_NumKeyPad->Show();
+    Form_NumKeyPad->OnKeyEnter = nullptr;
+  }
+  ApplyTabs(*PageControl1, SettingsPageTabs(ReadTabs(*PageControl1)));
+}
+
+void TForm_Main::Button_SetupReadyClick(TObject*) {
+  if (Form_NumKeyPad != nullptr) {
+    Form_NumKeyPad->Hide();
+    Form_NumKeyPad->OnKeyEnter = nullptr;
+  }
+  ApplyTabs(*PageControl1, NormalViewTabs(ReadTabs(*PageControl1)));
+  StateChanged = true;
+}
+
+void TForm_Main::Button_CancelClick(TObject* Sender) { Button_SetupReadyClick(Sender); }
+
+void TForm_Main::Button_TestSetupClick(TObject*) {
+  if (Form_NumKeyPad != nullptr) {
+    Form_NumKeyPad->TargetForm = this;
+    Form_NumKeyPad->SetLeft(1);
+    Form_NumKeyPad->SetTop(1);
+    Form_NumKeyPad->Show();
+    Form_NumKeyPad->OnKeyEnter = nullptr;
+  }
+  Button_TestSetupOK->Show();
+  ApplyTabs(*PageControl1, TestSetupTabs(ReadTabs(*PageControl1)));
+}
+
+void TForm_Main::Button_TestSetupOKClick(TObject*) {
+  if (Form_NumKeyPad != nullptr) {
+    Form_NumKeyPad->Hide();
+    Form_NumKeyPad->OnKeyEnter = nullptr;
+  }
+  Button_TestSetupOK->Hide();
+  ApplyTabs(*PageControl1, TestViewTabs(ReadTabs(*PageControl1)));
+  TestParamsFromGui();
+  StateChanged = true;
+}
+
+void TForm_Main::Button_WerksdateiClick(TObject*) {
+  Timer_VersuchSpeichern->SetEnabled(false);  // the factory button stays while the password is entered
+  Button_TestSetupOKClick(this);
+  Button_SetupClick(this);
+}
+
+void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { StateChanged = true; }
+void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) { StateChanged = true; }
+void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) { StateChanged = true; }
+void TForm_Main::ScrollBar_borderyChange(TObject*) { StateChanged = true; }
 void TForm_Main::FormMouseMove(TObject*, TShiftState, int, int) {}
 void TForm_Main::Label_DriveBackSpeedClick(TObject*) {}
 void TForm_Main::Label_LengthDriveRampUp1Click(TObject*) {}
 void TForm_Main::Panel_FRADClick(TObject*) {}
 void TForm_Main::Panel_LANClick(TObject*) {}
-

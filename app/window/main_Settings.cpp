@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -279,8 +280,18 @@ bool TForm_Main::SettingsPasswordMatches(std::int32_t Entered) const {
   return PasswordHashing::Matches(PasswordHash, Entered);
 }
 
-void TForm_Main::Button_LoadClick(TObject*) { LoadSettings(kSettingsFile); }
+void TForm_Main::Button_LoadClick(TObject*) {
+  LoadSettings(kSettingsFile);
+  SettingsFileUnreadable = false;  // the pages now hold what the file holds
+}
 
-void TForm_Main::Button_SaveClick(TObject*) { SaveSettings(kSettingsFile); }
+void TForm_Main::Button_SaveClick(TObject*) {
+  if (SettingsFileUnreadable) {
+    throw std::runtime_error(
+        "Nicht gespeichert: \"kx.ini\" konnte beim Start nicht gelesen werden und würde mit den Werten dieser "
+        "Seiten überschrieben. Bitte die Datei prüfen und mit \"Laden\" neu laden.");
+  }
+  SaveSettings(kSettingsFile);
+}
 
 void TForm_Main::Button_DefaultClick(TObject*) { LoadSettings(kFactoryFile); }

@@ -9,6 +9,7 @@
 #include "controllers/PIDControler.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ std::string FolderOf(const std::string& programFile) {
   std::string text = folder.string();
   if (text.back() != '/') text += '/';
   return text;
-}
-
-// After an update merge the factory settings of the old version are kept
-// as "last_default.ini"; the self test makes a new "default.ini".
-void SetAsideFactorySettings() {
-  std::error_code ignored;
-  std::filesystem::remove("last_default.ini", ignored);
-  std::filesystem::rename("default.ini", "last_default.ini", ignored);
 }
 
 }  // namespace
@@ -87,7 +80,8 @@ void TForm_Main::FormCreate(TObject*) {
     Memo_Log->SetVisible(UpdateIniFile("kx.ini", "update_kx.ini"));
     if (Memo_Log->Visible()) {
       Memo_Log->SetAlign(alClient);
-      SetAsideFactorySettings();
+      BringToFront(Memo_Log);
+      RetireFactorySettingsAfterMerge();
     }
     StateChanged = true;
     SetLeft(0);
@@ -106,6 +100,9 @@ void TForm_Main::FormCreate(TObject*) {
     // run to its end, so the machine never runs on half-loaded settings.
     try {
       Button_LoadClick(this);
+    } catch (const EIniFileError&) {
+      SettingsFileUnreadable = true;  // an existing file that could not be read
+      loadFailure = std::current_exception();
     } catch (...) {
       loadFailure = std::current_exception();
     }
@@ -118,9 +115,11 @@ void TForm_Main::FormCreate(TObject*) {
     RadioGroup_Auswertung->SetItemIndex(0);
   } catch (...) {
     SetWindowState(wsMaximized);
+    ReportUpdateMergeErrors();
     throw;
   }
   SetWindowState(wsMaximized);
+  ReportUpdateMergeErrors();  // a failed merge stops no start-up
   if (loadFailure) std::rethrow_exception(loadFailure);
 }
 

@@ -1,5 +1,44 @@
-// Update merge: to be built; start-up calls it already.
+// Update merge and the factory copy: "update_kx.ini" merged into "kx.ini"
+// at start-up with its log over the whole window, "default.ini" retired to
+// "last_default.ini" and made afresh by the self test.
+#include <stdexcept>
+
+#include "app/machine/UpdateMerge.h"
 #include "app/window/main.h"
+#include "app/window/main_Controls.h"
 
-bool TForm_Main::UpdateIniFile(const std::string&, const std::string&) { return false; }
+namespace {
+constexpr const char* kSettingsFile = "kx.ini";
+}  // namespace
 
+bool TForm_Main::UpdateIniFile(const std::string& iniFile, const std::string& updateFile) {
+  const TUpdateMergeResult result = MergeUpdateFile(iniFile, updateFile);
+  TStringList& log = Memo_Log->Lines();
+  log.BeginUpdate();
+  for (const std::string& line : result.Log) log.Add(line);
+  log.EndUpdate();
+  UpdateMergeErrors = result.Errors;
+  UpdateFileKept = result.Renamed;
+  return result.Merged;
+}
+
+void TForm_Main::RetireFactorySettingsAfterMerge() {
+  // An update file that kept its name is merged again at the next start:
+  // retiring now would delete the real factory copy then.
+  if (!UpdateFileKept) return;
+  const std::string error = RetireFactorySettings(kFactorySettingsFile, kRetiredFactoryFile);
+  if (error.empty()) return;
+  Memo_Log->Lines().Add("Error: " + error);
+  UpdateMergeErrors.push_back(error);
+}
+
+void TForm_Main::ReportUpdateMergeErrors() {
+  if (UpdateMergeErrors.empty()) return;
+  std::string message = "The update of \"kx.ini\" from \"update_kx.ini\" failed; the keys merged before the failure "
+                        "stay merged.";
+  for (const std::string& error : UpdateMergeErrors) message += "\n" + error;
+  UpdateMergeErrors.clear();
+  ReportFailure(std::make_exception_ptr(std::runtime_error(message)));
+}
+
+bool TForm_Main::EnsureDefaultIni() { return EnsureFactoryCopy(kSettingsFile, kFactorySettingsFile); }

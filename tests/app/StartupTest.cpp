@@ -131,8 +131,7 @@ TEST_F(FactorySettingsAtStartUp, WithoutAnUpdateTheFactorySettingsStay) {
   EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of the version before\n");
 }
 
-// Waits for the update merge (UpdateIniFile), which reports no merge yet.
-TEST_F(FactorySettingsAtStartUp, DISABLED_AfterAnUpdateTheLogCoversTheWindowAndTheFactorySettingsMove) {
+TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactorySettingsMove) {
   seed_.Write("update_kx.ini", "[Force]\nMaxForce=100\n");
   TMainWindowUnderTest w;
   CopySeedTo(w.WorkDir());

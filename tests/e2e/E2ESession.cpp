@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -44,7 +45,8 @@ std::string ExitProbeBinary() { return KX_EXIT_PROBE; }
 
 std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& command, const std::string& display,
                                                 bool pipeStdin, std::string& whyNot,
-                                                const TSimDeviceConfig& device) {
+                                                const TSimDeviceConfig& device,
+                                                const std::vector<std::pair<std::string, std::string>>& files) {
   if (!SandboxAvailable(whyNot)) return nullptr;
   std::unique_ptr<TE2ESession> s(new TE2ESession);
   if (!display.empty()) {
@@ -56,6 +58,7 @@ std::unique_ptr<TE2ESession> TE2ESession::Start(const std::vector<std::string>& 
   }
   s->workFolder_ = std::make_unique<TTempFolder>("kx-e2e");
   s->workDir_ = s->workFolder_->Path();
+  for (const auto& [name, content] : files) std::ofstream(s->workDir_ / name, std::ios::binary) << content;
   s->sim_ = std::make_unique<TSimRunner>(device);
   TKxLaunch launch;
   launch.command = command;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/KxProcess.h"
@@ -26,7 +27,10 @@ class TE2ESession {
   // Empty, with the reason in whyNot, when the sandbox is not possible here.
   static std::unique_ptr<TE2ESession> Start(const std::vector<std::string>& command, const std::string& display,
                                             bool pipeStdin, std::string& whyNot,
-                                            const TSimDeviceConfig& device = {});
+                                            const TSimDeviceConfig& device = {},
+                                            // files (name, content) put into the working directory
+                                            // before the program starts
+                                            const std::vector<std::pair<std::string, std::string>>& files = {});
   ~TE2ESession();
 
   TSimRunner& Sim() { return *sim_; }

@@ -1,0 +1,227 @@
+#include "app/machine/UpdateMerge.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
+
+namespace {
+
+constexpr const char* kPasswordSection = "Security";
+constexpr const char* kPasswordKey = "Password";
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsPasswordKey(std::string_view section, std::string_view key) {
+  return SameName(section, kPasswordSection) && SameName(key, kPasswordKey);
+}
+
+std::string_view Trim(std::string_view text) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value);
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string SystemError(std::string_view what, const std::string& name) {
+  return std::string(what) + " " + Quoted(name) + ": " + std::strerror(errno);
+}
+
+std::string FolderOf(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// The whole content under a temporary name beside the target, then renamed
+// over it: a reader sees the old file or the new one, never a part.
+std::string ReplaceFileContent(const std::string& fileName, const std::string& content) {
+  std::string temp = FolderOf(fileName) + "/." + BaseNameOf(fileName) + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return SystemError("Cannot create a file beside", fileName);
+  struct stat old {};
+  const mode_t mode = ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (std::size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), fileName.c_str()) != 0) {
+    const std::string message = SystemError("Cannot write", fileName);
+    ::unlink(temp.c_str());
+    return message;
+  }
+  return {};
+}
+
+bool ReadFileContent(const std::string& fileName, std::string& content) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return false;
+  content = all.str();
+  return true;
+}
+
+std::string ErrorLine(const std::string& error) { return "Error: " + error; }
+
+}  // namespace
+
+std::string KeptUpdateFileName(const std::string& updateFile) {
+  const std::size_t slash = updateFile.rfind('/');
+  if (slash == std::string::npos) return kKeptNamePrefix + updateFile;
+  return updateFile.substr(0, slash + 1) + kKeptNamePrefix + updateFile.substr(slash + 1);
+}
+
+TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string& updateFile) {
+  TUpdateMergeResult result;
+  if (!FileExists(iniFile) || !FileExists(updateFile)) return result;
+
+  try {
+    result.Log.push_back("Open " + updateFile);
+    const TIniFile update(updateFile);
+    result.Log.push_back("Open " + iniFile);
+    TIniFile settings(iniFile);  // every write reaches the disk at once
+    for (const std::string& section : update.ReadSections()) {
+      result.Log.push_back("Process section " + Quoted(section));
+      for (const std::string& key : update.ReadSection(section)) {
+        // A key given twice is applied twice, both times with its first value.
+        const std::string value = update.ReadString(section, key, "");
+        if (IsPasswordKey(section, key)) {
+          result.Log.push_back("Update " + Quoted(key));
+          const PasswordHashing::TStoredPassword password = PasswordHashing::FromSettingsText(value);
+          settings.WriteString(section, key, password.foundInClear ? password.stored : value);
+        } else {
+          result.Log.push_back("Update " + Quoted(key + "=" + value));
+          settings.WriteString(section, key, value);
+        }
+      }
+    }
+    result.Log.push_back("Update successfull, save changes ");
+    result.Log.push_back("Don\xC2\xB4t turn engine off!!! ");
+  } catch (const std::exception& error) {
+    result.Errors.push_back(error.what());
+    result.Log.push_back(ErrorLine(error.what()));
+  }
+
+  // Also after a failure: the merge is not to be repeated at every start.
+  result.Merged = true;
+  const std::string kept = KeptUpdateFileName(updateFile);
+  if (NameExists(kept)) DeleteFileName(kept);
+  if (std::rename(updateFile.c_str(), kept.c_str()) == 0) {
+    result.Renamed = true;
+    if (std::string error = HidePasswordsInClear(kept); !error.empty()) {
+      result.Errors.push_back(error);
+      result.Log.push_back(ErrorLine(error));
+    }
+  } else {
+    const std::string error = SystemError("Cannot rename", updateFile) + "; remove " + Quoted(updateFile) +
+                              " by hand, or it is merged again at the next start";
+    result.Errors.push_back(error);
+    result.Log.push_back(ErrorLine(error));
+  }
+  return result;
+}
+
+std::string HidePasswordsInClear(const std::string& fileName) {
+  if (!NameExists(fileName)) return {};
+  std::string content;
+  if (!ReadFileContent(fileName, content)) return SystemError("Cannot read", fileName);
+
+  // The same line rules as the INI class: a bracketed name opens a section,
+  // a key line holds a "=" and does not begin with ";".
+  std::string out;
+  out.reserve(content.size());
+  std::string section;
+  bool inSection = false;
+  bool changed = false;
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    std::size_t end = content.find('\n', pos);
+    const bool lastLine = end == std::string::npos;
+    if (lastLine) end = content.size();
+    std::string_view raw(content.data() + pos, end - pos);
+    const bool cr = !raw.empty() && raw.back() == '\r';
+    if (cr) raw.remove_suffix(1);
+    std::string_view body = raw;
+    if (pos == 0 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+
+    std::string line(raw);
+    const std::string_view trimmed = Trim(body);
+    const std::size_t equals = trimmed.find('=');
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+      section = std::string(Trim(trimmed.substr(1, trimmed.size() - 2)));
+      inSection = true;
+    } else if (inSection && !trimmed.empty() && trimmed.front() != ';' && equals != std::string::npos &&
+               IsPasswordKey(section, Trim(trimmed.substr(0, equals)))) {
+      const PasswordHashing::TStoredPassword password =
+          PasswordHashing::FromSettingsText(Unquoted(Trim(trimmed.substr(equals + 1))));
+      if (password.foundInClear) {
+        const std::size_t equalsInRaw = raw.find('=');
+        line = std::string(raw.substr(0, equalsInRaw + 1)) + password.stored;
+        changed = true;
+      }
+    }
+    out += line;
+    if (cr) out += '\r';
+    if (!lastLine) out += '\n';
+    pos = end + 1;
+  }
+  if (!changed) return {};
+  return ReplaceFileContent(fileName, out);
+}
+
+std::string RetireFactorySettings(const std::string& factoryFile, const std::string& retiredFile) {
+  // Without a factory copy the retired one is the only one left: keep it.
+  if (!FileExists(factoryFile)) return {};
+  if (NameExists(retiredFile)) DeleteFileName(retiredFile);
+  if (std::rename(factoryFile.c_str(), retiredFile.c_str()) != 0) {
+    return SystemError("Cannot rename", factoryFile);
+  }
+  return HidePasswordsInClear(retiredFile);
+}
+
+bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& factoryFile) {
+  if (!FileExists(settingsFile)) return false;
+  if (FileExists(factoryFile)) return true;
+  std::string content;
+  if (!ReadFileContent(settingsFile, content)) return false;
+  return ReplaceFileContent(factoryFile, content).empty();
+}

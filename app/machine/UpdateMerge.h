@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The update merge: "update_kx.ini" carries new values for keys of the
+// settings file; at start-up it is merged key by key into "kx.ini", kept as
+// "last_update_kx.ini" so it is applied once, and the factory copy
+// "default.ini" is retired to "last_default.ini" so the self test makes it
+// afresh from the merged settings.
+
+inline constexpr const char* kUpdateSettingsFile = "update_kx.ini";
+inline constexpr const char* kFactorySettingsFile = "default.ini";
+inline constexpr const char* kRetiredFactoryFile = "last_default.ini";
+inline constexpr const char* kKeptNamePrefix = "last_";
+
+struct TUpdateMergeResult {
+  // Both files existed and the merge was carried out (also when it failed
+  // part-way: what was merged stays merged and the log is to be shown).
+  bool Merged = false;
+  // The update file now carries its "last_" name.
+  bool Renamed = false;
+  // The merge log, one line per step; a failure adds its own line.
+  std::vector<std::string> Log;
+  // What went wrong, in order; empty after a clean merge.
+  std::vector<std::string> Errors;
+};
+
+// "last_" in front of the file's name, in the same folder.
+std::string KeptUpdateFileName(const std::string& updateFile);
+
+// Merges updateFile into iniFile as the start-up does. Nothing happens
+// when either file is missing. A plain password under Security/Password is
+// written in its stored form and never shown in the log; after the rename
+// the kept update file holds no plain password either.
+TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string& updateFile);
+
+// Replaces every plain (non-zero integer) Security/Password value of the
+// file by its stored form, each in place: comments, order and repeated keys
+// stay. Returns an error text, empty when the file is clean or was cleaned
+// (a missing file is clean).
+std::string HidePasswordsInClear(const std::string& fileName);
+
+// Retires the factory copy after a merge: only when it exists, the older
+// retired copy is replaced by it, and a plain password in it is hidden.
+// Returns an error text, empty on success or when there was nothing to retire.
+std::string RetireFactorySettings(const std::string& factoryFile, const std::string& retiredFile);
+
+// Makes the factory copy from the settings file when it is missing: true when
+// it exists afterwards. The copy is written under a temporary name and
+// renamed, so a failed copy leaves no half factory file behind.
+bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& factoryFile);
