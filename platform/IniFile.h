@@ -104,4 +104,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 std::optional<double> ParseFloat(std::string_view text);
 std::string FormatFloat(double value);
 std::string FormatInteger(std::int32_t value);
+// Section and key names match without regard to case (ASCII letters only).
+bool SameName(std::string_view a, std::string_view b);
 }  // namespace IniText

@@ -20,15 +20,7 @@ namespace {
 constexpr const char* kPasswordSection = "Security";
 constexpr const char* kPasswordKey = "Password";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+using IniText::SameName;
 
 bool IsPasswordKey(std::string_view section, std::string_view key) {
   return SameName(section, kPasswordSection) && SameName(key, kPasswordKey);
