@@ -1,0 +1,59 @@
+#include "app/machine/Display.h"
+
+#include <cmath>
+
+#include "utilities/DecimalText.h"
+#include "utilities/Rounding.h"
+
+std::string DisplayFixed(double value, int decimals) {
+  std::string text = FloatToFixedText(value, decimals);
+  if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount) {
+  return {frameCount == 0, frameCount >= 1 && frameCount <= 4};
+}
+
+bool SimulationPanelVisible(int simIfFailItem, bool noContact) {
+  return simIfFailItem == 1 || (simIfFailItem == 0 && noContact);
+}
+
+std::string SimulationPanelCaption(bool simulating, std::int32_t simLine, std::size_t simLineCount) {
+  if (!simulating) return "Simulation Start";
+  // An empty replay has no share to show.
+  const std::int64_t percent =
+      simLineCount == 0 ? 0 : static_cast<std::int64_t>(simLine) * 100 / static_cast<std::int64_t>(simLineCount);
+  return "Simulation " + std::to_string(percent) + "%";
+}
+
+std::string RecordDriveBackCaption(std::int32_t forceExitCountdown) {
+  return "R\xC3\xBC" "ckfahrt aufzeichnen Stop(" + std::to_string(forceExitCountdown / 10) + ")";
+}
+
+bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode) {
+  return !testRunning || startDriveMode == tdmManual;
+}
+
+TTestButtons TestButtonStates(bool testRunning, bool testPaused, bool pcStartedTest, bool recordingDriveBack) {
+  TTestButtons b;
+  b.StartEnabled = !testRunning || (testPaused && !pcStartedTest && !recordingDriveBack);
+  b.PauseEnabled = testRunning && !testPaused && !pcStartedTest;
+  b.StopEnabled = testRunning && testPaused && !pcStartedTest;
+  b.TestSetupVisible = !pcStartedTest;
+  return b;
+}
+
+std::optional<THighZone> ForceLimitHighZone(float forceLimit, double gaugeMax, double maximumForceSetting) {
+  if (std::fabs(forceLimit) > 0) {
+    if (gaugeMax == 0) return std::nullopt;
+    const std::int32_t percent = RoundToInt32(100.0 * std::fabs(forceLimit) / gaugeMax);
+    return THighZone{static_cast<std::uint8_t>(percent & 0xFF), TZoneColour::Yellow};
+  }
+  if (static_cast<double>(forceLimit) == maximumForceSetting) return THighZone{95, TZoneColour::Red};
+  return std::nullopt;
+}
+
+std::string ConverterFaultLine(std::uint16_t code) { return ConverterFaultPrefix + std::to_string(code); }
+std::string CameraAddressLine(const std::string& cameraIP) { return "CAM-IP:" + cameraIP; }
+std::string CameraVersionLine(std::uint8_t version) { return "CAM-Ver:" + std::to_string(version); }

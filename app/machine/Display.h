@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/machine/MachineTypes.h"
+#include "app/machine/MessageList.h"
+
+// What the one-second timer keeps between its ticks, and the texts and
+// visibilities it derives for the display.
+struct TDisplayState {
+  bool StateChanged = false;   // the next tick makes a full refresh
+  bool Blink = false;          // toggled every second, read by the status lights
+  std::string CameraIPShown;   // the camera address last announced
+  TMessageList Messages;
+};
+
+// Fixed-point text with a point, no grouping, a minus sign for negative
+// values, and no sign for a value that shows as zero ("0.00", not "-0.00").
+std::string DisplayFixed(double value, int decimals);
+
+// Link supervision by the serial frames of the last second (a measurement
+// record counts twice): none is a missing interface, 1 to 4 a slow one.
+struct TLinkPanels {
+  bool NoContact = false;   // "Schnittstelle fehlt"
+  bool BadContact = false;  // "Schnittstelle langsam"
+};
+TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount);
+
+// The simulation panel: always with setting item 1, with item 0 while the
+// interface is missing.
+bool SimulationPanelVisible(int simIfFailItem, bool noContact);
+// "Simulation <n>%" while replaying, else "Simulation Start".
+std::string SimulationPanelCaption(bool simulating, std::int32_t simLine, std::size_t simLineCount);
+
+// Caption of the drive-back recording button: whole seconds left.
+std::string RecordDriveBackCaption(std::int32_t forceExitCountdown);
+
+// The manual drive controls work outside a test and in a test started with
+// manual drive.
+bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode);
+
+struct TTestButtons {
+  bool StartEnabled = false;
+  bool PauseEnabled = false;
+  bool StopEnabled = false;
+  bool TestSetupVisible = false;  // "Versuchsbedingungen einstellen"
+};
+TTestButtons TestButtonStates(bool testRunning, bool testPaused, bool pcStartedTest, bool recordingDriveBack);
+
+// The gauge's high zone for the force limit: from the limit's share of the
+// gauge (yellow) while a limit is set; from 95 % (red) while force
+// limitation is off; otherwise, or on a gauge without a maximum, unchanged.
+enum class TZoneColour { Yellow, Red };
+struct THighZone {
+  std::uint8_t StartPercent = 0;
+  TZoneColour Colour = TZoneColour::Yellow;
+};
+std::optional<THighZone> ForceLimitHighZone(float forceLimit, double gaugeMax, double maximumForceSetting);
+
+// Lines of the message list.
+std::string ConverterFaultLine(std::uint16_t code);                          // "F/U:<code>"
+std::string CameraAddressLine(const std::string& cameraIP);                  // "CAM-IP:<address>"
+std::string CameraVersionLine(std::uint8_t version);                         // "CAM-Ver:<version>"

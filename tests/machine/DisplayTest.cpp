@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "app/machine/Display.h"
+
+namespace {
+
+struct TFixedCase {
+  double value;
+  int decimals;
+  const char* text;
+};
+
+class FixedTexts : public ::testing::TestWithParam<TFixedCase> {};
+
+TEST_P(FixedTexts, PointNoGroupingAndNoSignOnZero) {
+  const TFixedCase c = GetParam();
+  EXPECT_EQ(DisplayFixed(c.value, c.decimals), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedTexts,
+                         ::testing::Values(TFixedCase{1234567.891, 2, "1234567.89"}, TFixedCase{-12.3456, 3, "-12.346"},
+                                           TFixedCase{0.0, 2, "0.00"}, TFixedCase{-0.0, 2, "0.00"},
+                                           TFixedCase{-0.004, 2, "0.00"}, TFixedCase{-0.005, 3, "-0.005"},
+                                           TFixedCase{2.5, 0, "2"}, TFixedCase{-0.4, 0, "0"},
+                                           TFixedCase{30.0, 1, "30.0"}));
+
+TEST(FixedTexts, IgnoreTheProcessLocale) {
+  const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (german == nullptr) german = std::setlocale(LC_NUMERIC, "de_DE");
+  EXPECT_EQ(DisplayFixed(1234.5, 2), "1234.50");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+struct TFrameCountCase {
+  std::int32_t frames;
+  bool noContact;
+  bool badContact;
+};
+
+class LinkSupervision : public ::testing::TestWithParam<TFrameCountCase> {};
+
+TEST_P(LinkSupervision, JudgesTheFramesOfOneSecond) {
+  const TFrameCountCase c = GetParam();
+  const TLinkPanels panels = LinkPanelsForFrameCount(c.frames);
+  EXPECT_EQ(panels.NoContact, c.noContact) << c.frames;
+  EXPECT_EQ(panels.BadContact, c.badContact) << c.frames;
+}
+
+// Two measurement records alone count 4; three count 6; two and a device
+// information record count 5.
+INSTANTIATE_TEST_SUITE_P(Table, LinkSupervision,
+                         ::testing::Values(TFrameCountCase{0, true, false}, TFrameCountCase{1, false, true},
+                                           TFrameCountCase{4, false, true}, TFrameCountCase{5, false, false},
+                                           TFrameCountCase{6, false, false}, TFrameCountCase{200, false, false}));
+
+TEST(SimulationPanel, AlwaysOrOnlyWithoutHardware) {
+  EXPECT_TRUE(SimulationPanelVisible(1, false));
+  EXPECT_TRUE(SimulationPanelVisible(0, true));
+  EXPECT_FALSE(SimulationPanelVisible(0, false));
+  EXPECT_FALSE(SimulationPanelVisible(2, true));
+  EXPECT_EQ(SimulationPanelCaption(true, 50, 200), "Simulation 25%");
+  EXPECT_EQ(SimulationPanelCaption(true, 199, 200), "Simulation 99%");
+  EXPECT_EQ(SimulationPanelCaption(false, 50, 200), "Simulation Start");
+  EXPECT_EQ(SimulationPanelCaption(true, 0, 0), "Simulation 0%") << "an empty replay must not divide by zero";
+}
+
+TEST(RecordDriveBackCaption, WholeSecondsTruncatedTowardZero) {
+  EXPECT_EQ(RecordDriveBackCaption(899), "R\xC3\xBC" "ckfahrt aufzeichnen Stop(89)");
+  EXPECT_EQ(RecordDriveBackCaption(-1), "R\xC3\xBC" "ckfahrt aufzeichnen Stop(0)");
+}
+
+TEST(ManualDriveControls, EnabledOutsideATestAndInAManualStartTest) {
+  EXPECT_TRUE(ManualDriveControlsEnabled(false, tdmClose));
+  EXPECT_TRUE(ManualDriveControlsEnabled(true, tdmManual));
+  EXPECT_FALSE(ManualDriveControlsEnabled(true, tdmClose));
+  EXPECT_FALSE(ManualDriveControlsEnabled(true, static_cast<TTestDriveMode>(7)));
+}
+
+struct TButtonCase {
+  const char* name;
+  bool running, paused, byPC, recordingDriveBack;
+  bool start, pause, stop, setup;
+};
+
+class TestButtons : public ::testing::TestWithParam<TButtonCase> {};
+
+TEST_P(TestButtons, FollowTheTestAndWhoStartedIt) {
+  const TButtonCase c = GetParam();
+  const TTestButtons b = TestButtonStates(c.running, c.paused, c.byPC, c.recordingDriveBack);
+  EXPECT_EQ(b.StartEnabled, c.start);
+  EXPECT_EQ(b.PauseEnabled, c.pause);
+  EXPECT_EQ(b.StopEnabled, c.stop);
+  EXPECT_EQ(b.TestSetupVisible, c.setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestButtons,
+    ::testing::Values(TButtonCase{"NoTest", false, false, false, false, true, false, false, true},
+                      TButtonCase{"Running", true, false, false, false, false, true, false, true},
+                      TButtonCase{"Paused", true, true, false, false, true, false, true, true},
+                      TButtonCase{"PausedWhileRecordingDriveBack", true, true, false, true, false, false, true, true},
+                      TButtonCase{"RunningByPC", true, false, true, false, false, false, false, false},
+                      TButtonCase{"PausedByPC", true, true, true, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GaugeHighZone, FromTheLimitsShareYellowOrRedAt95WhenLimitationIsOff) {
+  const auto limit = ForceLimitHighZone(30.0f, 120.0, 100.0);
+  ASSERT_TRUE(limit);
+  EXPECT_EQ(limit->StartPercent, 25);
+  EXPECT_EQ(limit->Colour, TZoneColour::Yellow);
+  const auto negative = ForceLimitHighZone(-30.0f, 120.0, 100.0);
+  ASSERT_TRUE(negative);
+  EXPECT_EQ(negative->StartPercent, 25);
+  EXPECT_EQ(ForceLimitHighZone(3.0f, 120.0, 100.0)->StartPercent, 2) << "2.5 rounds to the even neighbour";
+  EXPECT_EQ(ForceLimitHighZone(300.0f, 100.0, 100.0)->StartPercent, 300 & 0xFF) << "the low 8 bits are passed";
+  const auto off = ForceLimitHighZone(0.0f, 120.0, 0.0);
+  ASSERT_TRUE(off);
+  EXPECT_EQ(off->StartPercent, 95);
+  EXPECT_EQ(off->Colour, TZoneColour::Red);
+  EXPECT_FALSE(ForceLimitHighZone(0.0f, 120.0, 100.0)) << "no limit but a maximum: the zone stays";
+}
+
+TEST(GaugeHighZone, AGaugeWithoutMaximumLeavesTheZone) {
+  EXPECT_FALSE(ForceLimitHighZone(30.0f, 0.0, 100.0));
+  EXPECT_EQ(ForceLimitHighZone(1.0e30f, 1.0, 100.0)->StartPercent, 0xFF) << "a huge share saturates, no overflow";
+}
+
+TEST(MessageLines, SaysWhatHappenedInTheSystemsWords) {
+  EXPECT_EQ(ConverterFaultLine(17), "F/U:17");
+  EXPECT_EQ(CameraAddressLine("192.168.178.20"), "CAM-IP:192.168.178.20");
+  EXPECT_EQ(CameraAddressLine(""), "CAM-IP:");
+  EXPECT_EQ(CameraVersionLine(255), "CAM-Ver:255");
+}
+
+TEST(MessageList, InsertsAtTheTopAndAppendsAtTheEnd) {
+  TMessageList list;
+  list.Append("Prog-Ver:1");
+  list.Append("IP:127.0.0.1/24");
+  list.Insert("F/U:3");
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"F/U:3", "Prog-Ver:1", "IP:127.0.0.1/24"}));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(MessageList, KeepsAThousandLinesDroppingTheOldestAdded) {
+  TMessageList list;
+  for (int k = 0; k < 1000; ++k) list.Append("CAM-IP:" + std::to_string(k));
+  list.Insert("top");
+  EXPECT_EQ(list.Count(), 1000u);
+  const auto lines = list.Lines();
+  EXPECT_EQ(lines.front(), "top");
+  EXPECT_EQ(lines[1], "CAM-IP:1") << "line 0 was added longest ago";
+  EXPECT_EQ(lines.back(), "CAM-IP:999");
+}
+
+TEST(MessageList, NeverDropsTheNewestConverterLine) {
+  TMessageList list;
+  list.Insert("F/U:1");
+  list.Insert("F/U:2");  // the newest fault: it stays whatever comes after
+  for (int k = 0; k < 1500; ++k) list.Append("CAM-Ver:" + std::to_string(k));
+  const auto lines = list.Lines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.front(), "F/U:2");
+  EXPECT_EQ(lines[1], "CAM-Ver:501");
+  EXPECT_EQ(lines.back(), "CAM-Ver:1499");
+  list.Insert("F/U:3");
+  EXPECT_EQ(list.Lines().front(), "F/U:3");
+  EXPECT_EQ(list.Lines()[1], "CAM-Ver:501") << "F/U:2, no longer the newest fault, was added longest ago";
+}
+
+}  // namespace
