@@ -82,6 +82,7 @@ void TCustomZIMP_UDP::ReceiveData(const std::string& Host, std::uint16_t SourceP
                                   int Size) {
   if (SourcePort != port_) return;
   lastHost_ = Host;
+  lastArrivalInterface_ = netCom_->LastArrivalInterface();
   GuardedReceive([&] { receiver_.Receive(Data, static_cast<std::size_t>(Size)); });
 }
 

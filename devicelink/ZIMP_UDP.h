@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devicelink/FrameLink.h"
 #include "platform/Timer.h"
@@ -38,6 +39,8 @@ class TCustomZIMP_UDP : public TFrameLink {
 
   // Sender of the last accepted datagram.
   const std::string& LastHost() const { return lastHost_; }
+  // The networks of the interface the last accepted datagram arrived on.
+  std::vector<TIPv4Network> LastArrivalNetworks() const { return InterfaceNetworks(lastArrivalInterface_); }
 
   // Starts or stops polling on every call, also with an equal value.
   void SetEnabled(bool Value) override;
@@ -66,6 +69,7 @@ class TCustomZIMP_UDP : public TFrameLink {
   std::uint16_t destPort_ = 0;
   std::uint16_t destPortNetworkOrder_ = 0;
   std::string lastHost_;
+  int lastArrivalInterface_ = 0;
   bool timerActive_ = false;
   bool polling_ = true;          // a new link polls, though it has no socket yet
   bool datagramsWaiting_ = false;

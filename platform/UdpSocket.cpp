@@ -1,12 +1,15 @@
 #include "platform/UdpSocket.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 std::optional<std::uint32_t> ParseDottedIPv4(const std::string& text) {
   std::uint32_t address = 0;
@@ -51,7 +54,9 @@ bool TNetCom::Initialize() {
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_ANY);
   local.sin_port = localPort_;
+  const int withArrival = 1;  // which interface a datagram came in on
   if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+      ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &withArrival, sizeof withArrival) != 0 ||
       ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     ::close(fd);
     return false;
@@ -70,9 +75,25 @@ void TNetCom::Update() {
   if (fd_ < 0) return;
   std::uint8_t buffer[ReceiveBufferSize];
   sockaddr_in sender{};
-  socklen_t senderLen = sizeof sender;
-  const ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLen);
+  iovec data{buffer, sizeof buffer};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+  msghdr message{};
+  message.msg_name = &sender;
+  message.msg_namelen = sizeof sender;
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t n = ::recvmsg(fd_, &message, MSG_DONTWAIT);
   if (n < 0 || sender.sin_family != AF_INET) return;
+  lastArrivalInterface_ = 0;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+      in_pktinfo info;
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      lastArrivalInterface_ = info.ipi_ifindex;
+    }
+  }
   char host[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &sender.sin_addr, host, sizeof host);
   if (OnReceive) OnReceive(this, host, ntohs(sender.sin_port), buffer, static_cast<int>(n));
@@ -89,4 +110,19 @@ bool TNetCom::Send(const std::string& host, std::uint16_t portNetworkOrder, cons
   const ssize_t n = ::sendto(fd_, data, static_cast<size_t>(size), MSG_DONTWAIT | MSG_NOSIGNAL,
                              reinterpret_cast<const sockaddr*>(&dest), sizeof dest);
   return n == size;
+}
+
+std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex) {
+  std::vector<TIPv4Network> networks;
+  ifaddrs* list = nullptr;
+  if (interfaceIndex <= 0 || ::getifaddrs(&list) != 0) return networks;
+  for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_netmask == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    if (static_cast<int>(::if_nametoindex(a->ifa_name)) != interfaceIndex) continue;
+    const auto* address = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    const auto* mask = reinterpret_cast<const sockaddr_in*>(a->ifa_netmask);
+    networks.push_back({ntohl(address->sin_addr.s_addr), ntohl(mask->sin_addr.s_addr)});
+  }
+  ::freeifaddrs(list);
+  return networks;
 }

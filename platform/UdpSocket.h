@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The UDP socket object of the UDP link: one IPv4 socket bound to a local
 // port on all addresses, polled without blocking, one datagram at a time.
@@ -42,6 +43,10 @@ class TNetCom {
   // only when it went out whole.
   bool Send(const std::string& host, std::uint16_t portNetworkOrder, const void* data, int size);
 
+  // The index of the interface the last received datagram arrived on, 0
+  // while none has or the system did not say.
+  int LastArrivalInterface() const { return lastArrivalInterface_; }
+
   // The local host's address as the application expects it.
   std::string LocalAddress() const { return "127.0.0.1"; }
 
@@ -54,7 +59,18 @@ class TNetCom {
   int fd_ = -1;
   bool broadcast_ = false;
   std::uint16_t localPort_ = 0;
+  int lastArrivalInterface_ = 0;
 };
+
+// An IPv4 network: an address of it and its mask, in host byte order.
+struct TIPv4Network {
+  std::uint32_t Address = 0;
+  std::uint32_t Netmask = 0;
+};
+
+// The IPv4 networks of a local interface by its index; empty when it has
+// none or is unknown.
+std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex);
 
 // Four decimal numbers 0 .. 255 separated by dots, nothing else; the address
 // in network byte order.

@@ -106,6 +106,17 @@ TEST_F(UdpLinkFixture, AFrameFromThePeerFiresWithItsSender) {
   EXPECT_EQ(frames, (std::vector<std::string>{"3:" + std::to_string(0xFF02) + "@" + PeerA}));
 }
 
+// The application judges a sender by the network it came in on.
+TEST_F(UdpLinkFixture, TellsTheNetworksOfTheInterfaceADatagramArrivedOn) {
+  EXPECT_TRUE(link->LastArrivalNetworks().empty()) << "nothing has arrived yet";
+  SendFrom(Peer(PeerA, 2233), OwnAddress, 2233, Hex(DeviceCommand));
+  ArrivesAndTick();
+  const std::vector<TIPv4Network> networks = link->LastArrivalNetworks();
+  ASSERT_EQ(networks.size(), 1u);
+  EXPECT_EQ(networks[0].Address, 0x0AD50701u);  // 10.213.7.1
+  EXPECT_EQ(networks[0].Netmask, 0xFFFFFF00u);
+}
+
 TEST_F(UdpLinkFixture, DatagramsFromAnotherSourcePortChangeNothing) {
   SendFrom(Peer(PeerA, 2234), OwnAddress, 2233, Hex(DeviceCommand));
   ArrivesAndTick();
