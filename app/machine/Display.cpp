@@ -15,33 +15,9 @@ TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount) {
   return {frameCount == 0, frameCount >= 1 && frameCount <= 4};
 }
 
-bool SimulationPanelVisible(int simIfFailItem, bool noContact) {
-  return simIfFailItem == 1 || (simIfFailItem == 0 && noContact);
-}
-
-std::string SimulationPanelCaption(bool simulating, std::int32_t simLine, std::size_t simLineCount) {
-  if (!simulating) return "Simulation Start";
-  // An empty replay has no share to show.
-  const std::int64_t percent =
-      simLineCount == 0 ? 0 : static_cast<std::int64_t>(simLine) * 100 / static_cast<std::int64_t>(simLineCount);
-  return "Simulation " + std::to_string(percent) + "%";
-}
-
-std::string RecordDriveBackCaption(std::int32_t forceExitCountdown) {
-  return "R\xC3\xBC" "ckfahrt aufzeichnen Stop(" + std::to_string(forceExitCountdown / 10) + ")";
-}
 
 bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode) {
   return !testRunning || startDriveMode == tdmManual;
-}
-
-TTestButtons TestButtonStates(bool testRunning, bool testPaused, bool pcStartedTest, bool recordingDriveBack) {
-  TTestButtons b;
-  b.StartEnabled = !testRunning || (testPaused && !pcStartedTest && !recordingDriveBack);
-  b.PauseEnabled = testRunning && !testPaused && !pcStartedTest;
-  b.StopEnabled = testRunning && testPaused && !pcStartedTest;
-  b.TestSetupVisible = !pcStartedTest;
-  return b;
 }
 
 std::optional<THighZone> ForceLimitHighZone(float forceLimit, double gaugeMax, double maximumForceSetting) {

@@ -28,26 +28,9 @@ struct TLinkPanels {
 };
 TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount);
 
-// The simulation panel: always with setting item 1, with item 0 while the
-// interface is missing.
-bool SimulationPanelVisible(int simIfFailItem, bool noContact);
-// "Simulation <n>%" while replaying, else "Simulation Start".
-std::string SimulationPanelCaption(bool simulating, std::int32_t simLine, std::size_t simLineCount);
-
-// Caption of the drive-back recording button: whole seconds left.
-std::string RecordDriveBackCaption(std::int32_t forceExitCountdown);
-
 // The manual drive controls work outside a test and in a test started with
 // manual drive.
 bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode);
-
-struct TTestButtons {
-  bool StartEnabled = false;
-  bool PauseEnabled = false;
-  bool StopEnabled = false;
-  bool TestSetupVisible = false;  // "Versuchsbedingungen einstellen"
-};
-TTestButtons TestButtonStates(bool testRunning, bool testPaused, bool pcStartedTest, bool recordingDriveBack);
 
 // The gauge's high zone for the force limit: from the limit's share of the
 // gauge (yellow) while a limit is set; from 95 % (red) while force

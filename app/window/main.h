@@ -20,12 +20,14 @@
 #include "app/machine/ControlModes.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/Display.h"
 #include "app/machine/DriveState.h"
 #include "app/machine/FileListTouch.h"
 #include "app/machine/ForceLimits.h"
 #include "app/machine/HandWheel.h"
 #include "app/machine/LinkSupervision.h"
 #include "app/machine/MachineTypes.h"
+#include "app/machine/PCLink.h"
 #include "app/machine/Measurement.h"
 #include "app/machine/NetworkSetup.h"
 #include "app/machine/Pages.h"
@@ -84,7 +86,9 @@ class TForm_Main : public TForm,
                    public TTestParameterState,
                    public TTestSequenceState,
                    public TPagesState,
-                   public TFileListTouchState {
+                   public TFileListTouchState,
+                   public TPCLinkState,
+                   public TDisplayState {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -287,15 +291,23 @@ class TForm_Main : public TForm,
   // PC and camera link (main_PCLink.cpp)
   // ======================================================================
   void UDPAdvDataIn(TObject* Sender);
-  // Broadcasts the register table (Kind 1 or 2); empty until the PC link is built.
-  void SendRegisters(std::uint8_t Kind) { (void)Kind; }
+  // Acts on the command word after every register write of the PC.
+  void ProcessCommandWord();
+  // Broadcasts the register table as message Kind 1 or 2 while the link is on.
+  void SendRegisters(std::uint8_t Kind);
+  // One second of the PC and camera watchdogs.
+  void PeerWatchdogStep();
 
   // ======================================================================
   // One-second timer and display (main_Display.cpp)
   // ======================================================================
   void Timer_SecTimer(TObject* Sender);
-  // Shows the whole state at once; empty until the display is built.
+  void DisplayValues();
   void RefreshDisplay();
+  // Shows "Fataler Fehler" and puts Text at the top of the message list.
+  void AddMessage(const std::string& Text);
+  // Appends a line at the end of the message list.
+  void AppendMessage(const std::string& Text);
 
   // ======================================================================
   // Self test (main_SelfTest.cpp)
@@ -400,14 +412,6 @@ class TForm_Main : public TForm,
   // overwrite it with the values of the pages until a load succeeded.
   bool SettingsFileUnreadable = false;
 
-  // PC and camera link (its struct comes with the PC link).
-  bool PCPresent = false;
-  bool CameraPresent = false;
-  float AnalogOutValue = 0.0f;
-
-  // Display.
-  bool StateChanged = false;  // the next one-second refresh redraws everything
-  bool Blink = false;
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.
@@ -469,6 +473,13 @@ class TForm_Main : public TForm,
 
   // Test-data page glue.
   TTestDataPageValues ReadTestDataPages() const;
+
+  // PC-link glue.
+  void HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload, const std::string& host);
+  void DrivePerDecision(TDriveAction drive);
+
+  // Display glue.
+  void ShowMessages();
 
   TProgramEnvironment Env;
   std::map<std::string, TControl*> ControlsByName;

@@ -35,6 +35,7 @@ void TForm_Main::DriveUp() {
   StartDirection(dsUp);
   HandWheelDriving = false;
   BackOffsInARow = 0;
+  PCStartedDrive = false;
 }
 
 void TForm_Main::DriveDown() {
@@ -44,6 +45,7 @@ void TForm_Main::DriveDown() {
   StartDirection(dsDown);
   HandWheelDriving = false;
   BackOffsInARow = 0;
+  PCStartedDrive = false;
 }
 
 // Nothing calls these two; they do what DriveUp and DriveDown do.
@@ -75,6 +77,7 @@ void TForm_Main::StopDrive() {
   // a local stop.
   AndRegisterBits(RegisterTable[regCommandWord], WithoutDriveBits);
   HandWheelDriving = false;
+  PCStartedDrive = false;
 }
 
 // Only answers: a pending switch hit stays pending, so the next tick still

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/machine/UdpMessages.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "controllers/PIDControler.h"
@@ -24,7 +25,7 @@ void TForm_Main::Timer_100msTimer(TObject*) {
   CommandByte2 = static_cast<std::uint8_t>(debug ? (CommandByte2 | cb2::Debug) : (CommandByte2 & ~cb2::Debug));
   SendDriveCommand();
   UpdateLights();
-  if (PCPresent || CameraPresent) SendRegisters(2);
+  if (FastBroadcastActive(*this)) SendRegisters(urRegisterTableFast);
   CountTick();
 }
 

@@ -73,6 +73,8 @@ class TMainWindowUnderTest {
   TVirtualEventLoop& Loop() { return loop_; }
   TApplication& Application() { return application_; }
   TPseudoTerminal& Device() { return device_; }
+  // The window's private network; a test may join a peer namespace to it.
+  TNetNamespace& Network() { return *network_; }
   const std::filesystem::path& WorkDir() const { return workPath_; }
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
 

@@ -58,55 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkSupervision,
                                            TFrameCountCase{4, false, true}, TFrameCountCase{5, false, false},
                                            TFrameCountCase{6, false, false}, TFrameCountCase{200, false, false}));
 
-TEST(SimulationPanel, AlwaysOrOnlyWithoutHardware) {
-  EXPECT_TRUE(SimulationPanelVisible(1, false));
-  EXPECT_TRUE(SimulationPanelVisible(0, true));
-  EXPECT_FALSE(SimulationPanelVisible(0, false));
-  EXPECT_FALSE(SimulationPanelVisible(2, true));
-  EXPECT_EQ(SimulationPanelCaption(true, 50, 200), "Simulation 25%");
-  EXPECT_EQ(SimulationPanelCaption(true, 199, 200), "Simulation 99%");
-  EXPECT_EQ(SimulationPanelCaption(false, 50, 200), "Simulation Start");
-  EXPECT_EQ(SimulationPanelCaption(true, 0, 0), "Simulation 0%") << "an empty replay must not divide by zero";
-}
-
-TEST(RecordDriveBackCaption, WholeSecondsTruncatedTowardZero) {
-  EXPECT_EQ(RecordDriveBackCaption(899), "R\xC3\xBC" "ckfahrt aufzeichnen Stop(89)");
-  EXPECT_EQ(RecordDriveBackCaption(-1), "R\xC3\xBC" "ckfahrt aufzeichnen Stop(0)");
-}
-
 TEST(ManualDriveControls, EnabledOutsideATestAndInAManualStartTest) {
   EXPECT_TRUE(ManualDriveControlsEnabled(false, tdmClose));
   EXPECT_TRUE(ManualDriveControlsEnabled(true, tdmManual));
   EXPECT_FALSE(ManualDriveControlsEnabled(true, tdmClose));
   EXPECT_FALSE(ManualDriveControlsEnabled(true, static_cast<TTestDriveMode>(7)));
 }
-
-struct TButtonCase {
-  const char* name;
-  bool running, paused, byPC, recordingDriveBack;
-  bool start, pause, stop, setup;
-};
-
-class TestButtons : public ::testing::TestWithParam<TButtonCase> {};
-
-TEST_P(TestButtons, FollowTheTestAndWhoStartedIt) {
-  const TButtonCase c = GetParam();
-  const TTestButtons b = TestButtonStates(c.running, c.paused, c.byPC, c.recordingDriveBack);
-  EXPECT_EQ(b.StartEnabled, c.start);
-  EXPECT_EQ(b.PauseEnabled, c.pause);
-  EXPECT_EQ(b.StopEnabled, c.stop);
-  EXPECT_EQ(b.TestSetupVisible, c.setup);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, TestButtons,
-    ::testing::Values(TButtonCase{"NoTest", false, false, false, false, true, false, false, true},
-                      TButtonCase{"Running", true, false, false, false, false, true, false, true},
-                      TButtonCase{"Paused", true, true, false, false, true, false, true, true},
-                      TButtonCase{"PausedWhileRecordingDriveBack", true, true, false, true, false, false, true, true},
-                      TButtonCase{"RunningByPC", true, false, true, false, false, false, false, false},
-                      TButtonCase{"PausedByPC", true, true, true, false, false, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GaugeHighZone, FromTheLimitsShareYellowOrRedAt95WhenLimitationIsOff) {
   const auto limit = ForceLimitHighZone(30.0f, 120.0, 100.0);

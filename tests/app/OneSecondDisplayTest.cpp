@@ -1,0 +1,206 @@
+// The one-second timer and the display: values with their decimals, the
+// link supervision by frames a second, the status panels, the diagnosis
+// grid, the message list and the self test, on virtual time with the
+// device on a pseudo-terminal.
+
+#include "tests/app/MainLoopFixture.h"
+
+namespace mainloop_test {
+namespace {
+
+std::string DeviceInfoPayload(std::uint16_t samplingExt, std::uint16_t truloStat) {
+  std::string p = apptest::Bytes({0x03, 0xED, 0x1A, 50, 0, 10});
+  p += apptest::Bytes({samplingExt >> 8, samplingExt & 0xFF, 0, 0, 0, 0, truloStat >> 8, truloStat & 0xFF, 0});
+  return p;
+}
+
+class OneSecond : public TMainLoopTest {
+ protected:
+  // Ticks up to and including the next one-second tick.
+  void UntilSecondTick() {
+    const bool blink = F().Blink;
+    for (int i = 0; i < 11 && F().Blink == blink; ++i) Tick();
+    ASSERT_NE(F().Blink, blink) << "no second tick came";
+  }
+};
+
+TEST_F(OneSecond, ShowsForceAndPathWithTheirDecimals) {
+  report.RawForce = -1234;  // -12.34 kN
+  report.Impulses = 4;      // 0.1 mm
+  UntilSecondTick();
+  EXPECT_EQ(F().Panel_Fval->Caption(), "-12.34");
+  EXPECT_EQ(F().Panel_Fmaxval->Caption(), "12.34");
+  EXPECT_EQ(F().Panel_sVal->Caption(), "0.100");
+  EXPECT_EQ(F().Panel_smaxval->Caption(), "0.100");
+  EXPECT_FLOAT_EQ(F().AnalogMeter_F->Value(), 12.34f);
+  report.RawForce = 0;
+  report.Impulses = 0;
+  F().Button_FmaxzeroClick(nullptr);
+  F().Button_smaxzeroClick(nullptr);
+  UntilSecondTick();
+  EXPECT_EQ(F().Panel_Fval->Caption(), "0.00");
+  EXPECT_EQ(F().Panel_sVal->Caption(), "0.000");
+}
+
+struct TSecondCase {
+  const char* name;
+  int measurements;
+  int deviceInfos;
+  bool noContact;
+  bool badContact;
+};
+
+class LinkSupervision : public OneSecond, public ::testing::WithParamInterface<TSecondCase> {};
+
+// A measurement record counts twice, every other frame once.
+TEST_P(LinkSupervision, JudgesTheFramesOfTheLastSecond) {
+  const TSecondCase c = GetParam();
+  UntilSecondTick();
+  feeding = false;
+  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementPayload(report));
+  for (int i = 0; i < c.deviceInfos; ++i) window.DeviceSends(4, DeviceInfoPayload(10, 20));
+  const int frames = 2 * c.measurements + c.deviceInfos;
+  UntilSecondTick();
+  EXPECT_EQ(F().Panel_MsgNoContact->Visible(), c.noContact);
+  EXPECT_EQ(F().Panel_MsgBadContact->Visible(), c.badContact);
+  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSerial), std::to_string(frames));
+  // With "keine Hardware" the simulation panel follows the missing interface.
+  F().RadioGroup_SimulationEnabled->SetItemIndex(0);
+  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementPayload(report));
+  for (int i = 0; i < c.deviceInfos; ++i) window.DeviceSends(4, DeviceInfoPayload(10, 20));
+  UntilSecondTick();
+  EXPECT_EQ(F().Panel_MsgSimulate->Visible(), c.noContact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkSupervision,
+                         ::testing::Values(TSecondCase{"NoFrame", 0, 0, true, false},
+                                           TSecondCase{"OneDeviceInfo", 0, 1, false, true},
+                                           TSecondCase{"TwoMeasurements", 2, 0, false, true},
+                                           TSecondCase{"TwoMeasurementsAndADeviceInfo", 2, 1, false, false},
+                                           TSecondCase{"ThreeMeasurements", 3, 0, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OneSecond, ForceOverTheMaximumShowsItsPanel) {
+  ReportForce(130.0f);
+  UntilSecondTick();
+  EXPECT_TRUE(F().Panel_MsgFMax->Visible());
+  ReportForce(10.0f);
+  UntilSecondTick();
+  EXPECT_FALSE(F().Panel_MsgFMax->Visible());
+}
+
+TEST_F(OneSecond, TheDiagnosisGridShowsTheDeviceInformation) {
+  window.DeviceSends(4, DeviceInfoPayload(10, 20));
+  F().RegisterTable[regCameraValue] = 1.5f;
+  UntilSecondTick();
+  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSoftVersion), "1.5");
+  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSamplingExt), "10");
+  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagTruloStat), "20");
+  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSX), "1.500");
+}
+
+TEST_F(OneSecond, AConverterFaultGoesOnTopWithTheFatalPanelAndTheSelfTestClearsIt) {
+  const std::vector<std::string> selfTest = F().Messages.Lines();
+  ASSERT_EQ(selfTest.size(), 4u);
+  EXPECT_TRUE(selfTest[0].starts_with("Prog-Ver:"));
+  EXPECT_TRUE(selfTest[1].starts_with("IP:") && selfTest[1].ends_with("/24")) << selfTest[1];
+  EXPECT_TRUE(selfTest[2].starts_with("Dest-Port:"));
+  EXPECT_EQ(selfTest[3], "Port:2233");
+  EXPECT_FALSE(F().Panel_MsgFatal->Visible());
+  window.DeviceSends(10, apptest::Bytes({0, 0, 3}));
+  window.DeviceSends(10, apptest::Bytes({0, 0, 7}));  // only the later one is announced
+  UntilSecondTick();
+  auto lines = F().Messages.Lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "F/U:7");
+  EXPECT_EQ(F().Memo_Messages->Lines().Strings(0), "F/U:7");
+  EXPECT_TRUE(F().Panel_MsgFatal->Visible());
+  UntilSecondTick();
+  EXPECT_EQ(F().Messages.Count(), 5u) << "a code is announced once";
+  F().Button_SelfTestClick(nullptr);
+  EXPECT_FALSE(F().Panel_MsgFatal->Visible());
+  EXPECT_EQ(F().Messages.Count(), 4u);
+  EXPECT_EQ(F().Memo_Messages->Lines().Count(), 4);
+}
+
+TEST_F(OneSecond, TheSelfTestBitGoesToTheDeviceForTenSecondsAfterStartUp) {
+  EXPECT_TRUE(F().Panel_MsgSelfTest->Visible());
+  Tick();
+  EXPECT_NE(LastDrive().CommandByte2 & 0x40, 0);
+  while (loop.NowMs() < 9900) Tick();
+  EXPECT_NE(LastDrive().CommandByte2 & 0x40, 0);
+  Tick(2);
+  EXPECT_FALSE(F().Panel_MsgSelfTest->Visible());
+  EXPECT_EQ(LastDrive().CommandByte2 & 0x40, 0);
+}
+
+TEST_F(OneSecond, ASecondPressDoesNotRestartTheTenSeconds) {
+  while (loop.NowMs() < 5000) Tick();
+  F().Button_SelfTestClick(nullptr);
+  while (loop.NowMs() < 10100) Tick();
+  EXPECT_FALSE(F().Panel_MsgSelfTest->Visible());
+}
+
+TEST_F(OneSecond, TheEndOfTheSelfTestJudgesTheDeviceOnlyWhileFramesArrive) {
+  // Frames arrive, no device information: both values are still 0.
+  while (loop.NowMs() < 10100) Tick();
+  EXPECT_TRUE(F().Panel_MsgADCNoReady->Visible());
+  EXPECT_TRUE(F().Panel_MsgFCContact->Visible());
+  window.DeviceSends(4, DeviceInfoPayload(10, 65535));
+  F().Button_SelfTestClick(nullptr);
+  while (loop.NowMs() < 20200) Tick();
+  EXPECT_FALSE(F().Panel_MsgADCNoReady->Visible());
+  EXPECT_FALSE(F().Panel_MsgFCContact->Visible()) << "65535 is not below 9";
+}
+
+TEST_F(OneSecond, TheOwnAddressIsTheTypedOneUnlessDHCP) {
+  F().CheckBox_DHCPAuto->SetChecked(false);
+  F().Edit_IP1->SetValue(192);
+  F().Edit_IP2->SetValue(168);
+  F().Edit_IP3->SetValue(178);
+  F().Edit_IP4->SetValue(2);
+  F().Button_SelfTestClick(nullptr);
+  EXPECT_EQ(F().OwnIP, "192.168.178.2");
+  EXPECT_EQ(F().Messages.Lines()[1], "IP:192.168.178.2/24");
+  F().CheckBox_DHCPAuto->SetChecked(true);
+  F().Button_SelfTestClick(nullptr);
+  EXPECT_EQ(F().Messages.Lines()[1], "IP:127.0.0.1/24");
+}
+
+TEST_F(OneSecond, TheForceLimitShowsItsValueAndItsShareOfTheGauge) {
+  F().SetForceLimit(30.0f);
+  UntilSecondTick();
+  EXPECT_TRUE(F().Panel_ForceCheck->Visible());
+  EXPECT_EQ(F().Panel_ForceCheckVal->Caption(), "30.00");
+  EXPECT_EQ(F().AnalogMeter_F->HighZone(), 25);
+}
+
+TEST_F(OneSecond, DriveControlsAreDisabledInATestNotStartedManually) {
+  F().TestRunning = true;
+  F().TestParam.StartDriveMode = tdmClose;
+  UntilSecondTick();
+  EXPECT_FALSE(F().BitBtn_Close->Enabled());
+  EXPECT_FALSE(F().GroupBox_Speed->Enabled());
+  EXPECT_FALSE(F().BitBtn_OpenSchalt->Enabled());
+  F().TestParam.StartDriveMode = tdmManual;
+  UntilSecondTick();
+  EXPECT_TRUE(F().BitBtn_Close->Enabled());
+  EXPECT_TRUE(F().BitBtn_OpenSchalt->Enabled());
+}
+
+// With the device reporting a wheel, its group box shows at the first full
+// refresh, and a turn drives.
+TEST_F(OneSecond, TheHandWheelGroupFollowsItsLampAndATurnDrives) {
+  report.HandWheelDir = 0;  // a wheel, standing
+  UntilSecondTick();        // the first tick refreshes everything
+  ASSERT_TRUE(F().Panel_FRAD->Visible());
+  EXPECT_TRUE(F().GroupBox_Fuehlrad->Visible());
+  EXPECT_EQ(F().Panel_FRAD->Color(), clLime);
+  report.HandWheelDir = 1;
+  report.HandWheelSpeed = 255;
+  Tick(2);
+  EXPECT_TRUE(LastDrive().Up());
+}
+
+}  // namespace
+}  // namespace mainloop_test
