@@ -3,6 +3,9 @@
 // grid, the message list and the self test, on virtual time with the
 // device on a pseudo-terminal.
 
+#include <filesystem>
+
+#include "platform/ui/Canvas.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -57,7 +60,7 @@ TEST_P(LinkSupervision, JudgesTheFramesOfTheLastSecond) {
   const TSecondCase c = GetParam();
   UntilSecondTick();
   feeding = false;
-  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementPayload(report));
+  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementReportBytes(report));
   for (int i = 0; i < c.deviceInfos; ++i) window.DeviceSends(4, DeviceInfoPayload(10, 20));
   const int frames = 2 * c.measurements + c.deviceInfos;
   UntilSecondTick();
@@ -66,7 +69,7 @@ TEST_P(LinkSupervision, JudgesTheFramesOfTheLastSecond) {
   EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSerial), std::to_string(frames));
   // With "keine Hardware" the simulation panel follows the missing interface.
   F().RadioGroup_SimulationEnabled->SetItemIndex(0);
-  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementPayload(report));
+  for (int i = 0; i < c.measurements; ++i) window.DeviceSends(2, MeasurementReportBytes(report));
   for (int i = 0; i < c.deviceInfos; ++i) window.DeviceSends(4, DeviceInfoPayload(10, 20));
   UntilSecondTick();
   EXPECT_EQ(F().Panel_MsgSimulate->Visible(), c.noContact);
@@ -200,6 +203,34 @@ TEST_F(OneSecond, TheHandWheelGroupFollowsItsLampAndATurnDrives) {
   report.HandWheelSpeed = 255;
   Tick(2);
   EXPECT_TRUE(LastDrive().Up());
+}
+
+// The display after a few seconds with a converter fault, a force limit and
+// a silent interface, painted headless; the picture stays in the test's
+// temporary folder for a look (the working directory goes with the window).
+TEST_F(OneSecond, APictureOfTheValuesAndTheStatusPanels) {
+  report.RawForce = 2345;
+  report.Impulses = 40;
+  F().SetForceLimit(30.0f);
+  window.DeviceSends(10, apptest::Bytes({0, 0, 7}));
+  UntilSecondTick();
+  feeding = false;
+  UntilSecondTick();
+  F().PageControl1->SetActivePage(F().TabSheet_DiaGNOSTIC);
+  TBitmap bitmap(F().ClientWidth(), F().ClientHeight());
+  F().PaintForm(bitmap.Canvas());
+  const std::filesystem::path picture = std::filesystem::path(::testing::TempDir()) / "kx_one_second.png";
+  bitmap.SaveToFile(picture.string());
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  auto pixelIn = [&](TControl& c) {
+    const TPoint p = c.ClientToForm({c.Width() / 2, 2});
+    return ColorToRGB(bitmap.Pixel(p.X, p.Y));
+  };
+  EXPECT_EQ(F().Panel_Fval->Caption(), "23.45");
+  EXPECT_EQ(F().Panel_sVal->Caption(), "1.000");
+  EXPECT_EQ(pixelIn(*F().Panel_MsgNoContact), ColorToRGB(F().Panel_MsgNoContact->Color()));
+  EXPECT_EQ(pixelIn(*F().Panel_ForceCheck), clYellow);
+  EXPECT_EQ(F().Memo_Messages->Lines().Strings(0), "F/U:7");
 }
 
 }  // namespace
