@@ -55,6 +55,7 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
   env.ProgramFile = (programFolder_ / "kx").string();
   env.RunCommand = [this](const std::vector<std::string>& argv) { return Recorder.Start(argv); };
   env.ExitProcess = [this](int code) { ExitCode = code; };
+  if (options.BeforeStart) options.BeforeStart();
   form_ = new TForm_Main(&application_, std::move(env));
   if (!options.RunTimers) {
     for (TTimer* timer : {form_->Timer_100ms, form_->Timer_Sec, form_->Timer_StartFirst}) timer->SetEnabled(false);

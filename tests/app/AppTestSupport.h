@@ -8,6 +8,7 @@
 // and the one-second timer broadcasts), so nothing reaches a real network.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ struct TWindowOptions {
   // Left off, the window's own timers stand still, so that only what a
   // test sends or advances happens.
   bool RunTimers = true;
+  // Runs inside the window's private network before the window is made
+  // (to take its UDP port, say).
+  std::function<void()> BeforeStart{};
 };
 
 class TMainWindowUnderTest {

@@ -3,6 +3,11 @@
 // grid, the message list and the self test, on virtual time with the
 // device on a pseudo-terminal.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/ui/Canvas.h"
@@ -128,6 +133,7 @@ TEST_F(OneSecond, AConverterFaultGoesOnTopWithTheFatalPanelAndTheSelfTestClearsI
 
 TEST_F(OneSecond, TheSelfTestBitGoesToTheDeviceForTenSecondsAfterStartUp) {
   EXPECT_TRUE(F().Panel_MsgSelfTest->Visible());
+  F().Memo_Log->SetVisible(true);  // as after an update merge at start-up
   Tick();
   EXPECT_NE(LastDrive().CommandByte2 & 0x40, 0);
   while (loop.NowMs() < 9900) Tick();
@@ -135,6 +141,7 @@ TEST_F(OneSecond, TheSelfTestBitGoesToTheDeviceForTenSecondsAfterStartUp) {
   Tick(2);
   EXPECT_FALSE(F().Panel_MsgSelfTest->Visible());
   EXPECT_EQ(LastDrive().CommandByte2 & 0x40, 0);
+  EXPECT_FALSE(F().Memo_Log->Visible()) << "the end of the self test also ends the merge log";
 }
 
 TEST_F(OneSecond, ASecondPressDoesNotRestartTheTenSeconds) {
@@ -231,6 +238,24 @@ TEST_F(OneSecond, APictureOfTheValuesAndTheStatusPanels) {
   EXPECT_EQ(pixelIn(*F().Panel_MsgNoContact), ColorToRGB(F().Panel_MsgNoContact->Color()));
   EXPECT_EQ(pixelIn(*F().Panel_ForceCheck), clYellow);
   EXPECT_EQ(F().Memo_Messages->Lines().Strings(0), "F/U:7");
+}
+
+// Another program holds the link's port: the self test says so instead of
+// showing a working link.
+TEST(SelfTestPortLine, APortThatCouldNotBeBoundIsSaid) {
+  int holder = -1;
+  apptest::TMainWindowUnderTest w({.BeforeStart = [&holder] {
+    holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(2233);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  }});
+  const auto lines = w.F().Messages.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[3].starts_with("Port:2233 ")) << lines[3];
+  EXPECT_NE(lines[3].find("nicht offen"), std::string::npos) << lines[3];
+  ::close(holder);
 }
 
 }  // namespace

@@ -146,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Broadcasts,
                                            TBroadcastCase{"PCAndCamera", true, true, 0, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PCLink, NothingGoesOutWhileTheLinkIsOff) {
+  Sends(*camera, urCamera, BuildCameraMessage(5, 0, 1.5f));
+  F().UDPLink->SetEnabled(false);
+  ForgetHeard();
+  UntilSecondTick();
+  EXPECT_TRUE(listener->WaitFrames(300).empty());
+}
+
 TEST_F(PCLink, HelloMakesThePCPresentUntilTheFourthSecondTick) {
   WriteRegister(*pc, 12, 1.0f);
   EXPECT_FALSE(F().PCPresent) << "a register write alone does not make a PC present";
