@@ -58,6 +58,8 @@ struct TSecondCase {
   bool badContact;
 };
 
+void PrintTo(const TSecondCase& c, std::ostream* os) { *os << c.name; }
+
 class LinkSupervision : public OneSecond, public ::testing::WithParamInterface<TSecondCase> {};
 
 // A measurement record counts twice, every other frame once.

@@ -119,6 +119,8 @@ struct TBroadcastCase {
   int fastPerSecond;
 };
 
+void PrintTo(const TBroadcastCase& c, std::ostream* os) { *os << c.name; }
+
 class Broadcasts : public PCLink, public ::testing::WithParamInterface<TBroadcastCase> {};
 
 TEST_P(Broadcasts, FollowThePeersPresent) {
@@ -293,6 +295,8 @@ struct TCommandCase {
   std::uint32_t wordAfter;
   std::function<void(PCLink&)> check;
 };
+
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandWords : public PCLink, public ::testing::WithParamInterface<TCommandCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,8 @@ struct TFixedCase {
   int decimals;
   const char* text;
 };
+
+void PrintTo(const TFixedCase& c, std::ostream* os) { *os << c.value << " with " << c.decimals; }
 
 class FixedTexts : public ::testing::TestWithParam<TFixedCase> {};
 
@@ -41,6 +45,8 @@ struct TFrameCountCase {
   bool noContact;
   bool badContact;
 };
+
+void PrintTo(const TFrameCountCase& c, std::ostream* os) { *os << c.frames << " frames"; }
 
 class LinkSupervision : public ::testing::TestWithParam<TFrameCountCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +69,8 @@ struct TSenderCase {
   std::string presentPC;  // empty: no PC present
   bool heard;
 };
+
+void PrintTo(const TSenderCase& c, std::ostream* os) { *os << c.name; }
 
 class SenderCheck : public ::testing::TestWithParam<TSenderCase> {};
 
@@ -146,6 +150,8 @@ TCommandWordDecision With(TCommandWordDecision d, void (*change)(TCommandWordDec
   change(d);
   return d;
 }
+
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandWordTable : public ::testing::TestWithParam<TCommandCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/machine/SelfTest.h"
 
 namespace {
@@ -31,6 +33,10 @@ struct TPanelCase {
   bool adcNotReady;
   bool converterFault;
 };
+
+void PrintTo(const TPanelCase& c, std::ostream* os) {
+  *os << c.samplingExt << "/" << c.truloStat << (c.noContact ? " no contact" : "");
+}
 
 class DiagnosisPanels : public ::testing::TestWithParam<TPanelCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -157,6 +159,8 @@ struct TWriteCase {
   float value;
   bool accepted;
 };
+
+void PrintTo(const TWriteCase& c, std::ostream* os) { *os << "register " << c.index << " := " << c.value; }
 
 class RegisterWrites : public ::testing::TestWithParam<TWriteCase> {};
 
