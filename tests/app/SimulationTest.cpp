@@ -191,14 +191,13 @@ TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
 
 TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningReplayGoesOn) {
   F().RadioGroup_SimulationEnabled->SetItemIndex(0);  // "keine Hardware"
-  F().Panel_MsgNoContact->SetVisible(false);
   Tick(10);
   EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
-  F().Panel_MsgNoContact->SetVisible(true);
-  Tick(10);
+  feeding = false;  // a whole second without a frame: "Schnittstelle fehlt"
+  Tick(20);
   EXPECT_TRUE(F().Panel_MsgSimulate->Visible());
   StartAtLineOne(ThreeLines);
-  F().Panel_MsgNoContact->SetVisible(false);
+  feeding = true;
   EXPECT_EQ(TicksUntilLine(2), 10);
   EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
   EXPECT_TRUE(F().Simulating);
@@ -290,7 +289,7 @@ namespace {
 // beside the test for a look.
 TEST_F(Replay, ThePanelIsPaintedInItsColourWithItsCaption) {
   F().RadioGroup_SimulationEnabled->SetItemIndex(1);
-  Tick(10);
+  Tick(100);  // the self test's panel, over this one at start-up, has gone
   auto paint = [&](const std::string& name) {
     TBitmap bitmap(F().ClientWidth(), F().ClientHeight());
     F().PaintForm(bitmap.Canvas());
