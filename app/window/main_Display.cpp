@@ -101,7 +101,7 @@ void TForm_Main::RefreshDisplay() {
   Panel_MsgInTest->SetColor(TestRunning ? clYellow : clLime);
   Panel_MsgTestExt->SetVisible(TestParamsFromPC && TestParamsValid);
 
-  // The set point's caption comes with the control modes.
+  Panel_ControlVal->SetCaption(std::to_string(RoundToInt32(ControlSetpoint)));
   Panel_ControlVal->SetVisible(ControlMode != cmNoControl);
   Button_ControlerOff->SetVisible(ControlMode != cmNoControl);
   ComboBox_ControlMode->SetItemIndex(ControlMode);
@@ -128,4 +128,3 @@ void TForm_Main::ShowMessages() {
   for (const std::string& line : Messages.Lines()) lines.Add(line);
   lines.EndUpdate();
 }
-void TForm_Main::RefreshDisplay() {}

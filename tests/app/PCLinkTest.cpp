@@ -340,7 +340,11 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Tick();
                        EXPECT_EQ(t.F().Path, 0.0f);
                      }},
-        TCommandCase{"PCStart", false, 0x1C, 0, [](PCLink& t) { EXPECT_TRUE(t.F().PCStartedTest); }},
+        TCommandCase{"PCStart28Runs2048", false, 0x1C, 0x800,
+                     [](PCLink& t) {
+                       EXPECT_TRUE(t.F().TestRunning);
+                       EXPECT_TRUE(t.F().PCStartedTest);
+                     }},
         TCommandCase{"IdleStopBitIsDropped", false, 0x21, 1, [](PCLink&) {}},
         TCommandCase{"InTestDriveBitsStayInAnAutomaticTest", true, 0x801, 0x801,
                      [](PCLink& t) {

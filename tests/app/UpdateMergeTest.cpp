@@ -54,8 +54,9 @@ TEST_F(StartUpMerge, TheLogCoversTheWindowAndTheUpdateIsAppliedOnce) {
   EXPECT_EQ(FileText(Dir() / "kx.ini"), "[Force]\nF_Fac=1\nMaximumForce=80\n");
   EXPECT_FALSE(fs::exists(Dir() / "update_kx.ini"));
   EXPECT_EQ(FileText(Dir() / "last_update_kx.ini"), "[Force]\nMaximumForce=80\n");
-  EXPECT_FALSE(fs::exists(Dir() / "default.ini"));
   EXPECT_EQ(FileText(Dir() / "last_default.ini"), "factory\n");
+  // The start-up self test already made the new factory copy.
+  EXPECT_EQ(FileText(Dir() / "default.ini"), FileText(Dir() / "kx.ini"));
   EXPECT_TRUE(w_.Exceptions.empty());
 
   // The self test's copy: the merged settings, byte for byte.
