@@ -217,9 +217,9 @@ TEST_F(PCLink, TestParametersFillTheTestAndShowOnTheNextRefresh) {
   p.HasCrossHead = 1;
   window.FramesAtDevice();
   Sends(*pc, urTestParameters, BuildTestParametersMessage(p));
-  EXPECT_EQ(F().TestParam.L0, 50.0f);
-  EXPECT_EQ(F().TestParam.TestMode, tmManual);
-  EXPECT_EQ(F().TestParam.HasCrossHead, 1);
+  EXPECT_EQ(+F().TestParam.L0, 50.0f);
+  EXPECT_EQ(+F().TestParam.TestMode, tmManual);
+  EXPECT_EQ(+F().TestParam.HasCrossHead, 1);
   EXPECT_TRUE(F().TestParamsValid);
   EXPECT_TRUE(F().TestParamsFromPC);
   const auto commands = DeviceCommands();

@@ -30,9 +30,9 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
   EXPECT_TRUE(f.StateChanged);
   EXPECT_TRUE(f.ResetMaxPending);
   const TTestParameter test = f.TestParam;  // a copy: the packed fields bind to no reference
-  EXPECT_EQ(test.L0, 100.0f);
-  EXPECT_EQ(test.S0, 100.0f);
-  EXPECT_EQ(test.VRSetpoint, 0.0f);
+  EXPECT_EQ(+test.L0, 100.0f);
+  EXPECT_EQ(+test.S0, 100.0f);
+  EXPECT_EQ(+test.VRSetpoint, 0.0f);
   EXPECT_EQ(f.ForceExitCountdown, -1);
   EXPECT_EQ(f.DirectionHold, 10);
   EXPECT_EQ(f.DriveStatus, dsStop);

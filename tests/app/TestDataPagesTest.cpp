@@ -21,8 +21,8 @@ class TestDataPages : public ::testing::Test {
 };
 
 TEST_F(TestDataPages, StartUpSetsTheSpecimenTo100) {
-  EXPECT_EQ(F().TestParam.L0, 100.0f);
-  EXPECT_EQ(F().TestParam.S0, 100.0f);
+  EXPECT_EQ(+F().TestParam.L0, 100.0f);
+  EXPECT_EQ(+F().TestParam.S0, 100.0f);
 }
 
 struct TRefreshCase {
@@ -50,12 +50,12 @@ TEST_P(TestDataRefresh, SelectionsFollowTheRecordAndOnlyAChangedStartDriveOverri
   EXPECT_EQ(F().RadioGroup_StartDriveStatus->ItemIndex(), c.startItem);
   EXPECT_EQ(F().RadioGroup_DriveBack->ItemIndex(), c.driveBackItem);
   EXPECT_EQ(F().RadioGroup_ControlMode->ItemIndex(), c.modeItem);
-  EXPECT_EQ(F().TestParam.TestMode, c.testMode);  // the record keeps its value until OK
+  EXPECT_EQ(+F().TestParam.TestMode, c.testMode);  // the record keeps its value until OK
 
   F().TestParamsFromGui();  // OK stores what the pages show
-  EXPECT_EQ(F().TestParam.TestMode, c.modeItem);
-  EXPECT_EQ(F().TestParam.StartDriveMode, c.startItem);
-  EXPECT_EQ(F().TestParam.DriveBack, c.driveBackItem);
+  EXPECT_EQ(+F().TestParam.TestMode, c.modeItem);
+  EXPECT_EQ(+F().TestParam.StartDriveMode, c.startItem);
+  EXPECT_EQ(+F().TestParam.DriveBack, c.driveBackItem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,9 +96,9 @@ TEST_F(TestDataPages, EndLimitsZeroingAndLabelsComeFromTheRecord) {
   F().CheckBox_Exits->SetChecked(false);
   F().Edit_Exits->SetValue(12.0);
   F().TestParamsFromGui();
-  EXPECT_EQ(F().TestParam.Exits, 0.0f);  // an unticked box gives 0 whatever its edit holds
-  EXPECT_EQ(F().TestParam.ExitF, -5.0f);
-  EXPECT_EQ(F().TestParam.HasCrossHead, 0);
+  EXPECT_EQ(+F().TestParam.Exits, 0.0f);  // an unticked box gives 0 whatever its edit holds
+  EXPECT_EQ(+F().TestParam.ExitF, -5.0f);
+  EXPECT_EQ(+F().TestParam.HasCrossHead, 0);
 
   // visible in the form; hidden once its box changes to unticked, then following it
   p.Sets0 = false;
@@ -117,10 +117,10 @@ TEST_F(TestDataPages, L0AndS0FollowTheirEditsOnEveryKey) {
   } keys[] = {{"", 0.0f}, {"1", 1.0f}, {"12", 12.0f}, {"120", 120.0f}, {"120,5", 120.5f}, {"x", 0.0f}};
   for (const auto& k : keys) {
     l0->SetText(k.text);
-    EXPECT_EQ(F().TestParam.L0, k.l0) << '"' << k.text << '"';
+    EXPECT_EQ(+F().TestParam.L0, k.l0) << '"' << k.text << '"';
   }
   F().Edit_S0->SetValue(78.5);
-  EXPECT_EQ(F().TestParam.S0, 78.5f);
+  EXPECT_EQ(+F().TestParam.S0, 78.5f);
 }
 
 struct TPadCase {

@@ -72,9 +72,9 @@ TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
   TapEntry(f_.FileListBox_Laden, 1);
 
   const TTestParameter p = f_.TestParam;
-  EXPECT_EQ(p.L0, 12.5f);
-  EXPECT_EQ(p.S0, 3.0f);
-  EXPECT_EQ(p.HasCrossHead, 1);
+  EXPECT_EQ(+p.L0, 12.5f);
+  EXPECT_EQ(+p.S0, 3.0f);
+  EXPECT_EQ(+p.HasCrossHead, 1);
   EXPECT_EQ(f_.FLimitSetup, 7.0f);
   EXPECT_EQ(f_.ForceLimit, 7.0f);
   EXPECT_EQ(f_.RadioGroup_KameraMessFunktion->ItemIndex(), 2);
@@ -100,8 +100,8 @@ TEST_F(TestFiles, AFileWithoutTheSectionLoadsTheDefaults) {
   Put("plain.tst", "[Other]\nL0=3\n");
   TapEntry(f_.FileListBox_Laden, 0);
   const TTestParameter p = f_.TestParam;
-  EXPECT_EQ(p.L0, 100.0f);
-  EXPECT_EQ(p.ExitF, 50.0f);
+  EXPECT_EQ(+p.L0, 100.0f);
+  EXPECT_EQ(+p.ExitF, 50.0f);
   EXPECT_EQ(f_.ForceLimit, 5.0f);
   EXPECT_EQ(f_.ScrollBar_borderx->Position(), 20);
   EXPECT_EQ(f_.ScrollBar_bordery->Position(), 16);
@@ -139,7 +139,7 @@ TEST_F(TestFiles, ANinePixelJitterIsATap) {
   Touch(list, y, {y - 4, y + 9, y - 9});
   EXPECT_EQ(list->TopIndex(), 0);
   const TTestParameter p = f_.TestParam;
-  EXPECT_EQ(p.L0, 3.0f);
+  EXPECT_EQ(+p.L0, 3.0f);
 }
 
 TEST_F(TestFiles, ADragAtTheTopOfAListThatFitsSelectsNothing) {

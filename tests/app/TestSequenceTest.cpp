@@ -243,7 +243,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   ASSERT_TRUE(RunUntil([&] { return F().DrivePointState == dpsOff && LastDrive().Stands(); }, 60000));
   Run(300);
   EXPECT_NEAR(Machine().PositionMm(), kStartMm, 0.3);
-  EXPECT_EQ(F().TestParam.DriveBack, dbsSaveStartpos);  // the first test stored its start
+  EXPECT_EQ(+F().TestParam.DriveBack, dbsSaveStartpos);  // the first test stored its start
   EXPECT_NE(F().RegisterTable[regPath], pathAtEnd);  // the freeze is over
 }
 

@@ -92,14 +92,14 @@ TEST(TestParamFile, OtherSectionsKeysAndCommentsStay) {
 TEST(TestParamFile, FileWithoutTheSectionLoadsTheDefaults) {
   TTempFolder folder;
   const TTestParamFileContents c = LoadTestParamFile(folder.Write("a.tst", "[Other]\nL0=3\n"));
-  EXPECT_EQ(c.TestParam.L0, 100.0f);
-  EXPECT_EQ(c.TestParam.S0, 10.0f);
-  EXPECT_EQ(c.TestParam.VRSetpoint, 9.0f);
-  EXPECT_EQ(c.TestParam.VKSetpoint, 19.0f);
-  EXPECT_EQ(c.TestParam.ExitF, 50.0f);
-  EXPECT_EQ(c.TestParam.Exits, 0.0f);
-  EXPECT_EQ(c.TestParam.DriveBackSpeed, 20.0f);
-  EXPECT_EQ(c.TestParam.HasCrossHead, 0);
+  EXPECT_EQ(+c.TestParam.L0, 100.0f);
+  EXPECT_EQ(+c.TestParam.S0, 10.0f);
+  EXPECT_EQ(+c.TestParam.VRSetpoint, 9.0f);
+  EXPECT_EQ(+c.TestParam.VKSetpoint, 19.0f);
+  EXPECT_EQ(+c.TestParam.ExitF, 50.0f);
+  EXPECT_EQ(+c.TestParam.Exits, 0.0f);
+  EXPECT_EQ(+c.TestParam.DriveBackSpeed, 20.0f);
+  EXPECT_EQ(+c.TestParam.HasCrossHead, 0);
   EXPECT_EQ(c.FLimitSetup, 5.0f);
   EXPECT_EQ(c.CamSave, (std::array<bool, 7>{true, true, true, true, true, true, true}));
   EXPECT_EQ(c.BorderX, 20);

@@ -53,9 +53,9 @@ TEST(PageValuesFromTestParams, EndLimitBoxesTickOnAnyNonZeroValue) {
   p.Exits = 0.0f;
   const TTestDataPageValues v = PageValuesFromTestParams(p, 0.0f);
   EXPECT_TRUE(v.ExitFChecked);
-  EXPECT_EQ(v.ExitF, -5.0);
+  EXPECT_EQ(+v.ExitF, -5.0);
   EXPECT_FALSE(v.ExitsChecked);
-  EXPECT_EQ(v.Exits, 0.0);
+  EXPECT_EQ(+v.Exits, 0.0);
 }
 
 struct TToPagesCase {
@@ -90,7 +90,7 @@ TEST_P(PagesFromRecord, SelectionsAndEnabledLabels) {
   EXPECT_EQ(v.DriveBackItem, c.driveBackItem);
   EXPECT_EQ(v.DriveBackSpeedLabelEnabled, c.speedLabel);
   EXPECT_EQ(v.StartDriveItem, c.startItem);
-  EXPECT_EQ(v.HasCrossHead, c.crossHeadTicked);
+  EXPECT_EQ(+v.HasCrossHead, c.crossHeadTicked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,15 +125,15 @@ TEST(TestParamsFromPageValues, UntickedEndLimitsGiveZeroAndValuesBecomeSingles) 
   TTestParameter p;
   float fLimitSetup = 0.0f;
   TestParamsFromPageValues(v, p, fLimitSetup);
-  EXPECT_EQ(p.L0, 50.12345f);
-  EXPECT_EQ(p.S0, 0.1f);
-  EXPECT_EQ(p.ExitF, 0.0f);
-  EXPECT_EQ(p.Exits, 12.5f);
-  EXPECT_EQ(p.TestMode, -1);
-  EXPECT_EQ(p.DriveBack, dbsYes);
-  EXPECT_EQ(p.StartDriveMode, tdmClose);
-  EXPECT_EQ(p.HasCrossHead, 1);
-  EXPECT_EQ(p.SetS0Range, 0.3f);
+  EXPECT_EQ(+p.L0, 50.12345f);
+  EXPECT_EQ(+p.S0, 0.1f);
+  EXPECT_EQ(+p.ExitF, 0.0f);
+  EXPECT_EQ(+p.Exits, 12.5f);
+  EXPECT_EQ(+p.TestMode, -1);
+  EXPECT_EQ(+p.DriveBack, dbsYes);
+  EXPECT_EQ(+p.StartDriveMode, tdmClose);
+  EXPECT_EQ(+p.HasCrossHead, 1);
+  EXPECT_EQ(+p.SetS0Range, 0.3f);
   EXPECT_EQ(fLimitSetup, 2.5f);
 }
 

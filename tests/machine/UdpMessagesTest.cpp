@@ -51,22 +51,22 @@ TEST(TestParametersMessage, FillsEveryFieldFromItsOwnLayout) {
   ASSERT_EQ(bytes.size(), TestParametersMessageSize);
   const auto p = DecodeTestParametersMessage(Span(bytes));
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->L0, 1.0f);
-  EXPECT_EQ(p->S0, 4.0f);
-  EXPECT_EQ(p->VRSetpoint, 16.0f);
-  EXPECT_EQ(p->VKSetpoint, 64.0f);
-  EXPECT_EQ(p->ExitF, 256.0f);
-  EXPECT_EQ(p->Exits, 1024.0f);
-  EXPECT_EQ(p->TestMode, tmManual);
+  EXPECT_EQ(+p->L0, 1.0f);
+  EXPECT_EQ(+p->S0, 4.0f);
+  EXPECT_EQ(+p->VRSetpoint, 16.0f);
+  EXPECT_EQ(+p->VKSetpoint, 64.0f);
+  EXPECT_EQ(+p->ExitF, 256.0f);
+  EXPECT_EQ(+p->Exits, 1024.0f);
+  EXPECT_EQ(+p->TestMode, tmManual);
   EXPECT_TRUE(p->SetF0);
   EXPECT_FALSE(p->Sets0);
-  EXPECT_EQ(p->SetS0Range, 1.5f);
+  EXPECT_EQ(+p->SetS0Range, 1.5f);
   EXPECT_TRUE(p->ExitBruch);
-  EXPECT_EQ(static_cast<int>(p->DriveBack), 200) << "an enumeration byte is taken as its number";
-  EXPECT_EQ(p->StartDriveMode, tdmOpen);
+  EXPECT_EQ(static_cast<int>(+p->DriveBack), 200) << "an enumeration byte is taken as its number";
+  EXPECT_EQ(+p->StartDriveMode, tdmOpen);
   EXPECT_TRUE(p->RecordDriveBack);
-  EXPECT_EQ(p->DriveBackSpeed, -2.25f);
-  EXPECT_EQ(p->HasCrossHead, 0x0201) << "byte 39 is the low byte";
+  EXPECT_EQ(+p->DriveBackSpeed, -2.25f);
+  EXPECT_EQ(+p->HasCrossHead, 0x0201) << "byte 39 is the low byte";
 }
 
 TEST(TestParametersMessage, BuildsTheBytesItDecodes) {

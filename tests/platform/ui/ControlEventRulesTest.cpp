@@ -202,6 +202,8 @@ TEST_F(ControlEventRulesTest, TabVisibilityOfOnePageLeavesTheShownPageAlone) {
   pages->SetActivePageIndex(1);
   EXPECT_TRUE(sheets[1]->Visible());
   EXPECT_FALSE(sheets[1]->TabVisible());
+  // The counter lives on this stack; the sheets outlive it.
+  for (TTabSheet* sheet : sheets) sheet->OnShow = nullptr;
 }
 
 TEST_F(ControlEventRulesTest, ValueChangesStaySilentWhileAFormDescriptionIsLoaded) {
