@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 // Touch scrolling of the file lists: a finger dragged over a list moves it
@@ -16,6 +18,9 @@ struct TFileListTouchState {
   std::int32_t ScrollStartY = 0;
   std::int32_t ScrollStartTopIndex = 0;
   bool ListDragged = false;
+  // The file the shown confirm or factory button is for: fixed at the tap,
+  // so a later drag never changes what the button writes.
+  std::string SaveTarget;
 };
 
 // A finger comes down on a list whose first visible entry is topIndex.

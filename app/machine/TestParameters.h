@@ -14,6 +14,9 @@ struct TTestParameterState {
   // that at least its first seven fields can be bound to references; the
   // packed layout leaves the later ones unaligned.
   alignas(4) TTestParameter TestParam{};
+  // Set by loading a file.
+  bool TestParamsValid = false;
+  bool TestParamsFromPC = false;
 };
 
 // Items of the test mode's radio group.

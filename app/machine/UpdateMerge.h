@@ -26,6 +26,12 @@ struct TUpdateMergeResult {
   std::vector<std::string> Errors;
 };
 
+// What start-up's merge left for the window to report.
+struct TUpdateMergeState {
+  std::vector<std::string> UpdateMergeErrors;
+  bool UpdateFileKept = false;
+};
+
 // "last_" in front of the file's name, in the same folder.
 std::string KeptUpdateFileName(const std::string& updateFile);
 

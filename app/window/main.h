@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/machine/CommandBits.h"
+#include "app/machine/Machine.h"
 #include "app/machine/ControlModes.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
@@ -71,24 +72,7 @@ class TIntEdit;
 class TFloatEdit;
 class TAnalogMeter;
 
-class TForm_Main : public TForm,
-                   public TMeasurementState,
-                   public TDerivedState,
-                   public TDriveState,
-                   public TPumpSpeedState,
-                   public TPositioningState,
-                   public TForceLimitState,
-                   public THandWheelState,
-                   public TLinkSupervisionState,
-                   public TSimulationState,
-                   public TNetworkSetupState,
-                   public TControlState,
-                   public TTestParameterState,
-                   public TTestSequenceState,
-                   public TPagesState,
-                   public TFileListTouchState,
-                   public TPCLinkState,
-                   public TDisplayState {
+class TForm_Main : public TForm {
  public:
   // Builds the window from its form description and runs FormCreate, as the
   // creation of the window does. The owner is the application; a failure
@@ -156,8 +140,6 @@ class TForm_Main : public TForm,
   void RetireFactorySettingsAfterMerge();
   // What went wrong in the merge, reported once start-up has run to its end.
   void ReportUpdateMergeErrors();
-  std::vector<std::string> UpdateMergeErrors;
-  bool UpdateFileKept = false;
 
   // ======================================================================
   // Main loop (main_MainLoop.cpp)
@@ -282,10 +264,14 @@ class TForm_Main : public TForm,
   // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
   void ShowSimulationPanel();
   // The magnitude the force limits compare: while replaying also the real force.
-  float ForceForLimits() const { return ForceMagnitudeForLimits(Force, MeasuredForce, Simulating); }
+  float ForceForLimits() const {
+    return ForceMagnitudeForLimits(Machine.Measurement.Force, Machine.Measurement.MeasuredForce, Machine.Simulation.Simulating);
+  }
   // The position a positioning move measures itself by: a replay freezes
   // Impulses, the device's count goes on.
-  std::int32_t MoveImpulsesNow() const { return Simulating ? DeviceImpulses : Impulses; }
+  std::int32_t MoveImpulsesNow() const {
+    return Machine.Simulation.Simulating ? Machine.Measurement.DeviceImpulses : Machine.Measurement.Impulses;
+  }
 
   // ======================================================================
   // PC and camera link (main_PCLink.cpp)
@@ -362,12 +348,6 @@ class TForm_Main : public TForm,
   void SaveTestParams(const std::string& FileName);
   void LoadTestParams(const std::string& FileName);
   TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
-  // The file the shown confirm or factory button is for: fixed at the tap,
-  // so a later drag never changes what the button writes.
-  std::string SaveTarget;
-  // Set by loading a file; the test parameters' own until their struct comes.
-  bool TestParamsValid = false;
-  bool TestParamsFromPC = false;
 
   // ======================================================================
   // Pages and password lock (main_Pages.cpp)
@@ -403,14 +383,6 @@ class TForm_Main : public TForm,
   // The number pad window; the program entry creates it after this window.
   TForm_NumKeypad* Form_NumKeyPad = nullptr;
 
-  // The readings and status values shared with the PC and the camera.
-  TRegisterTable RegisterTable{};
-
-  // Copies of settings that act after a load.
-  std::string PasswordHash;
-  // Start-up found a "kx.ini" it could not read: "Speicher" must not
-  // overwrite it with the values of the pages until a load succeeded.
-  bool SettingsFileUnreadable = false;
 
 
   // ======================================================================
@@ -419,6 +391,11 @@ class TForm_Main : public TForm,
 #include "app/window/main_ControlFields.inc"
 
  private:
+  friend struct TFormMainTestPeer;
+  // Every concern's state; only the window's methods and the machine steps
+  // write it.
+  TMachine Machine;
+
   void ApplyWindowProperties();
   void ReportFailure(std::exception_ptr failure);
   void OpenSerialLink();

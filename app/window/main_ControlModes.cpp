@@ -7,7 +7,7 @@
 #include "controllers/PIDControler.h"
 
 void TForm_Main::SetControlMode(TControlMode Mode) {
-  if (ChangeControlMode(*this, Mode)) StateChanged = true;
+  if (ChangeControlMode(Machine.Control, Mode)) Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::Button_ControlerOffClick(TObject*) { SetControlMode(cmNoControl); }
@@ -23,45 +23,45 @@ TControlStartInputs TForm_Main::ControlStartInputs(TFloatEdit* kp, TFloatEdit* t
 }
 
 void TForm_Main::StartMode(TControlMode mode, float A, const TControlStartInputs& in) {
-  if (StartControlMode(*this, *Controller, mode, A, in)) StateChanged = true;
+  if (StartControlMode(Machine.Control, *Controller, mode, A, in)) Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::StartForceControl(float F) {
   StartMode(cmForce, F,
             ControlStartInputs(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak,
-                               ForceProcessValue(Force)));
+                               ForceProcessValue(Machine.Measurement.Force)));
 }
 
 void TForm_Main::StartVRControl(float VR) {
   StartMode(cmVR, VR,
             ControlStartInputs(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak,
-                               RegisterTable[regStressRate]));
+                               Machine.RegisterTable[regStressRate]));
 }
 
 void TForm_Main::StartVAControl(float V) {
   StartMode(cmVA, V,
             ControlStartInputs(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak,
-                               ScaledPistonSpeed(PistonSpeed)));
+                               ScaledPistonSpeed(Machine.Derived.PistonSpeed)));
 }
 
 void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
   if (out.SetsSpeed) SetSpeed(out.Speed);
-  CommandByte = CommandByteAfterStep(CommandByte, out);
+  Machine.Drive.CommandByte = CommandByteAfterStep(Machine.Drive.CommandByte, out);
 }
 
-void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, Force, DriveStatus)); }
+void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, Machine.Measurement.Force, Machine.Drive.DriveStatus)); }
 
 void TForm_Main::VRControlStep() {
   ApplyControlOutput(
-      StressRateStep(*this, *Controller, RegisterTable[regStressRate], Force, GetSpeed(), DriveStatus));
+      StressRateStep(Machine.Control, *Controller, Machine.RegisterTable[regStressRate], Machine.Measurement.Force, GetSpeed(), Machine.Drive.DriveStatus));
 }
 
-void TForm_Main::RateControlStep() { ApplyControlOutput(RateStep(*Controller, DriveStatus)); }
+void TForm_Main::RateControlStep() { ApplyControlOutput(RateStep(*Controller, Machine.Drive.DriveStatus)); }
 
 void TForm_Main::StartDistanceControl(float x) {
-  if (StartDistanceMode(*this, *Controller, x, CheckBox_NotStearable->Checked(), Path, DriveStatus)) {
-    StateChanged = true;
+  if (StartDistanceMode(Machine.Control, *Controller, x, CheckBox_NotStearable->Checked(), Machine.Measurement.Path, Machine.Drive.DriveStatus)) {
+    Machine.Display.StateChanged = true;
   }
 }
 
-void TForm_Main::DistanceControlStep() { ApplyControlOutput(DistanceStep(*Controller, Force, Path, DriveStatus)); }
+void TForm_Main::DistanceControlStep() { ApplyControlOutput(DistanceStep(*Controller, Machine.Measurement.Force, Machine.Measurement.Path, Machine.Drive.DriveStatus)); }

@@ -25,12 +25,12 @@ void TForm_Main::SerialAdvDataIn(TObject*) {
 }
 
 void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload) {
-  ++FrameCount;
+  ++Machine.LinkSupervision.FrameCount;
   switch (recordType) {
     case srMeasurement:
       // A record too short to hold a measurement counts only as a frame.
       if (const auto record = DecodeMeasurementRecord(payload)) {
-        ++FrameCount;
+        ++Machine.LinkSupervision.FrameCount;
         HandleMeasurementRecord(*record);
       }
       break;
@@ -38,7 +38,7 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
       HandleDeviceInfoRecord(DecodeDeviceInfoRecord(payload));
       break;
     case srConverterStatus:
-      if (const auto code = DecodeConverterStatusRecord(payload)) ConverterCode = *code;
+      if (const auto code = DecodeConverterStatusRecord(payload)) Machine.Measurement.ConverterCode = *code;
       break;
     default:
       break;
@@ -46,41 +46,41 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
 }
 
 void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
-  NoteMeasurementArrived();  // the device is alive
-  RawForce = record.RawForce;
-  MeasuredForce = ScaledForce(RawForce, Edit_F_Fac->Value(), Edit_PistonAreaRelation->Value(), LastDirection);
-  DeviceImpulses = record.Impulses;
-  if (!Simulating) {
-    Force = MeasuredForce;
-    Impulses = DeviceImpulses;
-    Path = PathFromImpulses(Impulses, ImpulseOffset, LengthPerImp);
+  Machine.LinkSupervision.NoteMeasurementArrived();  // the device is alive
+  Machine.Measurement.RawForce = record.RawForce;
+  Machine.Measurement.MeasuredForce = ScaledForce(Machine.Measurement.RawForce, Edit_F_Fac->Value(), Edit_PistonAreaRelation->Value(), Machine.Drive.LastDirection);
+  Machine.Measurement.DeviceImpulses = record.Impulses;
+  if (!Machine.Simulation.Simulating) {
+    Machine.Measurement.Force = Machine.Measurement.MeasuredForce;
+    Machine.Measurement.Impulses = Machine.Measurement.DeviceImpulses;
+    Machine.Measurement.Path = PathFromImpulses(Machine.Measurement.Impulses, Machine.Measurement.ImpulseOffset, Machine.Measurement.LengthPerImp);
   }
-  DeviceStatus = record.Status;
-  UpdateMaxValues();
-  if ((DeviceStatus & (ds::RefUp | ds::RefDown)) != 0) RefHit = true;
-  HandWheelDir = record.HandWheelDir;
-  TakeReportedSpeed(record.HandWheelSpeed);
+  Machine.Measurement.DeviceStatus = record.Status;
+  Machine.Measurement.UpdateMaxValues();
+  if ((Machine.Measurement.DeviceStatus & (ds::RefUp | ds::RefDown)) != 0) Machine.Drive.RefHit = true;
+  Machine.HandWheel.HandWheelDir = record.HandWheelDir;
+  Machine.HandWheel.TakeReportedSpeed(record.HandWheelSpeed);
   HandWheelStep();
   CheckForceAtRecord();
-  DiagText[diagImpulsesHigh] = std::to_string(record.ImpulsesHigh);
-  DiagText[diagImpulsesLow] = std::to_string(record.ImpulsesLow);
-  DiagText[diagHandWheelDir] = std::to_string(RoundToInt32(HandWheelDir));
-  DiagText[diagHandWheelSpeed] = std::to_string(RoundToInt32(HandWheelSpeed));
-  ResetMaxPending = false;
+  Machine.Measurement.DiagText[diagImpulsesHigh] = std::to_string(record.ImpulsesHigh);
+  Machine.Measurement.DiagText[diagImpulsesLow] = std::to_string(record.ImpulsesLow);
+  Machine.Measurement.DiagText[diagHandWheelDir] = std::to_string(RoundToInt32(Machine.HandWheel.HandWheelDir));
+  Machine.Measurement.DiagText[diagHandWheelSpeed] = std::to_string(RoundToInt32(Machine.HandWheel.HandWheelSpeed));
+  Machine.Measurement.ResetMaxPending = false;
 }
 
 void TForm_Main::HandleDeviceInfoRecord(const TDeviceInfoRecord& record) {
-  SamplingExtValue = record.SamplingExt;
-  TruloStatValue = record.TruloStat;
-  DiagText[diagSoftVersion] = DiagCell(SoftwareVersionText(record.SoftwareVersion));
-  DiagText[diagADVersion] = DiagCell(ADVersionText(record.ADVersion));
-  DiagText[diagMeasRate] = DiagCell(std::to_string(record.MeasRate));
-  DiagText[diagSampling] = DiagCell(std::to_string(record.Sampling));
-  DiagText[diagSamplingExt] = DiagCell(std::to_string(record.SamplingExt));
-  DiagText[diagADValExt0] = DiagCell(std::to_string(record.ADValExt0));
-  DiagText[diagADValExt1] = DiagCell(std::to_string(record.ADValExt1));
-  DiagText[diagTruloStat] = DiagCell(std::to_string(record.TruloStat));
-  DiagText[diagSX] = DiagCell(std::to_string(record.SX));
+  Machine.Measurement.SamplingExtValue = record.SamplingExt;
+  Machine.Measurement.TruloStatValue = record.TruloStat;
+  Machine.Measurement.DiagText[diagSoftVersion] = DiagCell(SoftwareVersionText(record.SoftwareVersion));
+  Machine.Measurement.DiagText[diagADVersion] = DiagCell(ADVersionText(record.ADVersion));
+  Machine.Measurement.DiagText[diagMeasRate] = DiagCell(std::to_string(record.MeasRate));
+  Machine.Measurement.DiagText[diagSampling] = DiagCell(std::to_string(record.Sampling));
+  Machine.Measurement.DiagText[diagSamplingExt] = DiagCell(std::to_string(record.SamplingExt));
+  Machine.Measurement.DiagText[diagADValExt0] = DiagCell(std::to_string(record.ADValExt0));
+  Machine.Measurement.DiagText[diagADValExt1] = DiagCell(std::to_string(record.ADValExt1));
+  Machine.Measurement.DiagText[diagTruloStat] = DiagCell(std::to_string(record.TruloStat));
+  Machine.Measurement.DiagText[diagSX] = DiagCell(std::to_string(record.SX));
 }
 
 bool TForm_Main::SerialLinkOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
@@ -93,10 +93,10 @@ void TForm_Main::SendSerialRecord(std::uint8_t recordType, const TByteString& pa
 TDriveCommand TForm_Main::CurrentDriveCommand() {
   TDriveCommand command;
   command.SpeedValue = DriveSpeedValue(GetSpeed(), Edit_PumpSpeedMax->Value());
-  command.CommandByte = CommandByte;
-  command.CommandByte2 = CommandByte2;
-  command.ConverterBits = ConverterBits(CommandByte, CheckBox_FUDirChange->Checked());
-  command.HandWheelFeedback = HandWheelFeedback;
+  command.CommandByte = Machine.Drive.CommandByte;
+  command.CommandByte2 = Machine.Drive.CommandByte2;
+  command.ConverterBits = ConverterBits(Machine.Drive.CommandByte, CheckBox_FUDirChange->Checked());
+  command.HandWheelFeedback = Machine.HandWheel.HandWheelFeedback;
   return command;
 }
 
@@ -112,7 +112,7 @@ void TForm_Main::ZeroForce() { SendCommand(2, 255, 0); }
 
 void TForm_Main::SendAnalogCommand(std::int32_t Channel) {
   if (Channel < 0 || Channel > 3) return;
-  SendCommand(4, static_cast<std::uint8_t>((1 << Channel) & 0xFF), AnalogOutputParameter(AnalogOutValue));
+  SendCommand(4, static_cast<std::uint8_t>((1 << Channel) & 0xFF), AnalogOutputParameter(Machine.PCLink.AnalogOutValue));
 }
 
 void TForm_Main::SendCommand32() { SendCommand(32, 255, 0); }

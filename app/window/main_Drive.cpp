@@ -16,7 +16,7 @@ int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex
 
 bool TForm_Main::DeviceSilent() const {
   const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
-  return DeviceSilentFor(TicksWithoutMeasurement, linkOpen, Simulating);
+  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, linkOpen, Machine.Simulation.Simulating);
 }
 
 bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
@@ -24,28 +24,28 @@ bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
   // switch to watch.
   if (DeviceSilent()) return false;
   // The network set-up is on its way to a restart.
-  if (NetworkSetupHoldsMachine(*this)) return false;
+  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return false;
   return DirectionAllowed(Dir);
 }
 
 void TForm_Main::DriveUp() {
   if (!DriveMayStart(dsUp)) return;
-  StoreRegisterBits(RegisterTable[regCommandWord],
-                    (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveUp);
-  StartDirection(dsUp);
-  HandWheelDriving = false;
-  BackOffsInARow = 0;
-  PCStartedDrive = false;
+  StoreRegisterBits(Machine.RegisterTable[regCommandWord],
+                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveUp);
+  Machine.Drive.StartDirection(dsUp);
+  Machine.HandWheel.HandWheelDriving = false;
+  Machine.Drive.BackOffsInARow = 0;
+  Machine.PCLink.PCStartedDrive = false;
 }
 
 void TForm_Main::DriveDown() {
   if (!DriveMayStart(dsDown)) return;
-  StoreRegisterBits(RegisterTable[regCommandWord],
-                    (RegisterBits(RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveDown);
-  StartDirection(dsDown);
-  HandWheelDriving = false;
-  BackOffsInARow = 0;
-  PCStartedDrive = false;
+  StoreRegisterBits(Machine.RegisterTable[regCommandWord],
+                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveDown);
+  Machine.Drive.StartDirection(dsDown);
+  Machine.HandWheel.HandWheelDriving = false;
+  Machine.Drive.BackOffsInARow = 0;
+  Machine.PCLink.PCStartedDrive = false;
 }
 
 // Nothing calls these two; they do what DriveUp and DriveDown do.
@@ -54,7 +54,7 @@ void TForm_Main::DriveDown2() { DriveDown(); }
 
 TDriveStatus TForm_Main::CloseOpenDirection(bool Close) const {
   // Any non-zero cross-head flag counts as set.
-  const int k = (CheckBox_CrossHead->Checked() && TestParam.HasCrossHead != 0) ? 1 : 0;
+  const int k = (CheckBox_CrossHead->Checked() && Machine.TestParameters.TestParam.HasCrossHead != 0) ? 1 : 0;
   const int t = CheckBox_ToolDirection->Checked() ? 1 : 0;
   return (k ^ t) == (Close ? 1 : 0) ? dsDown : dsUp;
 }
@@ -68,53 +68,53 @@ void TForm_Main::DriveCloseOpen(bool Close) {
 }
 
 void TForm_Main::StopDrive() {
-  RefBackOff = false;
-  ClearDirectionBits();
-  DrivePointState = dpsOff;
-  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
-  DriveStatus = dsStop;
+  Machine.Drive.RefBackOff = false;
+  Machine.Drive.ClearDirectionBits();
+  Machine.Positioning.DrivePointState = dpsOff;
+  AndRegisterBits(Machine.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
+  Machine.Drive.DriveStatus = dsStop;
   // The PC's next register write acts on these bits; left set, it would undo
   // a local stop.
-  AndRegisterBits(RegisterTable[regCommandWord], WithoutDriveBits);
-  HandWheelDriving = false;
-  PCStartedDrive = false;
+  AndRegisterBits(Machine.RegisterTable[regCommandWord], WithoutDriveBits);
+  Machine.HandWheel.HandWheelDriving = false;
+  Machine.PCLink.PCStartedDrive = false;
 }
 
 // Only answers: a pending switch hit stays pending, so the next tick still
 // backs off from the switch.
 bool TForm_Main::DirectionAllowed(TDriveStatus Dir) {
-  return SwitchesAllowDirection(RefPointMode(), DeviceStatus, RefBackOff, Dir);
+  return SwitchesAllowDirection(RefPointMode(), Machine.Measurement.DeviceStatus, Machine.Drive.RefBackOff, Dir);
 }
 
 bool TForm_Main::DrivingIntoActiveSwitch() const {
-  return SwitchActiveTowards(RefPointMode(), DeviceStatus, DirectionOfBits(CommandByte));
+  return SwitchActiveTowards(RefPointMode(), Machine.Measurement.DeviceStatus, DirectionOfBits(Machine.Drive.CommandByte));
 }
 
 void TForm_Main::RefPointHit() {
-  RefHit = false;
-  if (RefBackOff) {
+  Machine.Drive.RefHit = false;
+  if (Machine.Drive.RefBackOff) {
     // A back-off that runs onto the other switch stops there; the next
     // record backs off from that one.
-    if (SwitchActiveTowards(RefPointMode(), DeviceStatus, DriveStatus)) StopDrive();
+    if (SwitchActiveTowards(RefPointMode(), Machine.Measurement.DeviceStatus, Machine.Drive.DriveStatus)) StopDrive();
     return;
   }
   // The drive stops before anything else goes out, so that no command
   // carries a direction into the switch.
   StopDrive();
-  if (BackOffsInARow >= MaxBackOffsInARow) return;  // the switch stays active: wait for the operator
+  if (Machine.Drive.BackOffsInARow >= MaxBackOffsInARow) return;  // the switch stays active: wait for the operator
   // Where the switches cannot tell which end is active, a back-off that
   // follows a back-off goes the same way: away from the drive that ran into
   // the switch, not back into it.
-  const TDriveStatus heading = BackOffsInARow > 0 ? (BackOffUp ? dsDown : dsUp) : LastDirection;
-  const bool up = BackOffUpward(RefPointMode(), DeviceStatus, heading);
-  const std::int32_t backOffs = BackOffsInARow + 1;
+  const TDriveStatus heading = Machine.Drive.BackOffsInARow > 0 ? (Machine.Drive.BackOffUp ? dsDown : dsUp) : Machine.Drive.LastDirection;
+  const bool up = BackOffUpward(RefPointMode(), Machine.Measurement.DeviceStatus, heading);
+  const std::int32_t backOffs = Machine.Drive.BackOffsInARow + 1;
   SetControlMode(cmNoControl);
   SetSpeed(20.0f);
-  ReturnDistance = 0.0f;
+  Machine.Positioning.ReturnDistance = 0.0f;
   DriveDistance(up, static_cast<float>(Edit_RefPointBack->Value()));
-  RefBackOff = true;
-  BackOffsInARow = backOffs;
-  BackOffUp = up;
+  Machine.Drive.RefBackOff = true;
+  Machine.Drive.BackOffsInARow = backOffs;
+  Machine.Drive.BackOffUp = up;
 }
 
 // The hold-to-run buttons drive while pressed; the widget layer delivers the

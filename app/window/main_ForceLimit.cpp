@@ -4,41 +4,41 @@
 #include "app/window/main_Controls.h"
 
 void TForm_Main::SetForceLimit(float X) {
-  ForceLimit = ForceLimitFor(X, Edit_MaximumForce->Value());
-  StateChanged = true;
+  Machine.ForceLimits.ForceLimit = ForceLimitFor(X, Edit_MaximumForce->Value());
+  Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::AnalogMeter_FMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   SetForceLimit(0.0f);
-  if (Button == mbLeft) GaugeDragging = true;
+  if (Button == mbLeft) Machine.ForceLimits.GaugeDragging = true;
 }
 
 void TForm_Main::AnalogMeter_FMouseMove(TObject*, TShiftState, int X, int) {
-  if (!GaugeDragging) return;
+  if (!Machine.ForceLimits.GaugeDragging) return;
   const int width = AnalogMeter_F->Width();
   if (width <= 0) return;
   SetForceLimit(GaugeLimitAt(X, width, AnalogMeter_F->Max()));
 }
 
-void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { GaugeDragging = false; }
+void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { Machine.ForceLimits.GaugeDragging = false; }
 
 void TForm_Main::SetForceRange(std::int32_t N) {
-  ForceRange = N;
-  CommandByte = CommandByteForForceRange(CommandByte, N);
+  Machine.ForceLimits.ForceRange = N;
+  Machine.Drive.CommandByte = CommandByteForForceRange(Machine.Drive.CommandByte, N);
 }
 
 void TForm_Main::Button_CalibrateClick(TObject*) {
-  if (RawForce == 0) return;
-  Edit_F_Fac->SetValue(Edit_FSetVal->Value() / static_cast<double>(RawForce));
-  SetForceRange(ForceRange);
+  if (Machine.Measurement.RawForce == 0) return;
+  Edit_F_Fac->SetValue(Edit_FSetVal->Value() / static_cast<double>(Machine.Measurement.RawForce));
+  SetForceRange(Machine.ForceLimits.ForceRange);
 }
 
 void TForm_Main::Button_FzeroClick(TObject*) { ZeroForce(); }
 
 void TForm_Main::Button_szeroClick(TObject*) {
-  if (AutoZeroPath) {
-    AutoZeroPath = false;  // the button ends the automatic zeroing
+  if (Machine.TestSequence.AutoZeroPath) {
+    Machine.TestSequence.AutoZeroPath = false;  // the button ends the automatic zeroing
   } else {
-    ZeroDisplacement();
+    Machine.Measurement.ZeroDisplacement();
   }
 }

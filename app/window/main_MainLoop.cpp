@@ -10,83 +10,83 @@
 #include "controllers/PIDControler.h"
 
 void TForm_Main::Timer_100msTimer(TObject*) {
-  FollowCrossSection(TestParam.S0);
+  Machine.Derived.FollowCrossSection(Machine.TestParameters.TestParam.S0);
   PublishForceAndPath();
   bool forceStopped = CheckForceLimitOutsideTest();
   AutoZeroPathStep();
   DerivedValuesStep();
-  if (TestRunning) CheckTestEnd();
+  if (Machine.TestSequence.TestRunning) CheckTestEnd();
   forceStopped = CheckMaximumForce() || forceStopped;
   ReferenceSwitchStep(!forceStopped);
   PositioningAndDirectionHold();
   StopOnSilentDevice();
   HoldSwitchRule();
   const bool debug = CheckBox_Debug->Checked() || Panel_MsgSelfTest->Visible();
-  CommandByte2 = static_cast<std::uint8_t>(debug ? (CommandByte2 | cb2::Debug) : (CommandByte2 & ~cb2::Debug));
+  Machine.Drive.CommandByte2 = static_cast<std::uint8_t>(debug ? (Machine.Drive.CommandByte2 | cb2::Debug) : (Machine.Drive.CommandByte2 & ~cb2::Debug));
   SendDriveCommand();
   UpdateLights();
-  if (FastBroadcastActive(*this)) SendRegisters(urRegisterTableFast);
-  CountTick();
+  if (FastBroadcastActive(Machine.PCLink)) SendRegisters(urRegisterTableFast);
+  Machine.LinkSupervision.CountTick();
 }
 
 void TForm_Main::PublishForceAndPath() {
-  if (EndCountdown > 0) --EndCountdown;
+  if (Machine.TestSequence.EndCountdown > 0) --Machine.TestSequence.EndCountdown;
   // After a test end the registers keep the end values for the PC, unless a
   // camera watches.
-  if (EndCountdown != 0 && !CameraPresent) return;
-  RegisterTable[regForce] = Force;
-  const bool invert = CheckBox_InvertsonClose->Checked() && TestParam.StartDriveMode == tdmClose;
-  RegisterTable[regPath] = invert ? -Path : Path;
+  if (Machine.TestSequence.EndCountdown != 0 && !Machine.PCLink.CameraPresent) return;
+  Machine.RegisterTable[regForce] = Machine.Measurement.Force;
+  const bool invert = CheckBox_InvertsonClose->Checked() && Machine.TestParameters.TestParam.StartDriveMode == tdmClose;
+  Machine.RegisterTable[regPath] = invert ? -Machine.Measurement.Path : Machine.Measurement.Path;
 }
 
 bool TForm_Main::CheckForceLimitOutsideTest() {
-  if (TabSheet_setup->Visible() || TestRunning) return false;
-  if (!ForceLimitExceeded(ForceForLimits(), ForceLimit)) return false;
+  if (TabSheet_setup->Visible() || Machine.TestSequence.TestRunning) return false;
+  if (!ForceLimitExceeded(ForceForLimits(), Machine.ForceLimits.ForceLimit)) return false;
   StopDrive();
   return true;
 }
 
 void TForm_Main::AutoZeroPathStep() {
-  if (!AutoZeroPath) return;
-  if (std::fabs(Force) < TestParam.SetS0Range) {
-    ZeroDisplacement();
+  if (!Machine.TestSequence.AutoZeroPath) return;
+  if (std::fabs(Machine.Measurement.Force) < Machine.TestParameters.TestParam.SetS0Range) {
+    Machine.Measurement.ZeroDisplacement();
   } else {
-    AutoZeroPath = false;  // for good
+    Machine.TestSequence.AutoZeroPath = false;  // for good
   }
 }
 
 void TForm_Main::DerivedValuesStep() {
-  TRegisterTable& r = RegisterTable;
+  TRegisterTable& r = Machine.RegisterTable;
   const TDerivedValues v = DeriveValues(
-      *this, {Force, Path, Impulses, LengthPerImp, TestParam.S0, TestParam.L0, r[regStressRate]});
+      Machine.Derived, {Machine.Measurement.Force, Machine.Measurement.Path, Machine.Measurement.Impulses, Machine.Measurement.LengthPerImp, Machine.TestParameters.TestParam.S0, Machine.TestParameters.TestParam.L0, r[regStressRate]});
   r[regStressRate] = v.StressRate;
   if (!v.Valid) return;
   r[regStress] = v.Stress;
   r[regStrain] = v.Strain;
   r[regStrainRate] = v.StrainRate;
 
-  if (ForceExitCountdown >= 0) {
+  if (Machine.TestSequence.ForceExitCountdown >= 0) {
     ForceExitCountdownStep();
-  } else if (DriveStatus != dsStop && DrivePointState == dpsOff) {
+  } else if (Machine.Drive.DriveStatus != dsStop && Machine.Positioning.DrivePointState == dpsOff) {
     ControlStep();
   }
 }
 
 void TForm_Main::ForceExitCountdownStep() {
-  if (ForceExitCountdownTick(*this, Force, TestParam.SetS0Range)) StopTest();
+  if (ForceExitCountdownTick(Machine.TestSequence, Machine.Measurement.Force, Machine.TestParameters.TestParam.SetS0Range)) StopTest();
 }
 
 void TForm_Main::ControlStep() {
-  switch (ControlMode) {
+  switch (Machine.Control.ControlMode) {
     case cmForce:
       ForceControlStep();
       break;
     case cmVR:
-      Controller->Input = RegisterTable[regStressRate];
+      Controller->Input = Machine.RegisterTable[regStressRate];
       VRControlStep();
       break;
     case cmVA:
-      Controller->Input = ScaledPistonSpeed(PistonSpeed);
+      Controller->Input = ScaledPistonSpeed(Machine.Derived.PistonSpeed);
       RateControlStep();
       break;
     case cmNoControl:
@@ -96,7 +96,7 @@ void TForm_Main::ControlStep() {
 }
 
 void TForm_Main::CheckForceAtRecord() {
-  const bool wasDriving = (CommandByte & cb::Directions) != 0;
+  const bool wasDriving = (Machine.Drive.CommandByte & cb::Directions) != 0;
   const bool limitStopped = CheckForceLimitOutsideTest();
   const bool maximumStopped = CheckMaximumForce();
   // The device hears of the stop now, not only with the next tick.
@@ -106,19 +106,19 @@ void TForm_Main::CheckForceAtRecord() {
 bool TForm_Main::CheckMaximumForce() {
   const double maximumForce = Edit_MaximumForce->Value();
   if (!MaximumForceActive(maximumForce)) return false;
-  ForceOverMax = MaximumForceExceeded(ForceForLimits(), maximumForce);
-  if (!ForceOverMax) return false;
+  Machine.ForceLimits.ForceOverMax = MaximumForceExceeded(ForceForLimits(), maximumForce);
+  if (!Machine.ForceLimits.ForceOverMax) return false;
   StopDrive();
   return true;
 }
 
 void TForm_Main::ReferenceSwitchStep(bool mayMove) {
-  if (RefPointMode() == rpOff) RefHit = false;
+  if (RefPointMode() == rpOff) Machine.Drive.RefHit = false;
   // A drive heading into a switch that is active as the program knows it
   // now (a setting may have changed since the last record) counts as a hit.
   // A drive that a force limit has just stopped does not back off in the
   // same tick; the switch is still reported with the next record.
-  if ((RefHit || DrivingIntoActiveSwitch()) && mayMove) RefPointHit();
+  if ((Machine.Drive.RefHit || DrivingIntoActiveSwitch()) && mayMove) RefPointHit();
 }
 
 void TForm_Main::HoldSwitchRule() {
@@ -126,22 +126,22 @@ void TForm_Main::HoldSwitchRule() {
 }
 
 void TForm_Main::PositioningAndDirectionHold() {
-  const bool moving = DriveStatus != dsStop;
-  if (moving && (DrivePointState == dpsDrive || DrivePointState == dpsFall)) CheckPositioning();
-  DirectionHoldStep(moving);
+  const bool moving = Machine.Drive.DriveStatus != dsStop;
+  if (moving && (Machine.Positioning.DrivePointState == dpsDrive || Machine.Positioning.DrivePointState == dpsFall)) CheckPositioning();
+  Machine.Drive.DirectionHoldStep(moving);
 }
 
 void TForm_Main::StopOnSilentDevice() {
   if (!DeviceSilent()) return;
-  if ((CommandByte & cb::Directions) != 0 || DriveStatus != dsStop) StopDrive();
+  if ((Machine.Drive.CommandByte & cb::Directions) != 0 || Machine.Drive.DriveStatus != dsStop) StopDrive();
 }
 
 void TForm_Main::UpdateLights() {
-  const std::uint16_t status = DeviceStatus;
+  const std::uint16_t status = Machine.Measurement.DeviceStatus;
   const int refMode = RefPointMode();
-  const TTestControlsView test = TestControlsView(*this, Approaching, TestParam.TestMode, Blink);
+  const TTestControlsView test = TestControlsView(Machine.TestSequence, Machine.Control.Approaching, Machine.TestParameters.TestParam.TestMode, Machine.Display.Blink);
   Panel_MsgMove->SetVisible((status & ds::OwnMove) != 0 ||
-                            RegisterBitSet(RegisterTable[regConfigBits], cfg::MoveOrForceExit));
+                            RegisterBitSet(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit));
   Panel_MsgRefUp->SetVisible((status & ds::RefUp) != 0 && UpperSwitchWatched(refMode));
   Panel_MsgRefDown->SetVisible((status & ds::RefDown) != 0 && LowerSwitchWatched(refMode));
   Panel_LightUp->SetVisible((status & ds::DrivesUp) != 0);
@@ -150,9 +150,9 @@ void TForm_Main::UpdateLights() {
   Panel_TestStart->SetVisible(test.StartLamp);
   Panel_Yield->SetVisible(test.YieldLamp);
   BitBtn_Yield->SetVisible(test.YieldButtonVisible);
-  Panel_LAN->SetVisible(PCPresent);
-  Panel_CAM->SetVisible(CameraPresent);
-  Panel_FRAD->SetVisible(HandWheelConnected(HandWheelDir));
-  Panel_ForceCheckVal->SetColor(std::fabs(Force) > ForceLimit ? clRed : clYellow);
+  Panel_LAN->SetVisible(Machine.PCLink.PCPresent);
+  Panel_CAM->SetVisible(Machine.PCLink.CameraPresent);
+  Panel_FRAD->SetVisible(HandWheelConnected(Machine.HandWheel.HandWheelDir));
+  Panel_ForceCheckVal->SetColor(std::fabs(Machine.Measurement.Force) > Machine.ForceLimits.ForceLimit ? clRed : clYellow);
   Panel_ForceCheck->SetColor(Panel_ForceCheckVal->Color());
 }

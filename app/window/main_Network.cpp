@@ -15,12 +15,12 @@ TAddressFields FieldsOf(TIntEdit* a, TIntEdit* b, TIntEdit* c, TIntEdit* d) {
 
 void TForm_Main::Button_RestartClick(TObject*) {
   Button_SaveClick(nullptr);
-  if (NetworkSetupHoldsMachine(*this)) return;  // one set-up at a time
+  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;  // one set-up at a time
   const TAddressFields ip = FieldsOf(Edit_IP1, Edit_IP2, Edit_IP3, Edit_IP4);
   const TAddressFields router = FieldsOf(Edit_Router_IP1, Edit_Router_IP2, Edit_Router_IP3, Edit_Router_IP4);
   const bool dhcp = CheckBox_DHCPAuto->Checked();
-  const bool driveMoving = DriveStatus != dsStop || (CommandByte & cb::Directions) != 0;
-  if (const auto refusal = NetworkSetupRefusal(dhcp, ip, router, TestRunning, driveMoving)) {
+  const bool driveMoving = Machine.Drive.DriveStatus != dsStop || (Machine.Drive.CommandByte & cb::Directions) != 0;
+  if (const auto refusal = NetworkSetupRefusal(dhcp, ip, router, Machine.TestSequence.TestRunning, driveMoving)) {
     if (TApplication* application = Application()) application->ShowMessage(*refusal);
     return;
   }
@@ -33,7 +33,7 @@ void TForm_Main::WriteDhcpcdConf(bool DHCP, const std::string& Address, const st
     if (TApplication* application = Application()) application->ShowMessage(DhcpcdTemplateMissingText());
     return;
   }
-  BeginNetworkInstall(*this);
+  BeginNetworkInstall(Machine.NetworkSetup);
   StartNetworkCommand(InstallDhcpcdConfCommand());
 }
 
@@ -45,7 +45,7 @@ void TForm_Main::StartNetworkCommand(const std::vector<std::string>& argv) {
 void TForm_Main::Timer_NetworkCommandTimer(TObject*) {
   // Without a command runner the command counts as one that could not start.
   const std::optional<int> exitCode = NetworkCommand ? NetworkCommand->Poll() : std::optional<int>(-1);
-  const TNetworkSetupStep step = NetworkSetupPoll(*this, exitCode);
+  const TNetworkSetupStep step = NetworkSetupPoll(Machine.NetworkSetup, exitCode);
   switch (step.Action) {
     case TNetworkSetupAction::Wait:
       return;

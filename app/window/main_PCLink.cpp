@@ -14,7 +14,7 @@ void TForm_Main::UDPAdvDataIn(TObject*) {
   try {
     const std::string host = UDPLink->LastHost();
     const std::uint8_t kind = UDPLink->RecordType();
-    if (!SenderHeard(*this, host, UDPLink->LastArrivalNetworks(), kind)) return;
+    if (!SenderHeard(Machine.PCLink, host, UDPLink->LastArrivalNetworks(), kind)) return;
     const std::int32_t length = std::max<std::int32_t>(0, UDPLink->DataLen());
     std::vector<std::uint8_t> payload(static_cast<std::size_t>(length));
     if (length > 0) UDPLink->GetData(0, payload.data(), length);
@@ -32,31 +32,31 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
   switch (recordType) {
     case urCamera:
       if (const auto m = DecodeCameraMessage(payload)) {
-        NoteCameraMessage(*this, host, m->Version);
-        RegisterTable[regCameraValue] = m->Value;
+        NoteCameraMessage(Machine.PCLink, host, m->Version);
+        Machine.RegisterTable[regCameraValue] = m->Value;
       }
       break;
     case urWriteRegister:
       if (const auto m = DecodeWriteRegisterMessage(payload)) {
-        NotePCRegisterWrite(*this);
+        NotePCRegisterWrite(Machine.PCLink);
         if (!RegisterWriteAccepted(*m)) break;
-        RegisterTable[m->Index] = m->Value;
+        Machine.RegisterTable[m->Index] = m->Value;
         if (m->Index == regSpeed) ScheduleAction(act::BarFromRegister);
         ProcessCommandWord();
-        StateChanged = true;
+        Machine.Display.StateChanged = true;
       }
       break;
     case urPCHello:
-      NotePCHello(*this, host);
+      NotePCHello(Machine.PCLink, host);
       break;
     case urTestParameters:
       if (const auto p = DecodeTestParametersMessage(payload)) {
-        TestParam = *p;
-        if (TestParam.SetF0) Button_FzeroClick(this);
-        if (TestParam.Sets0) ZeroDisplacement();
-        TestParamsFromPC = true;
-        TestParamsValid = true;
-        StateChanged = true;
+        Machine.TestParameters.TestParam = *p;
+        if (Machine.TestParameters.TestParam.SetF0) Button_FzeroClick(this);
+        if (Machine.TestParameters.TestParam.Sets0) Machine.Measurement.ZeroDisplacement();
+        Machine.TestParameters.TestParamsFromPC = true;
+        Machine.TestParameters.TestParamsValid = true;
+        Machine.Display.StateChanged = true;
       }
       break;
     case urForceLimit:
@@ -64,14 +64,14 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
       break;
     case urAnalogOutput:
       if (const auto value = DecodeSingleMessage(payload)) {
-        AnalogOutValue = *value;
+        Machine.PCLink.AnalogOutValue = *value;
         SendAnalogCommand(0);
       }
       break;
     case urVASetpoint:
       if (const auto setPoint = DecodeSingleMessage(payload)) {
         StartVAControl(*setPoint);
-        StateChanged = true;
+        Machine.Display.StateChanged = true;
       }
       break;
     default:
@@ -80,18 +80,18 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
 }
 
 void TForm_Main::ProcessCommandWord() {
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
   TCommandWordSituation situation;
-  situation.TestRunning = TestRunning;
-  situation.ManualTest = TestParam.TestMode == tmManual;
-  situation.StressPhase = StressPhase;
-  situation.DrivePointState = DrivePointState;
-  situation.ControlMode = ControlMode;
-  situation.DriveStatus = DriveStatus;
-  const TCommandWordDecision d = DecideCommandWord(RegisterBits(RegisterTable[regCommandWord]), situation);
+  situation.TestRunning = Machine.TestSequence.TestRunning;
+  situation.ManualTest = Machine.TestParameters.TestParam.TestMode == tmManual;
+  situation.StressPhase = Machine.TestSequence.StressPhase;
+  situation.DrivePointState = Machine.Positioning.DrivePointState;
+  situation.ControlMode = Machine.Control.ControlMode;
+  situation.DriveStatus = Machine.Drive.DriveStatus;
+  const TCommandWordDecision d = DecideCommandWord(RegisterBits(Machine.RegisterTable[regCommandWord]), situation);
 
-  if (TestRunning) {
-    if (d.SetSpeedFromRegister3) SetSpeed(RegisterTable[regSpeed]);
+  if (Machine.TestSequence.TestRunning) {
+    if (d.SetSpeedFromRegister3) SetSpeed(Machine.RegisterTable[regSpeed]);
     DrivePerDecision(d.Drive);
     switch (d.TestCommand) {
       case TTestCommand::Yield: YieldReached(); break;
@@ -100,25 +100,25 @@ void TForm_Main::ProcessCommandWord() {
       case TTestCommand::None: break;
     }
     if (d.StopTest) {
-      EndCountdown = 0;
-      PCStartedTest = false;
+      Machine.TestSequence.EndCountdown = 0;
+      Machine.TestSequence.PCStartedTest = false;
       StopTest();
     }
   } else {
     if (d.ZeroForce) Button_FzeroClick(this);
-    if (d.ZeroPath) ZeroDisplacement();
+    if (d.ZeroPath) Machine.Measurement.ZeroDisplacement();
     if (d.StartTest) {
-      RegisterTable[regCommandWord] = 0.0f;
-      PCStartedTest = true;
+      Machine.RegisterTable[regCommandWord] = 0.0f;
+      Machine.TestSequence.PCStartedTest = true;
       StartTest();
       return;
     }
-    if (d.SetSpeedFromRegister3) SetSpeed(RegisterTable[regSpeed]);
+    if (d.SetSpeedFromRegister3) SetSpeed(Machine.RegisterTable[regSpeed]);
     DrivePerDecision(d.Drive);
   }
   // Written after the actions: it replaces whatever they wrote there.
-  StoreRegisterBits(RegisterTable[regCommandWord], d.CommandWord);
-  Area = RegisterTable[regCameraValue];
+  StoreRegisterBits(Machine.RegisterTable[regCommandWord], d.CommandWord);
+  Machine.Derived.Area = Machine.RegisterTable[regCameraValue];
 }
 
 void TForm_Main::DrivePerDecision(TDriveAction drive) {
@@ -128,11 +128,11 @@ void TForm_Main::DrivePerDecision(TDriveAction drive) {
       break;
     case TDriveAction::Up:
       DriveUp();
-      PCStartedDrive = DriveStatus == dsUp;
+      Machine.PCLink.PCStartedDrive = Machine.Drive.DriveStatus == dsUp;
       break;
     case TDriveAction::Down:
       DriveDown();
-      PCStartedDrive = DriveStatus == dsDown;
+      Machine.PCLink.PCStartedDrive = Machine.Drive.DriveStatus == dsDown;
       break;
     case TDriveAction::None:
       break;
@@ -141,19 +141,19 @@ void TForm_Main::DrivePerDecision(TDriveAction drive) {
 
 void TForm_Main::SendRegisters(std::uint8_t Kind) {
   if (UDPLink == nullptr || !UDPLink->Enabled()) return;
-  UDPLink->SendAdvanced(RegisterTableHeader1, RegisterTableHeader2, Kind, BuildRegisterTableMessage(RegisterTable));
+  UDPLink->SendAdvanced(RegisterTableHeader1, RegisterTableHeader2, Kind, BuildRegisterTableMessage(Machine.RegisterTable));
 }
 
 void TForm_Main::PeerWatchdogStep() {
-  if (PCWatchdogTick(*this)) {
+  if (PCWatchdogTick(Machine.PCLink)) {
     // A PC that went away leaves nothing running on its word: its drive
     // stops, and its test gives the operator's buttons back.
-    if (PCStartedDrive && DriveStatus != dsStop) StopDrive();
-    PCStartedDrive = false;
-    if (PCStartedTest) {
-      PCStartedTest = false;
-      StateChanged = true;
+    if (Machine.PCLink.PCStartedDrive && Machine.Drive.DriveStatus != dsStop) StopDrive();
+    Machine.PCLink.PCStartedDrive = false;
+    if (Machine.TestSequence.PCStartedTest) {
+      Machine.TestSequence.PCStartedTest = false;
+      Machine.Display.StateChanged = true;
     }
   }
-  CameraWatchdogTick(*this);
+  CameraWatchdogTick(Machine.PCLink);
 }

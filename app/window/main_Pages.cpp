@@ -46,7 +46,7 @@ void TForm_Main::Button_SetupClick(TObject*) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!SettingsPasswordSet() || SettingsUnlocked) PasswordEntered(this);
+  if (!SettingsPasswordSet() || Machine.Pages.SettingsUnlocked) PasswordEntered(this);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -62,16 +62,16 @@ void TForm_Main::TabSheet_ConfigPasswordEnter(TObject*) {
 void TForm_Main::PasswordEntered(TObject*) {
   // The hash is asked only when it decides.
   const bool set = SettingsPasswordSet();
-  const bool matches = set && !SettingsUnlocked && SettingsPasswordMatches(Edit_Passwort->Value());
-  if (!SettingsMayOpen(matches, set, SettingsUnlocked)) return;
-  SettingsUnlocked = true;
+  const bool matches = set && !Machine.Pages.SettingsUnlocked && SettingsPasswordMatches(Edit_Passwort->Value());
+  if (!SettingsMayOpen(matches, set, Machine.Pages.SettingsUnlocked)) return;
+  Machine.Pages.SettingsUnlocked = true;
   if (Button_Werksdatei->Visible()) {
     // A factory file waits for its release: back to the test set-up.
     Button_Werksdatei->Hide();
     Button_TestSetupClick(this);
     return;
   }
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
   if (Form_NumKeyPad != nullptr) {
     Form_NumKeyPad->Show();
     Form_NumKeyPad->OnKeyEnter = nullptr;
@@ -85,7 +85,7 @@ void TForm_Main::Button_SetupReadyClick(TObject*) {
     Form_NumKeyPad->OnKeyEnter = nullptr;
   }
   ApplyTabs(*PageControl1, NormalViewTabs(ReadTabs(*PageControl1)));
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::Button_CancelClick(TObject* Sender) { Button_SetupReadyClick(Sender); }
@@ -110,7 +110,7 @@ void TForm_Main::Button_TestSetupOKClick(TObject*) {
   Button_TestSetupOK->Hide();
   ApplyTabs(*PageControl1, TestViewTabs(ReadTabs(*PageControl1)));
   TestParamsFromGui();
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::Button_WerksdateiClick(TObject*) {
@@ -119,10 +119,10 @@ void TForm_Main::Button_WerksdateiClick(TObject*) {
   Button_SetupClick(this);
 }
 
-void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { StateChanged = true; }
-void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) { StateChanged = true; }
-void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) { StateChanged = true; }
-void TForm_Main::ScrollBar_borderyChange(TObject*) { StateChanged = true; }
+void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { Machine.Display.StateChanged = true; }
+void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) { Machine.Display.StateChanged = true; }
+void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) { Machine.Display.StateChanged = true; }
+void TForm_Main::ScrollBar_borderyChange(TObject*) { Machine.Display.StateChanged = true; }
 void TForm_Main::FormMouseMove(TObject*, TShiftState, int, int) {}
 void TForm_Main::Label_DriveBackSpeedClick(TObject*) {}
 void TForm_Main::Label_LengthDriveRampUp1Click(TObject*) {}

@@ -9,21 +9,21 @@
 #include "app/window/main_Controls.h"
 
 void TForm_Main::DriveDistance(bool Up, float D) {
-  const float lengthPerImpAbs = LengthPerImpAbs();
-  StartImpulses = MoveImpulsesNow();
-  MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
+  const float lengthPerImpAbs = Machine.Measurement.LengthPerImpAbs();
+  Machine.Positioning.StartImpulses = MoveImpulsesNow();
+  Machine.Positioning.MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
   const float ramp = static_cast<float>(Up ? Edit_RampDriveLengthUp->Value() : Edit_RampDriveLengthDown->Value());
   // A move that cannot be turned into impulses, or whose direction the
   // switches refuse, does not start at all.
   if (!CheckBox_NotStearable->Checked() && !(std::fabs(D) < ramp) && MoveMeasurable(D, lengthPerImpAbs) &&
       DriveMayStart(Up ? dsUp : dsDown)) {
-    OrRegisterBits(RegisterTable[regConfigBits], cfg::MoveOrForceExit);
-    DrivePointState = dpsDrive;
+    OrRegisterBits(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
+    Machine.Positioning.DrivePointState = dpsDrive;
     const TMovePlan plan = PlanMove(Up, D, MoveImpulsesNow(), ramp, Edit_SlowDriveLength->Value(), lengthPerImpAbs);
-    SlowPoint = plan.SlowPoint;
-    StopPoint = plan.StopPoint;
-    DriveStatus = Up ? dsUp : dsDown;
-    LastDirection = DriveStatus;
+    Machine.Positioning.SlowPoint = plan.SlowPoint;
+    Machine.Positioning.StopPoint = plan.StopPoint;
+    Machine.Drive.DriveStatus = Up ? dsUp : dsDown;
+    Machine.Drive.LastDirection = Machine.Drive.DriveStatus;
     CheckPositioning();
     if (Up) {
       DriveUp();
@@ -31,14 +31,14 @@ void TForm_Main::DriveDistance(bool Up, float D) {
       DriveDown();
     }
   }
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::CheckPositioning() {
-  switch (PositioningEventAt(DriveStatus, DrivePointState, MoveImpulsesNow(), SlowPoint, StopPoint)) {
+  switch (PositioningEventAt(Machine.Drive.DriveStatus, Machine.Positioning.DrivePointState, MoveImpulsesNow(), Machine.Positioning.SlowPoint, Machine.Positioning.StopPoint)) {
     case TPositioningEvent::SlowDown:
       SetSpeed(static_cast<float>(Edit_PositioningSpeed->Value()));
-      DrivePointState = dpsFall;
+      Machine.Positioning.DrivePointState = dpsFall;
       break;
     case TPositioningEvent::Finished:
       PositioningFinished();
@@ -49,18 +49,18 @@ void TForm_Main::CheckPositioning() {
 }
 
 void TForm_Main::PositioningFinished() {
-  AndRegisterBits(RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
-  DrivePointState = dpsOff;
-  if (RecordingDriveBack) StopDriveBackRecording();
-  if (ReturnDistance > 0.0f) {
-    const bool wasUp = DriveStatus == dsUp;
+  AndRegisterBits(Machine.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
+  Machine.Positioning.DrivePointState = dpsOff;
+  if (Machine.TestSequence.RecordingDriveBack) StopDriveBackRecording();
+  if (Machine.Positioning.ReturnDistance > 0.0f) {
+    const bool wasUp = Machine.Drive.DriveStatus == dsUp;
     StopDrive();
-    DriveDistance(!wasUp, ReturnDistance);
-    ReturnDistance = 0.0f;
+    DriveDistance(!wasUp, Machine.Positioning.ReturnDistance);
+    Machine.Positioning.ReturnDistance = 0.0f;
   } else {
     StopDrive();
   }
-  SetForceLimit(FLimitSetup);
+  SetForceLimit(Machine.ForceLimits.FLimitSetup);
 }
 
 void TForm_Main::Button_Drive10mmUpClick(TObject*) { DriveDistance(true, 10.0f); }
@@ -69,10 +69,10 @@ void TForm_Main::Button_Drive10mmDownClick(TObject*) { DriveDistance(false, 10.0
 
 void TForm_Main::UpdateSBar() {
   const bool moveRuns = Panel_MsgMove->Visible();
-  Panel_sBar->SetVisible(moveRuns || (TestRunning && TestParam.Exits > 0.0f));
+  Panel_sBar->SetVisible(moveRuns || (Machine.TestSequence.TestRunning && Machine.TestParameters.TestParam.Exits > 0.0f));
   if (!Panel_sBar->Visible()) return;
   const int h = Shape_s->Height();
-  const std::int32_t p = PathBarOffset(moveRuns, MoveImpulsesNow(), StartImpulses, MoveImpulses, Path, TestParam.Exits, h);
+  const std::int32_t p = PathBarOffset(moveRuns, MoveImpulsesNow(), Machine.Positioning.StartImpulses, Machine.Positioning.MoveImpulses, Machine.Measurement.Path, Machine.TestParameters.TestParam.Exits, h);
   const int base = Shape_s->Top() - 3;
   Shape_Triangle->SetTop(Panel_LightDown->Visible() ? base + p : base + h - std::abs(p));
 }

@@ -19,7 +19,7 @@ void TForm_Main::SetSpeed(float x) {
   // The device gets one more command at the old speed before the bar moves.
   SendDriveCommand();
   SetSpeedDisplay(x);
-  RegisterTable[regSpeed] = x;
+  Machine.RegisterTable[regSpeed] = x;
   ScheduleAction(act::BarFromRegister);
 }
 
@@ -29,23 +29,23 @@ void TForm_Main::SetSpeedBarTop(int y) {
 }
 
 void TForm_Main::ScheduleAction(std::uint32_t mask) {
-  AddActions(mask);
-  Timer_Action->SetEnabled(PendingActions > 0);
+  Machine.PumpSpeed.AddActions(mask);
+  Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
 }
 
 void TForm_Main::GroupBox_SpeedMouseDown(TObject*, TMouseButton Button, TShiftState, int, int Y) {
   if (Button != mbLeft) return;
   SetSpeedBarTop(Y);
-  SpeedBarDragging = true;
+  Machine.PumpSpeed.SpeedBarDragging = true;
 }
 
 void TForm_Main::GroupBox_SpeedMouseMove(TObject*, TShiftState, int, int Y) {
-  if (!SpeedBarDragging) return;
+  if (!Machine.PumpSpeed.SpeedBarDragging) return;
   SetSpeedBarTop(Y);
 }
 
 void TForm_Main::GroupBox_SpeedMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-  SpeedBarDragging = false;
+  Machine.PumpSpeed.SpeedBarDragging = false;
 }
 
 // "+" and "-" move only the bar; the device follows with the next command.
@@ -54,10 +54,10 @@ void TForm_Main::BitBtn_SpeedplusClick(TObject*) { SetSpeedDisplay(GetSpeed() + 
 void TForm_Main::BitBtn_SpeedMinusClick(TObject*) { SetSpeedDisplay(GetSpeed() - 1.0f); }
 
 void TForm_Main::Timer_ActionTimer(TObject*) {
-  if (TakeActions(act::BarFromRegister)) SetSpeedDisplay(static_cast<float>(RoundToInt32(RegisterTable[regSpeed])));
-  if (TakeActions(act::RegisterFromBar)) {
-    RegisterTable[regSpeed] = GetSpeed();
-    if (!CheckBox_FuehlradTest->Checked()) TrackBar_Fuehlrad->SetPosition(HandWheelFeedback);
+  if (Machine.PumpSpeed.TakeActions(act::BarFromRegister)) SetSpeedDisplay(static_cast<float>(RoundToInt32(Machine.RegisterTable[regSpeed])));
+  if (Machine.PumpSpeed.TakeActions(act::RegisterFromBar)) {
+    Machine.RegisterTable[regSpeed] = GetSpeed();
+    if (!CheckBox_FuehlradTest->Checked()) TrackBar_Fuehlrad->SetPosition(Machine.HandWheel.HandWheelFeedback);
   }
-  Timer_Action->SetEnabled(PendingActions > 0);
+  Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
 }

@@ -12,14 +12,14 @@ void TForm_Main::Button_SelfTestClick(TObject*) {
   Panel_MsgSelfTest->SetVisible(true);
   // A second press within the ten seconds does not restart them.
   Timer_10s->SetEnabled(true);
-  Messages.Clear();
+  Machine.Display.Messages.Clear();
   ShowMessages();
   Panel_MsgFatal->SetVisible(false);
   EnsureDefaultIni();
   ReadOwnIP();
   const bool bound = UDPLink->NetCom()->Initialized();
   for (const std::string& line :
-       SelfTestLines(GetFileVersionString(), OwnIP, UDPLink->GetDestPort(), UDPLink->GetPort(), bound)) {
+       SelfTestLines(GetFileVersionString(), Machine.PCLink.OwnIP, UDPLink->GetDestPort(), UDPLink->GetPort(), bound)) {
     AppendMessage(line);
   }
 }
@@ -29,11 +29,11 @@ void TForm_Main::Timer_10sTimer(TObject*) {
   Timer_10s->SetEnabled(false);
   if (Memo_Log->Visible()) Memo_Log->SetVisible(false);
   const bool noContact = Panel_MsgNoContact->Visible();
-  Panel_MsgADCNoReady->SetVisible(ADConverterNotReady(SamplingExtValue, noContact));
-  Panel_MsgFCContact->SetVisible(FrequencyConverterFault(TruloStatValue, noContact));
+  Panel_MsgADCNoReady->SetVisible(ADConverterNotReady(Machine.Measurement.SamplingExtValue, noContact));
+  Panel_MsgFCContact->SetVisible(FrequencyConverterFault(Machine.Measurement.TruloStatValue, noContact));
 }
 
 void TForm_Main::ReadOwnIP() {
-  OwnIP = OwnAddressText(UDPLink->NetCom()->LocalAddress(), CheckBox_DHCPAuto->Checked(),
+  Machine.PCLink.OwnIP = OwnAddressText(UDPLink->NetCom()->LocalAddress(), CheckBox_DHCPAuto->Checked(),
                          {Edit_IP1->Text(), Edit_IP2->Text(), Edit_IP3->Text(), Edit_IP4->Text()});
 }

@@ -145,11 +145,11 @@ void LoadItemIndex(TRadioGroup& group, std::int32_t value, const TSettingKey& ke
   }
 }
 
-void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key, std::exception_ptr& rejected) {
+void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key, std::exception_ptr& rejected) {
   if (IsPasswordKey(key)) {
     const PasswordHashing::TStoredPassword read =
         PasswordHashing::FromSettingsText(ini.ReadString(key.Section, key.Key, ""));
-    form.PasswordHash = read.stored;
+    machine.Settings.PasswordHash = read.stored;
     if (read.foundInClear) ReplacePasswordInClear(ini, read.stored);
     form.Edit_PasswortDef->SetText("");
     return;
@@ -161,7 +161,7 @@ void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key, std::e
           double value = ini.ReadFloat(key.Section, key.Key, key.Default);
           if (key.Rule == TLoadRule::AbsoluteValue) value = std::fabs(value);
           (form.*control)->SetValue(value);
-          if (key.Rule == TLoadRule::CopyLengthPerImp) form.LengthPerImp = static_cast<float>((form.*control)->Value());
+          if (key.Rule == TLoadRule::CopyLengthPerImp) machine.Measurement.LengthPerImp = static_cast<float>((form.*control)->Value());
         } else if constexpr (std::is_same_v<TControlPtr, TIntEdit* TForm_Main::*>) {
           (form.*control)->SetValue(ini.ReadInteger(key.Section, key.Key, static_cast<std::int32_t>(key.Default)));
         } else if constexpr (std::is_same_v<TControlPtr, TRadioGroup* TForm_Main::*>) {
@@ -176,14 +176,14 @@ void LoadSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key, std::e
       key.Control);
 }
 
-void SaveSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key) {
+void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key) {
   if (IsPasswordKey(key)) {
     if (!form.Edit_PasswortDef->Text().empty()) {
       const std::int32_t password = form.Edit_PasswortDef->Value();
-      form.PasswordHash = password == 0 ? std::string() : PasswordHashing::Make(password);
+      machine.Settings.PasswordHash = password == 0 ? std::string() : PasswordHashing::Make(password);
       form.Edit_PasswortDef->SetText("");
     }
-    ini.WriteString(key.Section, key.Key, PasswordHashing::ToSettingsText(form.PasswordHash));
+    ini.WriteString(key.Section, key.Key, PasswordHashing::ToSettingsText(machine.Settings.PasswordHash));
     return;
   }
   std::visit(
@@ -205,12 +205,12 @@ void SaveSetting(TForm_Main& form, TIniFile& ini, const TSettingKey& key) {
 }
 
 // The copies that act only after a load; they are made also when a key failed.
-void ApplyLoadedSettings(TForm_Main& form) {
+void ApplyLoadedSettings(TForm_Main& form, TMachine& machine) {
   std::uint32_t configBits = 0;
   if (!form.CheckBox_CrossHead->Checked()) configBits |= cfg::NoCrossHead;
   if (form.CheckBox_ToolDirection->Checked()) configBits |= cfg::ToolDirectionReversed;
   if (form.CheckBox_NotStearable->Checked()) configBits |= cfg::NoDrive;
-  form.RegisterTable[regConfigBits] = static_cast<float>(configBits);
+  machine.RegisterTable[regConfigBits] = static_cast<float>(configBits);
 
   form.AnalogMeter_F->SetMax(static_cast<float>(form.Edit_MaximumForce->Value()));
   const float tenth = static_cast<float>(form.AnalogMeter_F->Max()) * 0.1f;  // single precision: 25 gives 3 ticks
@@ -223,7 +223,7 @@ void ApplyLoadedSettings(TForm_Main& form) {
   form.UDPLink->SetPort(kLocalUdpPort);
   form.UDPLink->SetEnabled(true);
 
-  form.StateChanged = true;
+  machine.Display.StateChanged = true;
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void TForm_Main::LoadSettings(const std::string& FileName) {
     try {
       for (std::size_t index : kLoadOrder) {
         passwordAttempted = passwordAttempted || IsPasswordKey(kSettingKeys[index]);
-        LoadSetting(*this, ini, kSettingKeys[index], rejected);
+        LoadSetting(*this, Machine, ini, kSettingKeys[index], rejected);
       }
     } catch (...) {
       failure = std::current_exception();
@@ -245,12 +245,12 @@ void TForm_Main::LoadSettings(const std::string& FileName) {
     // A key that failed must not leave the settings without their password.
     if (!passwordAttempted) {
       try {
-        LoadSetting(*this, ini, kSettingKeys[kPasswordIndex], rejected);
+        LoadSetting(*this, Machine, ini, kSettingKeys[kPasswordIndex], rejected);
       } catch (...) {
       }
     }
   }
-  ApplyLoadedSettings(*this);
+  ApplyLoadedSettings(*this, Machine);
   if (failure) std::rethrow_exception(failure);
   if (rejected) std::rethrow_exception(rejected);
 }
@@ -262,31 +262,31 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
     TIniFile ini(FileName);
     ini.SetCacheUpdates(true);  // one complete file replaces the old one
     try {
-      for (const TSettingKey& key : kSettingKeys) SaveSetting(*this, ini, key);
+      for (const TSettingKey& key : kSettingKeys) SaveSetting(*this, Machine, ini, key);
       ini.UpdateFile();
       result = true;
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
   if (failure) std::rethrow_exception(failure);
   return result;
 }
 
-bool TForm_Main::SettingsPasswordSet() const { return !PasswordHash.empty(); }
+bool TForm_Main::SettingsPasswordSet() const { return !Machine.Settings.PasswordHash.empty(); }
 
 bool TForm_Main::SettingsPasswordMatches(std::int32_t Entered) const {
-  return PasswordHashing::Matches(PasswordHash, Entered);
+  return PasswordHashing::Matches(Machine.Settings.PasswordHash, Entered);
 }
 
 void TForm_Main::Button_LoadClick(TObject*) {
   LoadSettings(kSettingsFile);
-  SettingsFileUnreadable = false;  // the pages now hold what the file holds
+  Machine.Settings.SettingsFileUnreadable = false;  // the pages now hold what the file holds
 }
 
 void TForm_Main::Button_SaveClick(TObject*) {
-  if (SettingsFileUnreadable) {
+  if (Machine.Settings.SettingsFileUnreadable) {
     throw std::runtime_error(
         "Nicht gespeichert: \"kx.ini\" konnte beim Start nicht gelesen werden und würde mit den Werten dieser "
         "Seiten überschrieben. Bitte die Datei prüfen und mit \"Laden\" neu laden.");

@@ -5,32 +5,32 @@
 #include "platform/ui/Application.h"
 
 void TForm_Main::Panel_MsgSimulateClick(TObject*) {
-  if (Simulating) {
-    StopOrRestartReplay(*this);
+  if (Machine.Simulation.Simulating) {
+    StopOrRestartReplay(Machine.Simulation);
   } else {
     const TSimFileLoad file = LoadSimulationFile(ProgramDir, Edit_SimFilename->Text());
-    StartReplay(*this, file);
+    StartReplay(Machine.Simulation, file);
     if (!file.Ok()) {
       if (TApplication* application = Application()) application->ShowMessage(file.Message);
     }
   }
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
 }
 
 void TForm_Main::SimulationStep() {
-  if (!Simulating) return;
-  const std::optional<TSimRecord> record = ReplayNextLine(*this, CheckBox_SimulateEndless->Checked());
+  if (!Machine.Simulation.Simulating) return;
+  const std::optional<TSimRecord> record = ReplayNextLine(Machine.Simulation, CheckBox_SimulateEndless->Checked());
   if (!record) return;
-  if (record->Path) Path = *record->Path;
-  if (record->Force) Force = *record->Force;
-  UpdateMaxValues();
+  if (record->Path) Machine.Measurement.Path = *record->Path;
+  if (record->Force) Machine.Measurement.Force = *record->Force;
+  Machine.Measurement.UpdateMaxValues();
 }
 
 void TForm_Main::ShowSimulationPanel() {
   Panel_MsgSimulate->SetVisible(
       SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible()));
-  Panel_MsgSimulate->SetColor(Simulating ? clYellow : clLime);
-  Panel_MsgSimulate->SetCaption(SimulationPanelCaption(*this));
+  Panel_MsgSimulate->SetColor(Machine.Simulation.Simulating ? clYellow : clLime);
+  Panel_MsgSimulate->SetCaption(SimulationPanelCaption(Machine.Simulation));
 }
 
 void TForm_Main::Button_SelSimFileClick(TObject*) { FileListBox_Tab->SetVisible(true); }
@@ -42,5 +42,5 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
     Edit_SimFilename->SetText(FileListBox_Tab->Items()[selected]);
   }
   FileListBox_Tab->SetVisible(false);
-  Simulating = false;
+  Machine.Simulation.Simulating = false;
 }

@@ -83,10 +83,10 @@ void TForm_Main::FormCreate(TObject*) {
       BringToFront(Memo_Log);
       RetireFactorySettingsAfterMerge();
     }
-    StateChanged = true;
+    Machine.Display.StateChanged = true;
     SetLeft(0);
     SetTop(0);
-    ResetMaxPending = true;
+    Machine.Measurement.ResetMaxPending = true;
     OpenSerialLink();
     ControllerOwned = std::make_unique<TPIDControler>(this);
     Controller = ControllerOwned.get();
@@ -101,7 +101,7 @@ void TForm_Main::FormCreate(TObject*) {
     try {
       Button_LoadClick(this);
     } catch (const EIniFileError&) {
-      SettingsFileUnreadable = true;  // an existing file that could not be read
+      Machine.Settings.SettingsFileUnreadable = true;  // an existing file that could not be read
       loadFailure = std::current_exception();
     } catch (...) {
       loadFailure = std::current_exception();
@@ -109,7 +109,7 @@ void TForm_Main::FormCreate(TObject*) {
     SetForceLimit(10.0f);
     SetForceRange(1);
     Button_SelfTestClick(this);
-    SimLines.Clear();
+    Machine.Simulation.SimLines.Clear();
     SetFileListFolders();
     ReadOwnIP();
     RadioGroup_Auswertung->SetItemIndex(0);
@@ -152,23 +152,23 @@ void TForm_Main::SetFileListFolders() {
 }
 
 void TForm_Main::ResetMachineState() {
-  ForceExitCountdown = -1;
-  RefHit = false;
-  EndCountdown = 0;
-  TestParam.L0 = 100.0f;
-  TestParam.S0 = 100.0f;
+  Machine.TestSequence.ForceExitCountdown = -1;
+  Machine.Drive.RefHit = false;
+  Machine.TestSequence.EndCountdown = 0;
+  Machine.TestParameters.TestParam.L0 = 100.0f;
+  Machine.TestParameters.TestParam.S0 = 100.0f;
   SetSpeed(0.0f);
   SetControlMode(cmNoControl);
-  RecordingDriveBack = false;
-  DrivePointState = dpsOff;
-  DriveStatus = dsStop;
-  LastDirection = dsStop;
-  ForceMax = 0.0f;
-  Impulses = 0;
-  DeviceImpulses = 0;
-  PrevImpulses = 0;
-  ReturnDistance = 0.0f;
-  DirectionHold = 10;  // a standing drive's bits go after a second
+  Machine.TestSequence.RecordingDriveBack = false;
+  Machine.Positioning.DrivePointState = dpsOff;
+  Machine.Drive.DriveStatus = dsStop;
+  Machine.Drive.LastDirection = dsStop;
+  Machine.Measurement.ForceMax = 0.0f;
+  Machine.Measurement.Impulses = 0;
+  Machine.Measurement.DeviceImpulses = 0;
+  Machine.Derived.PrevImpulses = 0;
+  Machine.Positioning.ReturnDistance = 0.0f;
+  Machine.Drive.DirectionHold = 10;  // a standing drive's bits go after a second
   StopDrive();
   PageControl1->SetActivePage(TabSheet_Test);
 }
@@ -180,7 +180,7 @@ void TForm_Main::Timer_StartFirstTimer(TObject*) {
 
 void TForm_Main::BitBtn_HaltClick(TObject*) {
   StopDrive();
-  PCStartedTest = false;
+  Machine.TestSequence.PCStartedTest = false;
   StopDriveBackRecording();
 }
 

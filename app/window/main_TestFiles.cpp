@@ -30,10 +30,10 @@ std::string FolderOf(const std::string& path) {
 
 void TForm_Main::SaveTestParams(const std::string& FileName) {
   TTestParamFileContents contents;
-  contents.TestParam = TestParam;
+  contents.TestParam = Machine.TestParameters.TestParam;
   contents.CamMeasFunc = RadioGroup_KameraMessFunktion->ItemIndex();
   contents.PlotterEvaluation = RadioGroup_Auswertung->ItemIndex();
-  contents.FLimitSetup = FLimitSetup;
+  contents.FLimitSetup = Machine.ForceLimits.FLimitSetup;
   const int items = std::min(kCamSaveItems, CheckGroup_KAMSpeichern->Items().Count());
   for (int item = 0; item < items; ++item) contents.CamSave[item] = CheckGroup_KAMSpeichern->Checked(item);
   contents.BorderX = ScrollBar_borderx->Position();
@@ -44,36 +44,36 @@ void TForm_Main::SaveTestParams(const std::string& FileName) {
 void TForm_Main::LoadTestParams(const std::string& FileName) {
   const TTestParamFileContents contents = LoadTestParamFile(FileName);
   const std::uint16_t crossHead = contents.TestParam.HasCrossHead;
-  const std::uint16_t crossHeadBefore = TestParam.HasCrossHead;
-  TestParam = contents.TestParam;
-  TestParam.HasCrossHead = crossHeadBefore;  // read last, after the force limit
+  const std::uint16_t crossHeadBefore = Machine.TestParameters.TestParam.HasCrossHead;
+  Machine.TestParameters.TestParam = contents.TestParam;
+  Machine.TestParameters.TestParam.HasCrossHead = crossHeadBefore;  // read last, after the force limit
   RadioGroup_KameraMessFunktion->SetItemIndex(contents.CamMeasFunc);
   RadioGroup_Auswertung->SetItemIndex(contents.PlotterEvaluation);
-  FLimitSetup = contents.FLimitSetup;
-  SetForceLimit(FLimitSetup);
+  Machine.ForceLimits.FLimitSetup = contents.FLimitSetup;
+  SetForceLimit(Machine.ForceLimits.FLimitSetup);
   const int items = std::min(kCamSaveItems, CheckGroup_KAMSpeichern->Items().Count());
   for (int item = 0; item < items; ++item) CheckGroup_KAMSpeichern->SetChecked(item, contents.CamSave[item]);
   ScrollBar_borderx->SetPosition(contents.BorderX);
   ScrollBar_bordery->SetPosition(contents.BorderY);
-  TestParam.HasCrossHead = crossHead;
-  TestParamsFromPC = false;
-  TestParamsValid = true;
+  Machine.TestParameters.TestParam.HasCrossHead = crossHead;
+  Machine.TestParameters.TestParamsFromPC = false;
+  Machine.TestParameters.TestParamsValid = true;
 }
 
 void TForm_Main::FileListBox_LadenSpeichernMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
   auto* list = dynamic_cast<TFileListBox*>(Sender);
-  StartListTouch(*this, X, Y, list != nullptr ? list->TopIndex() : ScrollStartTopIndex);
+  StartListTouch(Machine.FileListTouch, X, Y, list != nullptr ? list->TopIndex() : Machine.FileListTouch.ScrollStartTopIndex);
   if (list != nullptr) ScrollList = list;
 }
 
 void TForm_Main::FileListBox_LadenSpeichernMouseMove(TObject*, TShiftState, int X, int Y) {
   if (ScrollList == nullptr) return;
-  const int top = FollowListTouch(*this, X, Y, ScrollList->Items().Count(), ScrollList->TopIndex());
+  const int top = FollowListTouch(Machine.FileListTouch, X, Y, ScrollList->Items().Count(), ScrollList->TopIndex());
   if (top != ScrollList->TopIndex()) ScrollList->SetTopIndex(top);
 }
 
 void TForm_Main::FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
-  if (ListTouchIsTap(*this)) {
+  if (ListTouchIsTap(Machine.FileListTouch)) {
     if (Sender == FileListBox_Speichern) FileListBox_SpeichernClick(Sender);
     if (Sender == FileListBox_Laden) FileListBox_LadenClick(Sender);
   } else if (auto* list = dynamic_cast<TFileListBox*>(Sender)) {
@@ -94,7 +94,7 @@ void TForm_Main::FileListBox_LadenClick(TObject*) {
   LoadTestParams(file.Path);
   Panel_DateiAktivitaet->Show();
   Timer_VersuchSpeichern->SetEnabled(true);
-  StateChanged = true;
+  Machine.Display.StateChanged = true;
   TabSheet_Test->SetCaption(name);
 }
 
@@ -108,23 +108,23 @@ void TForm_Main::FileListBox_SpeichernClick(TObject*) {
   }
   // The window overwrites listed files and creates none.
   if (file.Check != TFolderFileCheck::Usable) return;
-  SaveTarget = file.Path;
-  const bool locked = FactoryFileLocked(SaveTarget, SettingsPasswordSet(), SettingsUnlocked);
+  Machine.FileListTouch.SaveTarget = file.Path;
+  const bool locked = FactoryFileLocked(Machine.FileListTouch.SaveTarget, SettingsPasswordSet(), Machine.Pages.SettingsUnlocked);
   Button_Werksdatei->SetVisible(locked);
   Button_SpeichernBest->SetVisible(!locked);
   Timer_VersuchSpeichern->SetEnabled(true);
 }
 
 void TForm_Main::Button_SpeichernBestClick(TObject*) {
-  if (SaveTarget.empty()) return;
+  if (Machine.FileListTouch.SaveTarget.empty()) return;
   // Checked again for the very file about to be written.
-  const TFolderFileVerdict file = CheckFolderFile(FolderOf(SaveTarget), NameOf(SaveTarget));
+  const TFolderFileVerdict file = CheckFolderFile(FolderOf(Machine.FileListTouch.SaveTarget), NameOf(Machine.FileListTouch.SaveTarget));
   if (file.Check == TFolderFileCheck::Refused) {
     if (TApplication* application = Application()) application->ShowMessage(file.Message);
     return;
   }
   if (file.Check != TFolderFileCheck::Usable) return;
-  if (FactoryFileLocked(file.Path, SettingsPasswordSet(), SettingsUnlocked)) {
+  if (FactoryFileLocked(file.Path, SettingsPasswordSet(), Machine.Pages.SettingsUnlocked)) {
     Button_SpeichernBest->Hide();
     Button_Werksdatei->Show();
     return;

@@ -29,12 +29,12 @@ TTestDataPageValues TForm_Main::ReadTestDataPages() const {
   return v;
 }
 
-void TForm_Main::TestParamsFromGui() { TestParamsFromPageValues(ReadTestDataPages(), TestParam, FLimitSetup); }
+void TForm_Main::TestParamsFromGui() { TestParamsFromPageValues(ReadTestDataPages(), Machine.TestParameters.TestParam, Machine.ForceLimits.FLimitSetup); }
 
 // In this order: a changed start drive of item 0 selects "Kolbengeschw."
 // through its click handler, over the test mode written first.
 void TForm_Main::TestParamsToGui() {
-  const TTestDataPageValues v = PageValuesFromTestParams(TestParam, FLimitSetup);
+  const TTestDataPageValues v = PageValuesFromTestParams(Machine.TestParameters.TestParam, Machine.ForceLimits.FLimitSetup);
   RadioGroup_ControlMode->SetItemIndex(v.ControlModeItem);
   Edit_VR_Setpoint->SetValue(v.VRSetpoint);
   Edit_VK_Setpoint->SetValue(v.VKSetpoint);
@@ -92,9 +92,9 @@ void TForm_Main::PageControl_VersuchsdatenChanging(TObject*, bool&) {}
 
 void TForm_Main::TabSheet_VD_FahrenShow(TObject*) { Panel_HasCrossHead->SetVisible(CheckBox_CrossHead->Checked()); }
 
-void TForm_Main::Edit_L0Change(TObject*) { TestParam.L0 = static_cast<float>(Edit_L0->Value()); }
+void TForm_Main::Edit_L0Change(TObject*) { Machine.TestParameters.TestParam.L0 = static_cast<float>(Edit_L0->Value()); }
 
-void TForm_Main::Edit_S0Change(TObject*) { TestParam.S0 = static_cast<float>(Edit_S0->Value()); }
+void TForm_Main::Edit_S0Change(TObject*) { Machine.TestParameters.TestParam.S0 = static_cast<float>(Edit_S0->Value()); }
 
 void TForm_Main::RadioGroup_StartDriveStatusClick(TObject*) {
   if (RadioGroup_StartDriveStatus->ItemIndex() == tdmManual) RadioGroup_ControlMode->SetItemIndex(tmManual);

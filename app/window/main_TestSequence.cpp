@@ -8,42 +8,42 @@
 #include "utilities/Rounding.h"
 
 void TForm_Main::StartTest() {
-  if (RecordingDriveBack) StopDriveBackRecording();
-  EndCountdown = 0;
-  SetForceLimit(TestParam.ExitF);
+  if (Machine.TestSequence.RecordingDriveBack) StopDriveBackRecording();
+  Machine.TestSequence.EndCountdown = 0;
+  SetForceLimit(Machine.TestParameters.TestParam.ExitF);
   // A countdown left from an earlier test must neither end this one nor
   // hold back its control steps.
-  ForceExitCountdown = -1;
-  TestParam.DriveBack = DriveBackAtTestStart(TestParam.DriveBack, StartPosStored);
-  StartPosStored = true;
-  if (TestParam.DriveBack == dbsSaveStartpos) TestStartImpulses = Impulses;
-  AutoZeroPath = TestParam.Sets0;
-  if (AutoZeroPath && std::fabs(Force) < TestParam.SetS0Range) ZeroDisplacement();
-  const bool moving = DriveStatus != dsStop && GetSpeed() != 0.0f;
+  Machine.TestSequence.ForceExitCountdown = -1;
+  Machine.TestParameters.TestParam.DriveBack = DriveBackAtTestStart(Machine.TestParameters.TestParam.DriveBack, Machine.TestSequence.StartPosStored);
+  Machine.TestSequence.StartPosStored = true;
+  if (Machine.TestParameters.TestParam.DriveBack == dbsSaveStartpos) Machine.TestSequence.TestStartImpulses = Machine.Measurement.Impulses;
+  Machine.TestSequence.AutoZeroPath = Machine.TestParameters.TestParam.Sets0;
+  if (Machine.TestSequence.AutoZeroPath && std::fabs(Machine.Measurement.Force) < Machine.TestParameters.TestParam.SetS0Range) Machine.Measurement.ZeroDisplacement();
+  const bool moving = Machine.Drive.DriveStatus != dsStop && GetSpeed() != 0.0f;
   if (!moving) SetSpeed(0.0f);
   // An approach left over from an earlier test would blink "Start" and turn
   // a pause into switching the control off.
-  Approaching = false;
-  switch (TestParam.TestMode) {
+  Machine.Control.Approaching = false;
+  switch (Machine.TestParameters.TestParam.TestMode) {
     case tmControlVRVA:
-      Approaching = !moving;
-      StartVRControl(TestParam.VRSetpoint);
+      Machine.Control.Approaching = !moving;
+      StartVRControl(Machine.TestParameters.TestParam.VRSetpoint);
       break;
     case tmControlVK:
-      Approaching = !moving;
-      StartVAControl(TestParam.VKSetpoint);
+      Machine.Control.Approaching = !moving;
+      StartVAControl(Machine.TestParameters.TestParam.VKSetpoint);
       break;
     default:
       break;  // a manual test keeps the control as it is
   }
-  DrivePointState = dpsOff;
-  ApproachCount = 0;
-  FractureCount = 0;
-  TestPaused = false;
-  PrevStress = -1.0f;
-  PrevStrain = -1.0f;
+  Machine.Positioning.DrivePointState = dpsOff;
+  Machine.Control.ApproachCount = 0;
+  Machine.TestSequence.FractureCount = 0;
+  Machine.TestSequence.TestPaused = false;
+  Machine.Derived.PrevStress = -1.0f;
+  Machine.Derived.PrevStrain = -1.0f;
   if (!moving) StopDrive();
-  switch (TestParam.StartDriveMode) {
+  switch (Machine.TestParameters.TestParam.StartDriveMode) {
     case tdmClose:
       if (!moving) SetSpeed(static_cast<float>(Edit_MinimumSpeedUp->Value()));
       DriveCloseOpen(true);
@@ -55,103 +55,103 @@ void TForm_Main::StartTest() {
     default:
       break;  // the operator moves the drive
   }
-  StressPhase = true;
-  TestRunning = true;
-  RegisterTable[regCommandWord] = RunningCommandWord(RegisterTable[regCommandWord]);
+  Machine.TestSequence.StressPhase = true;
+  Machine.TestSequence.TestRunning = true;
+  Machine.RegisterTable[regCommandWord] = RunningCommandWord(Machine.RegisterTable[regCommandWord]);
 }
 
 void TForm_Main::CheckTestEnd() {
-  const TTestEndActions a = EvaluateTestEnd(*this, TestParam, Force, Path);
+  const TTestEndActions a = EvaluateTestEnd(Machine.TestSequence, Machine.TestParameters.TestParam, Machine.Measurement.Force, Machine.Measurement.Path);
   if (a.ForceExitStarts) {
     StartVAControl(0.0f);  // control off
-    OrRegisterBits(RegisterTable[regConfigBits], cfg::MoveOrForceExit);
-    ClearDirectionBits();
+    OrRegisterBits(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
+    Machine.Drive.ClearDirectionBits();
   }
   if (a.StopTest) StopTest();
 }
 
 void TForm_Main::StopTest() {
-  if (!TestRunning) return;
-  TestPaused = false;
-  TestRunning = false;
-  StateChanged = true;
-  const TDriveStatus testDirection = DriveStatus;
+  if (!Machine.TestSequence.TestRunning) return;
+  Machine.TestSequence.TestPaused = false;
+  Machine.TestSequence.TestRunning = false;
+  Machine.Display.StateChanged = true;
+  const TDriveStatus testDirection = Machine.Drive.DriveStatus;
   StopDrive();
-  SetSpeed(static_cast<float>(RoundToInt32(TestParam.DriveBackSpeed)));
+  SetSpeed(static_cast<float>(RoundToInt32(Machine.TestParameters.TestParam.DriveBackSpeed)));
   SetControlMode(cmNoControl);
-  if (TestParam.DriveBack != dbsNo) {
-    ReturnDistance = DriveBackOvershoot;
+  if (Machine.TestParameters.TestParam.DriveBack != dbsNo) {
+    Machine.Positioning.ReturnDistance = DriveBackOvershoot;
     const TDriveBackMove move =
-        DriveBackMove(TestParam.DriveBack, testDirection, TestStartImpulses, Impulses, LengthPerImpAbs());
+        DriveBackMove(Machine.TestParameters.TestParam.DriveBack, testDirection, Machine.TestSequence.TestStartImpulses, Machine.Measurement.Impulses, Machine.Measurement.LengthPerImpAbs());
     if (move.Moves) DriveDistance(move.Up, move.Distance);
   }
-  RecordingDriveBack = TestParam.RecordDriveBack;
-  RegisterTable[regCommandWord] = EndCommandWord(RecordingDriveBack);
-  if (!RecordingDriveBack) SetForceLimit(static_cast<float>(Edit_MaximumForce->Value()));
+  Machine.TestSequence.RecordingDriveBack = Machine.TestParameters.TestParam.RecordDriveBack;
+  Machine.RegisterTable[regCommandWord] = EndCommandWord(Machine.TestSequence.RecordingDriveBack);
+  if (!Machine.TestSequence.RecordingDriveBack) SetForceLimit(static_cast<float>(Edit_MaximumForce->Value()));
 }
 
 void TForm_Main::StopDriveBackRecording() {
-  if (RecordingDriveBack) RegisterTable[regCommandWord] = EndCommandWord(false);
-  RecordingDriveBack = false;
-  SetForceLimit(FLimitSetup);
+  if (Machine.TestSequence.RecordingDriveBack) Machine.RegisterTable[regCommandWord] = EndCommandWord(false);
+  Machine.TestSequence.RecordingDriveBack = false;
+  SetForceLimit(Machine.ForceLimits.FLimitSetup);
 }
 
 void TForm_Main::YieldReached() {
-  if (!StressPhase) return;
-  StressPhase = false;
-  StartVAControl(TestParam.VKSetpoint);
+  if (!Machine.TestSequence.StressPhase) return;
+  Machine.TestSequence.StressPhase = false;
+  StartVAControl(Machine.TestParameters.TestParam.VKSetpoint);
 }
 
 void TForm_Main::PauseTest() {
-  TestPaused = true;
+  Machine.TestSequence.TestPaused = true;
   // Hold the present force once the control has taken it up; otherwise the
   // control goes off and the drive keeps its last speed.
-  if (Force > EngageForce && !Approaching) {
-    StartForceControl(Force);
+  if (Machine.Measurement.Force > Machine.Control.EngageForce && !Machine.Control.Approaching) {
+    StartForceControl(Machine.Measurement.Force);
   } else {
     StartForceControl(0.0f);
   }
-  RegisterTable[regCommandWord] = PausedCommandWord(RegisterTable[regCommandWord]);
+  Machine.RegisterTable[regCommandWord] = PausedCommandWord(Machine.RegisterTable[regCommandWord]);
   RefreshDisplay();
 }
 
 void TForm_Main::ContinueTest() {
-  TestPaused = false;
-  switch (TestParam.TestMode) {
+  Machine.TestSequence.TestPaused = false;
+  switch (Machine.TestParameters.TestParam.TestMode) {
     case tmControlVRVA:
-      if (StressPhase) {
-        StartVRControl(TestParam.VRSetpoint);
+      if (Machine.TestSequence.StressPhase) {
+        StartVRControl(Machine.TestParameters.TestParam.VRSetpoint);
       } else {
-        StartVAControl(TestParam.VKSetpoint);
+        StartVAControl(Machine.TestParameters.TestParam.VKSetpoint);
       }
       break;
     case tmControlVK:
-      StartVAControl(TestParam.VKSetpoint);
+      StartVAControl(Machine.TestParameters.TestParam.VKSetpoint);
       break;
     default:
       SetControlMode(cmNoControl);
       break;
   }
-  RegisterTable[regCommandWord] = RunningCommandWord(RegisterTable[regCommandWord]);
+  Machine.RegisterTable[regCommandWord] = RunningCommandWord(Machine.RegisterTable[regCommandWord]);
   RefreshDisplay();
 }
 
 void TForm_Main::ShowTestButtons() {
-  const TTestControlsView v = TestControlsView(*this, Approaching, TestParam.TestMode, Blink);
+  const TTestControlsView v = TestControlsView(Machine.TestSequence, Machine.Control.Approaching, Machine.TestParameters.TestParam.TestMode, Machine.Display.Blink);
   BitBtn_Start->SetEnabled(v.StartEnabled);
   BitBtn_Pause->SetEnabled(v.PauseEnabled);
   BitBtn_Stop->SetEnabled(v.StopEnabled);
   Button_TestSetup->SetVisible(v.TestSetupVisible);
   BitBtn_RecordDriveBack->SetVisible(v.RecordButtonVisible);
-  if (v.RecordButtonVisible) BitBtn_RecordDriveBack->SetCaption(RecordButtonCaption(ForceExitCountdown));
+  if (v.RecordButtonVisible) BitBtn_RecordDriveBack->SetCaption(RecordButtonCaption(Machine.TestSequence.ForceExitCountdown));
 }
 
 void TForm_Main::BitBtn_StartClick(TObject*) {
-  if (TestPaused) {
+  if (Machine.TestSequence.TestPaused) {
     ContinueTest();
     return;
   }
-  if (TestParam.SetF0) ZeroForce();
+  if (Machine.TestParameters.TestParam.SetF0) ZeroForce();
   StartTest();
 }
 
@@ -161,20 +161,20 @@ void TForm_Main::BitBtn_StopClick(TObject*) { StopTest(); }
 
 void TForm_Main::BitBtn_YieldClick(TObject*) {
   YieldReached();
-  RegisterTable[regCommandWord] = YieldCommandWord(RegisterTable[regCommandWord]);
+  Machine.RegisterTable[regCommandWord] = YieldCommandWord(Machine.RegisterTable[regCommandWord]);
 }
 
 void TForm_Main::BitBtn_RecordDriveBackClick(TObject*) {
   StopDriveBackRecording();
-  DirectionHold = 0;  // a standing drive loses its direction bits on the next tick
+  Machine.Drive.DirectionHold = 0;  // a standing drive loses its direction bits on the next tick
 }
 
 void TForm_Main::BitBtn_FotoMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  RegisterTable[regCommandWord] = PhotoCommandWord(RegisterTable[regCommandWord], true);
+  Machine.RegisterTable[regCommandWord] = PhotoCommandWord(Machine.RegisterTable[regCommandWord], true);
   RefreshDisplay();
 }
 
 void TForm_Main::BitBtn_FotoMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-  RegisterTable[regCommandWord] = PhotoCommandWord(RegisterTable[regCommandWord], false);
+  Machine.RegisterTable[regCommandWord] = PhotoCommandWord(Machine.RegisterTable[regCommandWord], false);
   RefreshDisplay();
 }

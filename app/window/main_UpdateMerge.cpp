@@ -17,27 +17,27 @@ bool TForm_Main::UpdateIniFile(const std::string& iniFile, const std::string& up
   log.BeginUpdate();
   for (const std::string& line : result.Log) log.Add(line);
   log.EndUpdate();
-  UpdateMergeErrors = result.Errors;
-  UpdateFileKept = result.Renamed;
+  Machine.UpdateMerge.UpdateMergeErrors = result.Errors;
+  Machine.UpdateMerge.UpdateFileKept = result.Renamed;
   return result.Merged;
 }
 
 void TForm_Main::RetireFactorySettingsAfterMerge() {
   // An update file that kept its name is merged again at the next start:
   // retiring now would delete the real factory copy then.
-  if (!UpdateFileKept) return;
+  if (!Machine.UpdateMerge.UpdateFileKept) return;
   const std::string error = RetireFactorySettings(kFactorySettingsFile, kRetiredFactoryFile);
   if (error.empty()) return;
   Memo_Log->Lines().Add("Error: " + error);
-  UpdateMergeErrors.push_back(error);
+  Machine.UpdateMerge.UpdateMergeErrors.push_back(error);
 }
 
 void TForm_Main::ReportUpdateMergeErrors() {
-  if (UpdateMergeErrors.empty()) return;
+  if (Machine.UpdateMerge.UpdateMergeErrors.empty()) return;
   std::string message = "The update of \"kx.ini\" from \"update_kx.ini\" failed; the keys merged before the failure "
                         "stay merged.";
-  for (const std::string& error : UpdateMergeErrors) message += "\n" + error;
-  UpdateMergeErrors.clear();
+  for (const std::string& error : Machine.UpdateMerge.UpdateMergeErrors) message += "\n" + error;
+  Machine.UpdateMerge.UpdateMergeErrors.clear();
   ReportFailure(std::make_exception_ptr(std::runtime_error(message)));
 }
 

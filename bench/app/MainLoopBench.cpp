@@ -25,7 +25,7 @@ void RunTicks(benchmark::State& state, TTickLoad load) {
   TForm_Main& f = window.F();
   f.Edit_F_Fac->SetValue(0.01);
   f.Edit_MaximumForce->SetValue(120.0);
-  f.LengthPerImp = 25.0f;
+  MachineOf(f).Measurement.LengthPerImp = 25.0f;
   f.SetForceLimit(100.0f);
   window.DeviceSends(2, Measurement(1500, 100000));
   if (load == TTickLoad::Positioning) {
@@ -49,13 +49,13 @@ void RunTicks(benchmark::State& state, TTickLoad load) {
     if (++ticks % 64 == 0) {
       state.PauseTiming();
       window.FramesAtDevice();
-      f.NoteMeasurementArrived();
+      MachineOf(f).LinkSupervision.NoteMeasurementArrived();
       state.ResumeTiming();
     }
   }
   const char* labels[] = {"standing", "positioning move running", "force control active"};
   state.SetLabel(labels[static_cast<int>(load)]);
-  if (load == TTickLoad::ForceControl && f.ControlMode != cmForce) state.SkipWithError("force control ended");
+  if (load == TTickLoad::ForceControl && MachineOf(f).Control.ControlMode != cmForce) state.SkipWithError("force control ended");
 }
 
 void BM_MainLoopTickStanding(benchmark::State& state) { RunTicks(state, TTickLoad::Standing); }

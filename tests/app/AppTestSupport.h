@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window/main.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "devicelink/FrameReceiver.h"
 #include "platform/VirtualEventLoop.h"
 #include "platform/ui/Application.h"

@@ -24,8 +24,8 @@ TEST_F(Drive, ReferenceSwitchesGuardTheDirections) {
   };
   for (const auto& c : cases) {
     F().RadioGroup_RefPointMode->SetItemIndex(c.mode);
-    F().DeviceStatus = c.status;
-    F().RefBackOff = c.backingOff;
+    MachineOf(F()).Measurement.DeviceStatus = c.status;
+    MachineOf(F()).Drive.RefBackOff = c.backingOff;
     EXPECT_EQ(F().DirectionAllowed(dsUp), c.upAllowed) << c.mode << "/" << c.status;
     EXPECT_EQ(F().DirectionAllowed(dsDown), c.downAllowed) << c.mode << "/" << c.status;
   }
@@ -35,24 +35,24 @@ TEST_F(Drive, ARefusedDirectionChangesNothing) {
   F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
   report.Status = ds::RefUp;
   window.DeviceSends(2, MeasurementReportBytes(report));  // the record is in, the tick not yet
-  F().RefHit = false;
-  const std::uint8_t before = F().CommandByte;
+  MachineOf(F()).Drive.RefHit = false;
+  const std::uint8_t before = MachineOf(F()).Drive.CommandByte;
   F().DriveUp();
-  EXPECT_EQ(F().CommandByte, before);
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte, before);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   F().DriveDown();
-  EXPECT_EQ(F().DriveStatus, dsDown);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsDown);
 }
 
 TEST_F(Drive, ANewDirectionReplacesTheOldInOneByte) {
-  F().RegisterTable[regCommandWord] = 0x0801;
+  MachineOf(F()).RegisterTable[regCommandWord] = 0x0801;
   F().DriveDown();
-  EXPECT_EQ(F().CommandByte & 3, 2);
-  F().RegisterTable[regCommandWord] = 0x10802;
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 2);
+  MachineOf(F()).RegisterTable[regCommandWord] = 0x10802;
   F().DriveUp();
-  EXPECT_EQ(F().CommandByte & 3, 1);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regCommandWord], 0x0801);  // bit 16 gone too
-  EXPECT_EQ(F().LastDirection, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 1);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regCommandWord], 0x0801);  // bit 16 gone too
+  EXPECT_EQ(MachineOf(F()).Drive.LastDirection, dsUp);
 }
 
 TEST_F(Drive, CloseAndOpenFollowToolDirectionAndCrossHead) {
@@ -71,23 +71,23 @@ TEST_F(Drive, CloseAndOpenFollowToolDirectionAndCrossHead) {
   for (const auto& c : cases) {
     F().CheckBox_ToolDirection->SetChecked(c.toolReversed);
     F().CheckBox_CrossHead->SetChecked(c.crossHeadBox);
-    F().TestParam.HasCrossHead = c.flag;
+    MachineOf(F()).TestParameters.TestParam.HasCrossHead = c.flag;
     F().DriveCloseOpen(c.close);
-    EXPECT_EQ(F().DriveStatus, c.expected) << c.toolReversed << c.crossHeadBox << c.flag << c.close;
+    EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, c.expected) << c.toolReversed << c.crossHeadBox << c.flag << c.close;
   }
 }
 
 TEST_F(Drive, StopClearsDirectionMoveAndThePCsDriveBits) {
   F().DriveDistance(true, 10.0f);
-  ASSERT_EQ(F().DrivePointState, dpsDrive);
-  F().RegisterTable[regCommandWord] = 0x0801;
+  ASSERT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsDrive);
+  MachineOf(F()).RegisterTable[regCommandWord] = 0x0801;
   F().SetForceRange(2);
   F().StopDrive();
-  EXPECT_EQ(F().CommandByte, 0x04);  // the force range bit stays
-  EXPECT_EQ(F().DrivePointState, dpsOff);
-  EXPECT_FALSE(RegisterBitSet(F().RegisterTable[regConfigBits], 1));
-  EXPECT_FLOAT_EQ(F().RegisterTable[regCommandWord], 0x0800);
-  EXPECT_EQ(F().LastDirection, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte, 0x04);  // the force range bit stays
+  EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff);
+  EXPECT_FALSE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], 1));
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regCommandWord], 0x0800);
+  EXPECT_EQ(MachineOf(F()).Drive.LastDirection, dsUp);
 }
 
 TEST_F(Drive, SchaltCapsTheSpeedAndKeepsDriving) {
@@ -138,7 +138,7 @@ TEST_P(HoldToRun, DrivesOnlyWhileHeld) {
     }
     Tick();
     EXPECT_FALSE(LastDrive().Moving());
-    EXPECT_EQ(F().DriveStatus, dsStop);
+    EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
     form->HandleMouseUp(mbLeft, 0, 5, 5);
   }
 }
@@ -168,8 +168,8 @@ TEST_P(BackOff, MovesAwayFromTheActiveSwitch) {
   }
   report.Status = c.status;
   Tick();
-  EXPECT_TRUE(F().RefBackOff);
-  EXPECT_NE(F().DrivePointState, dpsOff);
+  EXPECT_TRUE(MachineOf(F()).Drive.RefBackOff);
+  EXPECT_NE(MachineOf(F()).Positioning.DrivePointState, dpsOff);
   EXPECT_EQ(LastDrive().Up(), c.backsOffUp);
   EXPECT_EQ(LastDrive().Down(), !c.backsOffUp);
   EXPECT_NEAR(F().GetSpeed(), 20.0f, 0.2f);
@@ -191,7 +191,7 @@ TEST_F(Drive, ASwitchInModeOffIsIgnored) {
   report.Status = ds::RefUp;
   F().DriveUp();
   Tick();
-  EXPECT_FALSE(F().RefBackOff);
+  EXPECT_FALSE(MachineOf(F()).Drive.RefBackOff);
   EXPECT_TRUE(LastDrive().Up());
 }
 
@@ -214,7 +214,7 @@ TEST_F(Drive, BothSeparateSwitchesActiveMoveNothing) {
   report.Status = ds::RefUp | ds::RefDown;
   Tick(3);
   EXPECT_FALSE(LastDrive().Moving());
-  EXPECT_EQ(F().DrivePointState, dpsOff);
+  EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff);
 }
 
 }  // namespace

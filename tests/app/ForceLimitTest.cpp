@@ -18,10 +18,10 @@ TEST_F(ForceLimit, TheMaximumForceIsTheCeiling) {
                          {120, -5, -5},  {0, 10, 0},      {0, 0, 0},       {8, 10, 8}};
   for (const auto& c : cases) {
     F().Edit_MaximumForce->SetValue(c.maximum);
-    F().StateChanged = false;
+    MachineOf(F()).Display.StateChanged = false;
     F().SetForceLimit(c.asked);
-    EXPECT_FLOAT_EQ(F().ForceLimit, c.limit) << c.maximum << "/" << c.asked;
-    EXPECT_TRUE(F().StateChanged);
+    EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, c.limit) << c.maximum << "/" << c.asked;
+    EXPECT_TRUE(MachineOf(F()).Display.StateChanged);
   }
 }
 
@@ -39,7 +39,7 @@ TEST_F(ForceLimit, DraggingOnTheGaugeSetsTheLimitUnderThePointer) {
   F().AnalogMeter_F->SetMax(120);
   F().SetForceLimit(10.0f);
   F().AnalogMeter_FMouseDown(nullptr, mbLeft, 0, 100, 100);
-  EXPECT_FLOAT_EQ(F().ForceLimit, 120.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 120.0f);
   struct TCase {
     int x;
     float limit;
@@ -48,15 +48,15 @@ TEST_F(ForceLimit, DraggingOnTheGaugeSetsTheLimitUnderThePointer) {
                          {-40, 120.0f / 248}};
   for (const auto& c : cases) {
     F().AnalogMeter_FMouseMove(nullptr, ssLeft, c.x, 100);
-    EXPECT_FLOAT_EQ(F().ForceLimit, c.limit) << c.x;
+    EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, c.limit) << c.x;
   }
   F().AnalogMeter_FMouseMove(nullptr, ssLeft, 62, 100);
   F().AnalogMeter_FMouseUp(nullptr, mbLeft, 0, 62, 100);
   F().AnalogMeter_FMouseMove(nullptr, 0, 200, 100);
-  EXPECT_FLOAT_EQ(F().ForceLimit, 30.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 30.0f);
   F().AnalogMeter_FMouseDown(nullptr, mbRight, 0, 62, 100);
-  EXPECT_FLOAT_EQ(F().ForceLimit, 120.0f);
-  EXPECT_FALSE(F().GaugeDragging);
+  EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 120.0f);
+  EXPECT_FALSE(MachineOf(F()).ForceLimits.GaugeDragging);
 }
 
 TEST_F(ForceLimit, TheGaugeOnTheWindowTakesTheDrag) {
@@ -70,18 +70,18 @@ TEST_F(ForceLimit, TheGaugeOnTheWindowTakesTheDrag) {
   form->HandleMouseDown(mbLeft, ssLeft, press.X, press.Y);
   form->HandleMouseMove(ssLeft, quarter.X, quarter.Y);
   form->HandleMouseUp(mbLeft, 0, quarter.X, quarter.Y);
-  EXPECT_NEAR(F().ForceLimit, 30.0f, 120.0f / gauge->Width());
-  EXPECT_FALSE(F().GaugeDragging);
+  EXPECT_NEAR(MachineOf(F()).ForceLimits.ForceLimit, 30.0f, 120.0f / gauge->Width());
+  EXPECT_FALSE(MachineOf(F()).ForceLimits.GaugeDragging);
 }
 
 TEST_F(ForceLimit, ForceRangeTwoSetsBit2AndKeepsTheDirection) {
   F().DriveUp();
-  F().CommandByte |= 0x08;
+  MachineOf(F()).Drive.CommandByte |= 0x08;
   F().SetForceRange(2);
-  EXPECT_EQ(F().CommandByte, 0x05);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte, 0x05);
   F().SetForceRange(1);
-  EXPECT_EQ(F().CommandByte, 0x01);
-  EXPECT_EQ(F().ForceRange, 1);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte, 0x01);
+  EXPECT_EQ(MachineOf(F()).ForceLimits.ForceRange, 1);
 }
 
 TEST_F(ForceLimit, CalibrationTakesTheFactorFromTheRawForce) {
@@ -108,35 +108,35 @@ TEST_F(ForceLimit, ZeroingTheForceAsksTheDevice) {
 }
 
 TEST_F(ForceLimit, ZeroingThePathTakesTheImpulsesAsOffset) {
-  F().LengthPerImp = -5.0f;
+  MachineOf(F()).Measurement.LengthPerImp = -5.0f;
   report.Impulses = 2000;
   Tick();
   F().Button_szeroClick(nullptr);
-  EXPECT_DOUBLE_EQ(F().ImpulseOffset, -2000.0);
+  EXPECT_DOUBLE_EQ(MachineOf(F()).Measurement.ImpulseOffset, -2000.0);
   report.Impulses = 2010;
   Tick();
-  EXPECT_FLOAT_EQ(F().Path, -0.05f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, -0.05f);
   // While the automatic zeroing runs, the button only ends it.
-  F().AutoZeroPath = true;
+  MachineOf(F()).TestSequence.AutoZeroPath = true;
   F().Button_szeroClick(nullptr);
-  EXPECT_FALSE(F().AutoZeroPath);
-  EXPECT_DOUBLE_EQ(F().ImpulseOffset, -2000.0);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.AutoZeroPath);
+  EXPECT_DOUBLE_EQ(MachineOf(F()).Measurement.ImpulseOffset, -2000.0);
 }
 
 TEST_F(ForceLimit, AutomaticZeroingRunsWhileTheForceIsLow) {
-  F().TestParam.SetS0Range = 2.0f;
-  F().AutoZeroPath = true;
+  MachineOf(F()).TestParameters.TestParam.SetS0Range = 2.0f;
+  MachineOf(F()).TestSequence.AutoZeroPath = true;
   report.Impulses = 300;
   ReportForce(1.0f);
   Tick();
-  EXPECT_DOUBLE_EQ(F().ImpulseOffset, -300.0);
+  EXPECT_DOUBLE_EQ(MachineOf(F()).Measurement.ImpulseOffset, -300.0);
   ReportForce(2.5f);
   report.Impulses = 320;
   Tick();
-  EXPECT_FALSE(F().AutoZeroPath);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.AutoZeroPath);
   ReportForce(1.0f);
   Tick();
-  EXPECT_DOUBLE_EQ(F().ImpulseOffset, -300.0);  // ended for good
+  EXPECT_DOUBLE_EQ(MachineOf(F()).Measurement.ImpulseOffset, -300.0);  // ended for good
 }
 
 }  // namespace

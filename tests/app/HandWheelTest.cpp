@@ -25,7 +25,7 @@ TEST_F(HandWheel, TorqueGrowsWithTheForceAndSaturates) {
   for (const auto& c : cases) {
     F().Edit_MaximumForce->SetValue(c.limit > 0 ? 120.0 : 0.0);
     F().SetForceLimit(c.limit);
-    if (c.limit < 0) F().ForceLimit = c.limit;
+    if (c.limit < 0) MachineOf(F()).ForceLimits.ForceLimit = c.limit;
     ReportForce(c.force);
     Tick();
     EXPECT_EQ(LastDrive().HandWheelFeedback, c.torque) << c.limit << "/" << c.force;
@@ -38,7 +38,7 @@ TEST_F(HandWheel, TurningTowardsClosingDrivesAtTheFilteredSpeed) {
   const float expected[] = {10.0f, 19.0f, 27.1f};
   for (float e : expected) {
     Tick();  // one record a tick
-    EXPECT_NEAR(F().HandWheelSpeedFiltered, e, 1e-3);
+    EXPECT_NEAR(MachineOf(F()).HandWheel.HandWheelSpeedFiltered, e, 1e-3);
     EXPECT_NEAR(F().GetSpeed(), e, 0.2f);  // the bar's resolution
     EXPECT_TRUE(LastDrive().Up());
   }
@@ -78,19 +78,19 @@ TEST_F(HandWheel, NoWheelIsNoTurnAndStopsADrivingWheelOnce) {
 }
 
 TEST_F(HandWheel, AControlModeMakesTheWheelInactive) {
-  F().ControlMode = cmVR;
+  MachineOf(F()).Control.ControlMode = cmVR;
   report.HandWheelDir = 1;
   report.HandWheelSpeed = 255;
   ReportForce(50.0f);
   Tick(3);
   EXPECT_EQ(LastDrive().HandWheelFeedback, 1);
   EXPECT_FALSE(LastDrive().Moving());
-  EXPECT_EQ(F().HandWheelSpeedFiltered, 0.0f);
+  EXPECT_EQ(MachineOf(F()).HandWheel.HandWheelSpeedFiltered, 0.0f);
 }
 
 TEST_F(HandWheel, ATestThatDrivesItselfKeepsTheWheelOutButGetsItsTorque) {
-  F().TestRunning = true;
-  F().TestParam.StartDriveMode = tdmClose;
+  MachineOf(F()).TestSequence.TestRunning = true;
+  MachineOf(F()).TestParameters.TestParam.StartDriveMode = tdmClose;
   report.HandWheelDir = -1;
   report.HandWheelSpeed = 255;
   ReportForce(50.0f);  // half the limit of 100 kN
@@ -119,7 +119,7 @@ TEST_F(HandWheel, SwitchingTheWheelOffStopsItsDriveAndDisablesTheTest) {
 TEST_F(HandWheel, TestModeTakesTheTorqueFromTheSlider) {
   F().TrackBar_Fuehlrad->SetPosition(200);
   F().CheckBox_FuehlradTest->SetChecked(true);
-  EXPECT_EQ(F().HandWheelFeedback, 200);
+  EXPECT_EQ(MachineOf(F()).HandWheel.HandWheelFeedback, 200);
   ReportForce(80.0f);
   Tick();
   EXPECT_EQ(LastDrive().HandWheelFeedback, 200);

@@ -50,7 +50,7 @@ class TMainLoopHarness {
     F().RadioGroup_RefPointMode->SetItemIndex(rpOff);
     F().CheckBox_ToolDirection->SetChecked(false);  // closing drives up
     F().CheckBox_CrossHead->SetChecked(false);
-    F().LengthPerImp = 25.0f;
+    MachineOf(F()).Measurement.LengthPerImp = 25.0f;
     F().SetForceLimit(100.0f);
     Tick(2);  // records flowing, start-up settled
     drives.clear();

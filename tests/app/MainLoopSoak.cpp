@@ -8,7 +8,7 @@ namespace mainloop_test {
 
 TMainLoopSoak::TMainLoopSoak(std::uint32_t seed) : rng_(seed) {
   F().GroupBox_Fuehlrad->SetVisible(true);
-  F().FLimitSetup = 60.0f;
+  MachineOf(F()).ForceLimits.FLimitSetup = 60.0f;
 }
 
 void TMainLoopSoak::Press(TBitBtn* button) {
@@ -171,17 +171,17 @@ void TMainLoopSoak::Check(TSoakTickOutcome& outcome, bool arrived) {
   ticksWithoutRecord_ = arrived ? 0 : ticksWithoutRecord_ + 1;
   const TDriveCommandSeen sent = h_.LastDrive();
   if (sent.Moving()) ++drivingTicks_;
-  const float force = std::fabs(F().Force);
-  outcome.Force = F().Force;
-  outcome.ForceLimit = F().ForceLimit;
-  outcome.DeviceStatus = F().DeviceStatus;
+  const float force = std::fabs(MachineOf(F()).Measurement.Force);
+  outcome.Force = MachineOf(F()).Measurement.Force;
+  outcome.ForceLimit = MachineOf(F()).ForceLimits.ForceLimit;
+  outcome.DeviceStatus = MachineOf(F()).Measurement.DeviceStatus;
   outcome.RefPointMode = F().RadioGroup_RefPointMode->ItemIndex();
   outcome.CommandByte = sent.CommandByte;
   const double maximum = F().Edit_MaximumForce->Value();
-  outcome.PastForceLimit = sent.Moving() && F().ForceLimit != 0.0f && force > F().ForceLimit;
+  outcome.PastForceLimit = sent.Moving() && MachineOf(F()).ForceLimits.ForceLimit != 0.0f && force > MachineOf(F()).ForceLimits.ForceLimit;
   outcome.PastMaximumForce = sent.Moving() && maximum > 0.0 && force > maximum;
-  outcome.StatusNotTaken = arrived && F().DeviceStatus != outcome.StatusSent;
-  outcome.IntoActiveSwitch = BlockedBySwitch(sent, F().DeviceStatus);
+  outcome.StatusNotTaken = arrived && MachineOf(F()).Measurement.DeviceStatus != outcome.StatusSent;
+  outcome.IntoActiveSwitch = BlockedBySwitch(sent, MachineOf(F()).Measurement.DeviceStatus);
   outcome.AfterSilence = sent.Moving() && ticksWithoutRecord_ >= 10;
   const std::vector<std::string>& exceptions = h_.window.Exceptions;
   if (exceptions.size() > exceptionsSeen_) {

@@ -14,7 +14,7 @@ TEST_F(MainLoop, PublishesForcePathStressAndStrain) {
   ReportForce(5.0f);
   report.Impulses = 80;  // 80 × 25 µm = 2 mm
   Tick();
-  const auto& r = F().RegisterTable;
+  const auto& r = MachineOf(F()).RegisterTable;
   EXPECT_FLOAT_EQ(r[regForce], 5.0f);
   EXPECT_FLOAT_EQ(r[regPath], 2.0f);
   EXPECT_FLOAT_EQ(r[regStress], 50.0f);  // 5 kN on 100 mm²
@@ -25,58 +25,58 @@ TEST_F(MainLoop, PathIsInvertedForAClosingTestWhenAsked) {
   F().CheckBox_InvertsonClose->SetChecked(true);
   report.Impulses = 120;  // 3 mm
   Tick();
-  EXPECT_FLOAT_EQ(F().RegisterTable[regPath], 3.0f);
-  F().TestParam.StartDriveMode = tdmClose;
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regPath], 3.0f);
+  MachineOf(F()).TestParameters.TestParam.StartDriveMode = tdmClose;
   Tick();
-  EXPECT_FLOAT_EQ(F().RegisterTable[regPath], -3.0f);
-  EXPECT_FLOAT_EQ(F().Path, 3.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regPath], -3.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 3.0f);
 }
 
 TEST_F(MainLoop, StressRateFollowsTheRiseOfTheStress) {
   ReportForce(1.0f);
   Tick(2);
-  F().RegisterTable[regStressRate] = 0.0f;
+  MachineOf(F()).RegisterTable[regStressRate] = 0.0f;
   const float expected[] = {1.0f, 1.9f, 2.71f, 3.439f};
   for (float e : expected) {
     report.RawForce = static_cast<std::int16_t>(report.RawForce + 10);  // +0.1 kN = +1 N/mm²
     Tick();
-    EXPECT_NEAR(F().RegisterTable[regStressRate], e, 1e-4);
+    EXPECT_NEAR(MachineOf(F()).RegisterTable[regStressRate], e, 1e-4);
   }
 }
 
 TEST_F(MainLoop, PistonSpeedAndStrainRateAreFiltered) {
-  F().LengthPerImp = -5.0f;
-  F().PistonSpeed = 0.0f;
-  F().PrevImpulses = report.Impulses;
+  MachineOf(F()).Measurement.LengthPerImp = -5.0f;
+  MachineOf(F()).Derived.PistonSpeed = 0.0f;
+  MachineOf(F()).Derived.PrevImpulses = report.Impulses;
   const float expected[] = {12.0f, 21.6f, 29.28f};
   for (float e : expected) {
     report.Impulses += 20;  // 20 impulses at 5 µm in 100 ms = 60 mm/min
     Tick();
-    EXPECT_NEAR(F().PistonSpeed, e, 1e-4);
-    EXPECT_NEAR(F().RegisterTable[regStrainRate], e, 1e-4);  // L0 = 100 mm
+    EXPECT_NEAR(MachineOf(F()).Derived.PistonSpeed, e, 1e-4);
+    EXPECT_NEAR(MachineOf(F()).RegisterTable[regStrainRate], e, 1e-4);  // L0 = 100 mm
   }
 }
 
 TEST_F(MainLoop, WithoutValidSpecimenOnlyTheStressRateIsCleared) {
   ReportForce(5.0f);
   Tick();
-  F().RegisterTable[regStressRate] = 7.0f;
-  F().TestParam.S0 = 0.0f;
+  MachineOf(F()).RegisterTable[regStressRate] = 7.0f;
+  MachineOf(F()).TestParameters.TestParam.S0 = 0.0f;
   ReportForce(9.0f);
   Tick();
-  EXPECT_EQ(F().RegisterTable[regStressRate], 0.0f);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regStress], 50.0f);  // kept from before
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regStressRate], 0.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regStress], 50.0f);  // kept from before
 }
 
 TEST_F(MainLoop, ANewCrossSectionActsOnTheNextTick) {
   ReportForce(5.0f);
   Tick();
-  F().Area = 25.0f;  // as a PC register write leaves it
+  MachineOf(F()).Derived.Area = 25.0f;  // as a PC register write leaves it
   Tick();
-  EXPECT_FLOAT_EQ(F().RegisterTable[regStress], 200.0f);
-  F().TestParam.S0 = 50.0f;
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regStress], 200.0f);
+  MachineOf(F()).TestParameters.TestParam.S0 = 50.0f;
   Tick();
-  EXPECT_FLOAT_EQ(F().RegisterTable[regStress], 100.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regStress], 100.0f);
 }
 
 struct TLimitCase {
@@ -93,12 +93,12 @@ TEST_P(ForceLimitOutsideTest, StopsTheDriveOnlyOutsideATestAndTheSettings) {
   const TLimitCase& c = GetParam();
   F().SetForceLimit(10.0f);
   if (c.setupPageShown) F().PageControl1->SetActivePage(F().TabSheet_setup);
-  F().TestRunning = c.testRunning;
+  MachineOf(F()).TestSequence.TestRunning = c.testRunning;
   F().DriveCloseOpen(true);
-  ASSERT_NE(F().DriveStatus, dsStop);
+  ASSERT_NE(MachineOf(F()).Drive.DriveStatus, dsStop);
   ReportForce(c.force);
   Tick();
-  EXPECT_EQ(F().DriveStatus == dsStop, c.stops);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus == dsStop, c.stops);
   EXPECT_EQ(!LastDrive().Moving(), c.stops);
 }
 
@@ -111,19 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainLoop, MaximumForceStopsAlsoDuringATest) {
-  F().TestRunning = true;
+  MachineOf(F()).TestSequence.TestRunning = true;
   F().DriveCloseOpen(true);
   ReportForce(121.0f);
   Tick();
-  EXPECT_TRUE(F().ForceOverMax);
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_TRUE(MachineOf(F()).ForceLimits.ForceOverMax);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   // With the limitation off the flag keeps its last value and nothing stops.
   F().Edit_MaximumForce->SetValue(0.0);
   ReportForce(50.0f);
   F().DriveCloseOpen(true);
   Tick();
-  EXPECT_TRUE(F().ForceOverMax);
-  EXPECT_NE(F().DriveStatus, dsStop);
+  EXPECT_TRUE(MachineOf(F()).ForceLimits.ForceOverMax);
+  EXPECT_NE(MachineOf(F()).Drive.DriveStatus, dsStop);
 }
 
 TEST_F(MainLoop, NoBackOffStartsInTheTickAForceLimitStopped) {
@@ -132,19 +132,19 @@ TEST_F(MainLoop, NoBackOffStartsInTheTickAForceLimitStopped) {
   ReportForce(130.0f);
   report.Status = ds::RefUp;
   Tick();
-  EXPECT_EQ(F().DrivePointState, dpsOff);
+  EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff);
   EXPECT_FALSE(LastDrive().Moving());
   // Once the force is back in range the switch is handled: away from it.
   ReportForce(1.0f);
   Tick();
-  EXPECT_NE(F().DrivePointState, dpsOff);
+  EXPECT_NE(MachineOf(F()).Positioning.DrivePointState, dpsOff);
   EXPECT_TRUE(LastDrive().Down());
 }
 
 TEST_F(MainLoop, AStandingDriveLosesItsDirectionBitsAfterTheHoldTime) {
   F().DriveCloseOpen(true);
   Tick();
-  F().DriveStatus = dsStop;  // as a force exit leaves it
+  MachineOf(F()).Drive.DriveStatus = dsStop;  // as a force exit leaves it
   for (int tick = 1; tick < 600; ++tick) {
     Tick();
     ASSERT_TRUE(LastDrive().Up()) << tick;
@@ -162,7 +162,7 @@ TEST_F(MainLoop, ASilentDeviceStopsTheDriveAndKeepsItStopped) {
   EXPECT_TRUE(LastDrive().Up());
   Tick();
   EXPECT_FALSE(LastDrive().Moving());
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   F().DriveCloseOpen(true);  // refused while nothing arrives
   Tick();
   EXPECT_FALSE(LastDrive().Moving());
@@ -179,19 +179,19 @@ TEST_F(MainLoop, ASwitchedOffSerialLinkStopsTheDrive) {
   Tick();
   F().SerialLink->SetEnabled(false);
   loop.AdvanceBy(100);
-  EXPECT_EQ(F().DriveStatus, dsStop);
-  EXPECT_EQ(F().CommandByte & 3, 0);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 0);
 }
 
 TEST_F(MainLoop, ReplayingDrivesWithoutADevice) {
   // A replay long enough to outlast the test: an empty one ends at its first second.
-  F().SimLines.SetText(std::string(40, '\n'));
-  F().Simulating = true;
+  MachineOf(F()).Simulation.SimLines.SetText(std::string(40, '\n'));
+  MachineOf(F()).Simulation.Simulating = true;
   feeding = false;
   Tick(12);
   F().DriveCloseOpen(true);
   Tick();
-  EXPECT_EQ(F().DriveStatus, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
 }
 
 TEST_F(MainLoop, LampsFollowStatusAndModes) {
@@ -217,7 +217,7 @@ TEST_F(MainLoop, LampsFollowStatusAndModes) {
     EXPECT_EQ(F().Panel_FRAD->Visible(), c.wheelLamp) << c.refMode;
     EXPECT_EQ(F().Panel_LightDown->Visible(), c.lightDown) << c.refMode;
     if (c.refMode == rpOff) {
-      EXPECT_FALSE(F().RefHit);
+      EXPECT_FALSE(MachineOf(F()).Drive.RefHit);
     }
   }
   F().SetForceLimit(10.0f);

@@ -106,7 +106,7 @@ TEST_F(NetworkSetup, RefusesABadFieldAWhileTestAndAMovingDrive) {
   const TRow rows[] = {
       {"address", [&] { F().Edit_IP3->SetText("256"); }, "\"256\" im Feld 3 der IP-Adresse"},
       {"router", [&] { F().Edit_Router_IP1->SetText("01"); }, "\"01\" im Feld 1 der Router/DNS Adresse"},
-      {"test", [&] { F().TestRunning = true; }, "während eines Versuchs"},
+      {"test", [&] { MachineOf(F()).TestSequence.TestRunning = true; }, "während eines Versuchs"},
       {"drive", [&] { F().DriveUp(); }, "bei fahrendem Antrieb"},
   };
   for (const TRow& row : rows) {
@@ -119,7 +119,7 @@ TEST_F(NetworkSetup, RefusesABadFieldAWhileTestAndAMovingDrive) {
     Tick();
     EXPECT_TRUE(window.Commands.empty()) << row.Name;
     // Put the machine back for the next row.
-    F().TestRunning = false;
+    MachineOf(F()).TestSequence.TestRunning = false;
     F().StopDrive();
     SetFields(F().Edit_IP1, F().Edit_IP2, F().Edit_IP3, F().Edit_IP4, {192, 168, 178, 2});
     SetFields(F().Edit_Router_IP1, F().Edit_Router_IP2, F().Edit_Router_IP3, F().Edit_Router_IP4, {192, 168, 178, 1});
@@ -135,7 +135,7 @@ TEST_F(NetworkSetup, AFailedCopyRestartsNothingAndSaysWhy) {
   ASSERT_EQ(window.Messages.size(), 1u);
   EXPECT_NE(window.Messages[0].find("kein Neustart"), std::string::npos) << window.Messages[0];
   F().DriveUp();  // the machine is free again
-  EXPECT_EQ(F().DriveStatus, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
 }
 
 TEST_F(NetworkSetup, ACopyThatHangsIsEndedAfterThirtySecondsWithoutRestart) {
@@ -165,7 +165,7 @@ TEST_F(NetworkSetup, WhileTheCommandsRunTheLoopGoesOnAndNothingStartsMoving) {
   Restart();  // a second press does not start a second set-up
   Tick(15);
   EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   for (const auto& drive : drives) EXPECT_FALSE(drive.Moving());
 }
 

@@ -26,9 +26,9 @@ class OneSecond : public TMainLoopTest {
  protected:
   // Ticks up to and including the next one-second tick.
   void UntilSecondTick() {
-    const bool blink = F().Blink;
-    for (int i = 0; i < 11 && F().Blink == blink; ++i) Tick();
-    ASSERT_NE(F().Blink, blink) << "no second tick came";
+    const bool blink = MachineOf(F()).Display.Blink;
+    for (int i = 0; i < 11 && MachineOf(F()).Display.Blink == blink; ++i) Tick();
+    ASSERT_NE(MachineOf(F()).Display.Blink, blink) << "no second tick came";
   }
 };
 
@@ -101,7 +101,7 @@ TEST_F(OneSecond, ForceOverTheMaximumShowsItsPanel) {
 
 TEST_F(OneSecond, TheDiagnosisGridShowsTheDeviceInformation) {
   window.DeviceSends(4, DeviceInfoPayload(10, 20));
-  F().RegisterTable[regCameraValue] = 1.5f;
+  MachineOf(F()).RegisterTable[regCameraValue] = 1.5f;
   UntilSecondTick();
   EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSoftVersion), "1.5");
   EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSamplingExt), "10");
@@ -110,7 +110,7 @@ TEST_F(OneSecond, TheDiagnosisGridShowsTheDeviceInformation) {
 }
 
 TEST_F(OneSecond, AConverterFaultGoesOnTopWithTheFatalPanelAndTheSelfTestClearsIt) {
-  const std::vector<std::string> selfTest = F().Messages.Lines();
+  const std::vector<std::string> selfTest = MachineOf(F()).Display.Messages.Lines();
   ASSERT_EQ(selfTest.size(), 4u);
   EXPECT_TRUE(selfTest[0].starts_with("Prog-Ver:"));
   EXPECT_TRUE(selfTest[1].starts_with("IP:") && selfTest[1].ends_with("/24")) << selfTest[1];
@@ -120,16 +120,16 @@ TEST_F(OneSecond, AConverterFaultGoesOnTopWithTheFatalPanelAndTheSelfTestClearsI
   window.DeviceSends(10, apptest::Bytes({0, 0, 3}));
   window.DeviceSends(10, apptest::Bytes({0, 0, 7}));  // only the later one is announced
   UntilSecondTick();
-  auto lines = F().Messages.Lines();
+  auto lines = MachineOf(F()).Display.Messages.Lines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "F/U:7");
   EXPECT_EQ(F().Memo_Messages->Lines().Strings(0), "F/U:7");
   EXPECT_TRUE(F().Panel_MsgFatal->Visible());
   UntilSecondTick();
-  EXPECT_EQ(F().Messages.Count(), 5u) << "a code is announced once";
+  EXPECT_EQ(MachineOf(F()).Display.Messages.Count(), 5u) << "a code is announced once";
   F().Button_SelfTestClick(nullptr);
   EXPECT_FALSE(F().Panel_MsgFatal->Visible());
-  EXPECT_EQ(F().Messages.Count(), 4u);
+  EXPECT_EQ(MachineOf(F()).Display.Messages.Count(), 4u);
   EXPECT_EQ(F().Memo_Messages->Lines().Count(), 4);
 }
 
@@ -172,11 +172,11 @@ TEST_F(OneSecond, TheOwnAddressIsTheTypedOneUnlessDHCP) {
   F().Edit_IP3->SetValue(178);
   F().Edit_IP4->SetValue(2);
   F().Button_SelfTestClick(nullptr);
-  EXPECT_EQ(F().OwnIP, "192.168.178.2");
-  EXPECT_EQ(F().Messages.Lines()[1], "IP:192.168.178.2/24");
+  EXPECT_EQ(MachineOf(F()).PCLink.OwnIP, "192.168.178.2");
+  EXPECT_EQ(MachineOf(F()).Display.Messages.Lines()[1], "IP:192.168.178.2/24");
   F().CheckBox_DHCPAuto->SetChecked(true);
   F().Button_SelfTestClick(nullptr);
-  EXPECT_EQ(F().Messages.Lines()[1], "IP:127.0.0.1/24");
+  EXPECT_EQ(MachineOf(F()).Display.Messages.Lines()[1], "IP:127.0.0.1/24");
 }
 
 TEST_F(OneSecond, TheForceLimitShowsItsValueAndItsShareOfTheGauge) {
@@ -188,13 +188,13 @@ TEST_F(OneSecond, TheForceLimitShowsItsValueAndItsShareOfTheGauge) {
 }
 
 TEST_F(OneSecond, DriveControlsAreDisabledInATestNotStartedManually) {
-  F().TestRunning = true;
-  F().TestParam.StartDriveMode = tdmClose;
+  MachineOf(F()).TestSequence.TestRunning = true;
+  MachineOf(F()).TestParameters.TestParam.StartDriveMode = tdmClose;
   UntilSecondTick();
   EXPECT_FALSE(F().BitBtn_Close->Enabled());
   EXPECT_FALSE(F().GroupBox_Speed->Enabled());
   EXPECT_FALSE(F().BitBtn_OpenSchalt->Enabled());
-  F().TestParam.StartDriveMode = tdmManual;
+  MachineOf(F()).TestParameters.TestParam.StartDriveMode = tdmManual;
   UntilSecondTick();
   EXPECT_TRUE(F().BitBtn_Close->Enabled());
   EXPECT_TRUE(F().BitBtn_OpenSchalt->Enabled());
@@ -253,7 +253,7 @@ TEST(SelfTestPortLine, APortThatCouldNotBeBoundIsSaid) {
     local.sin_port = htons(2233);
     ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
   }});
-  const auto lines = w.F().Messages.Lines();
+  const auto lines = MachineOf(w.F()).Display.Messages.Lines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[3].starts_with("Port:2233 ")) << lines[3];
   EXPECT_NE(lines[3].find("nicht offen"), std::string::npos) << lines[3];

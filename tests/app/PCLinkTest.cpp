@@ -57,9 +57,9 @@ class PCLink : public TMainLoopTest {
 
   // Ticks up to and including the next one-second tick.
   void UntilSecondTick() {
-    const bool blink = F().Blink;
-    for (int i = 0; i < 11 && F().Blink == blink; ++i) Tick();
-    ASSERT_NE(F().Blink, blink) << "no second tick came";
+    const bool blink = MachineOf(F()).Display.Blink;
+    for (int i = 0; i < 11 && MachineOf(F()).Display.Blink == blink; ++i) Tick();
+    ASSERT_NE(MachineOf(F()).Display.Blink, blink) << "no second tick came";
   }
 
   // Every broadcast the listener heard, waiting until at least `atLeast`.
@@ -158,37 +158,37 @@ TEST_F(PCLink, NothingGoesOutWhileTheLinkIsOff) {
 
 TEST_F(PCLink, HelloMakesThePCPresentUntilTheFourthSecondTick) {
   WriteRegister(*pc, 12, 1.0f);
-  EXPECT_FALSE(F().PCPresent) << "a register write alone does not make a PC present";
+  EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent) << "a register write alone does not make a PC present";
   Sends(*pc, urPCHello, Bytes({1, 2, 3}));
-  EXPECT_TRUE(F().PCPresent);
+  EXPECT_TRUE(MachineOf(F()).PCLink.PCPresent);
   for (int tick = 1; tick <= 3; ++tick) {
     UntilSecondTick();
-    EXPECT_TRUE(F().PCPresent) << "second tick " << tick;
+    EXPECT_TRUE(MachineOf(F()).PCLink.PCPresent) << "second tick " << tick;
   }
   EXPECT_TRUE(F().Panel_LAN->Visible());
   UntilSecondTick();
-  EXPECT_FALSE(F().PCPresent);
+  EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent);
   Tick();
   EXPECT_FALSE(F().Panel_LAN->Visible());
 }
 
 TEST_F(PCLink, ACameraIsAnnouncedWhenItComesAndWhenItGoes) {
-  const std::size_t before = F().Messages.Count();
+  const std::size_t before = MachineOf(F()).Display.Messages.Count();
   Sends(*camera, urCamera, BuildCameraMessage(5, 77, 2.25f));
-  EXPECT_TRUE(F().CameraPresent);
-  EXPECT_EQ(F().CameraIP, CameraAddress);
-  EXPECT_EQ(F().RegisterTable[regCameraValue], 2.25f);
+  EXPECT_TRUE(MachineOf(F()).PCLink.CameraPresent);
+  EXPECT_EQ(MachineOf(F()).PCLink.CameraIP, CameraAddress);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCameraValue], 2.25f);
   UntilSecondTick();
   UntilSecondTick();
-  auto lines = F().Messages.Lines();
+  auto lines = MachineOf(F()).Display.Messages.Lines();
   ASSERT_EQ(lines.size(), before + 2) << "announced once, not every second";
   EXPECT_EQ(lines[before], std::string("CAM-IP:") + CameraAddress);
   EXPECT_EQ(lines[before + 1], "CAM-Ver:5");
   EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSX), "2.250");
   UntilSecondTick();
   UntilSecondTick();  // the fourth after its message
-  EXPECT_FALSE(F().CameraPresent);
-  lines = F().Messages.Lines();
+  EXPECT_FALSE(MachineOf(F()).PCLink.CameraPresent);
+  lines = MachineOf(F()).Display.Messages.Lines();
   ASSERT_EQ(lines.size(), before + 4);
   EXPECT_EQ(lines[before + 2], "CAM-IP:");
   EXPECT_EQ(lines[before + 3], "CAM-Ver:5");
@@ -196,13 +196,13 @@ TEST_F(PCLink, ACameraIsAnnouncedWhenItComesAndWhenItGoes) {
 
 TEST_F(PCLink, RegisterWritesReachTheTableAndIndex3MovesTheSpeedBar) {
   WriteRegister(*pc, 12, -7.5f);
-  EXPECT_EQ(F().RegisterTable[12], -7.5f);
-  EXPECT_EQ(F().PCWatchdog, 3);
-  const TRegisterTable before = F().RegisterTable;
-  F().PCWatchdog = 0;
+  EXPECT_EQ(MachineOf(F()).RegisterTable[12], -7.5f);
+  EXPECT_EQ(MachineOf(F()).PCLink.PCWatchdog, 3);
+  const TRegisterTable before = MachineOf(F()).RegisterTable;
+  MachineOf(F()).PCLink.PCWatchdog = 0;
   WriteRegister(*pc, 20, 9.0f);
-  EXPECT_EQ(F().PCWatchdog, 3) << "an index above 19 only feeds the watchdog";
-  EXPECT_EQ(F().RegisterTable, before);
+  EXPECT_EQ(MachineOf(F()).PCLink.PCWatchdog, 3) << "an index above 19 only feeds the watchdog";
+  EXPECT_EQ(MachineOf(F()).RegisterTable, before);
   WriteRegister(*pc, regSpeed, 40.0f);
   Tick();
   EXPECT_NEAR(F().GetSpeed(), 40.0f, 0.5f);
@@ -217,33 +217,33 @@ TEST_F(PCLink, TestParametersFillTheTestAndShowOnTheNextRefresh) {
   p.HasCrossHead = 1;
   window.FramesAtDevice();
   Sends(*pc, urTestParameters, BuildTestParametersMessage(p));
-  EXPECT_EQ(+F().TestParam.L0, 50.0f);
-  EXPECT_EQ(+F().TestParam.TestMode, tmManual);
-  EXPECT_EQ(+F().TestParam.HasCrossHead, 1);
-  EXPECT_TRUE(F().TestParamsValid);
-  EXPECT_TRUE(F().TestParamsFromPC);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.L0, 50.0f);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.TestMode, tmManual);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.HasCrossHead, 1);
+  EXPECT_TRUE(MachineOf(F()).TestParameters.TestParamsValid);
+  EXPECT_TRUE(MachineOf(F()).TestParameters.TestParamsFromPC);
   const auto commands = DeviceCommands();
   ASSERT_FALSE(commands.empty()) << "SetF0 zeroes the force at once";
   EXPECT_EQ(commands[0].substr(0, 2), Bytes({2, 255}));
   UntilSecondTick();
-  EXPECT_EQ(F().RegisterTable[regL0], 50.0f);
-  EXPECT_EQ(F().RegisterTable[regS0], 20.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regL0], 50.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regS0], 20.0f);
   EXPECT_TRUE(F().Panel_MsgInTest->Visible());
   EXPECT_TRUE(F().Panel_MsgTestExt->Visible());
 }
 
 TEST_F(PCLink, ForceLimitAnalogOutputAndSetPoint) {
   Sends(*pc, urForceLimit, BuildSingleMessage(30.0f));
-  EXPECT_EQ(F().ForceLimit, 30.0f);
+  EXPECT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 30.0f);
   window.FramesAtDevice();
   Sends(*pc, urAnalogOutput, BuildSingleMessage(1234.6f));
-  EXPECT_EQ(F().AnalogOutValue, 1234.6f);
+  EXPECT_EQ(MachineOf(F()).PCLink.AnalogOutValue, 1234.6f);
   const auto commands = DeviceCommands();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0], Bytes({4, 1, 0x04, 0xD3}));  // 1235
-  F().StateChanged = false;
+  MachineOf(F()).Display.StateChanged = false;
   Sends(*pc, urVASetpoint, BuildSingleMessage(2.0f));
-  EXPECT_TRUE(F().StateChanged);
+  EXPECT_TRUE(MachineOf(F()).Display.StateChanged);
   UntilSecondTick();
   EXPECT_TRUE(F().Panel_ForceCheckVal->Visible());
   EXPECT_EQ(F().Panel_ForceCheckVal->Caption(), "30.00");
@@ -251,21 +251,21 @@ TEST_F(PCLink, ForceLimitAnalogOutputAndSetPoint) {
 
 TEST_F(PCLink, ShortAndNonFiniteMessagesAreIgnoredWhole) {
   WriteRegister(*pc, 12, 1.0f);
-  F().PCWatchdog = 0;
+  MachineOf(F()).PCLink.PCWatchdog = 0;
   Sends(*pc, urWriteRegister, Bytes({12, 0, 0, 0x80}));  // one byte short
-  EXPECT_EQ(F().PCWatchdog, 0);
+  EXPECT_EQ(MachineOf(F()).PCLink.PCWatchdog, 0);
   Sends(*pc, urWriteRegister, Bytes({12, 0, 0, 0x80, 0x7F}));  // infinity
-  EXPECT_EQ(F().RegisterTable[12], 1.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[12], 1.0f);
   Sends(*pc, urForceLimit, Bytes({0, 0, 0xC0, 0x7F}));  // NaN
-  EXPECT_EQ(F().ForceLimit, 100.0f);
+  EXPECT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 100.0f);
   Sends(*camera, urCamera, Bytes({5, 0, 0, 0, 1, 0, 0}));
-  EXPECT_FALSE(F().CameraPresent);
+  EXPECT_FALSE(MachineOf(F()).PCLink.CameraPresent);
   TTestParameter p;
   p.L0 = std::numeric_limits<float>::infinity();
   Sends(*pc, urTestParameters, BuildTestParametersMessage(p));
-  EXPECT_FALSE(F().TestParamsValid);
+  EXPECT_FALSE(MachineOf(F()).TestParameters.TestParamsValid);
   WriteRegister(*pc, regCommandWord, 16777216.0f);
-  EXPECT_EQ(F().RegisterTable[regCommandWord], 0.0f) << "a command word beyond 24 bits is not written";
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], 0.0f) << "a command word beyond 24 bits is not written";
 }
 
 TEST_F(PCLink, OnlyHostsOfTheOwnNetworkAndOnlyThePresentPCAreHeard) {
@@ -273,18 +273,18 @@ TEST_F(PCLink, OnlyHostsOfTheOwnNetworkAndOnlyThePresentPCAreHeard) {
   TUdpPeer secondPC(window.Network(), SecondPCAddress);
   TUdpPeer secondCamera(window.Network(), SecondCameraAddress);
   Sends(otherSubnet, urPCHello, "");
-  EXPECT_FALSE(F().PCPresent) << "a host of another subnet is refused";
+  EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent) << "a host of another subnet is refused";
   Sends(*pc, urPCHello, "");
-  ASSERT_TRUE(F().PCPresent);
-  F().PCWatchdog = 1;
+  ASSERT_TRUE(MachineOf(F()).PCLink.PCPresent);
+  MachineOf(F()).PCLink.PCWatchdog = 1;
   WriteRegister(secondPC, 12, 5.0f);
-  EXPECT_EQ(F().RegisterTable[12], 0.0f) << "a second PC is not heard while one is present";
-  EXPECT_EQ(F().PCWatchdog, 1);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[12], 0.0f) << "a second PC is not heard while one is present";
+  EXPECT_EQ(MachineOf(F()).PCLink.PCWatchdog, 1);
   Sends(*camera, urCamera, BuildCameraMessage(1, 0, 1.0f));
   Sends(secondCamera, urCamera, BuildCameraMessage(2, 0, 3.0f));
-  EXPECT_EQ(F().CameraIP, CameraAddress) << "the first camera keeps its address";
-  EXPECT_EQ(F().CameraVersion, 2);
-  EXPECT_EQ(F().RegisterTable[regCameraValue], 3.0f);
+  EXPECT_EQ(MachineOf(F()).PCLink.CameraIP, CameraAddress) << "the first camera keeps its address";
+  EXPECT_EQ(MachineOf(F()).PCLink.CameraVersion, 2);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCameraValue], 3.0f);
 }
 
 // A register write of the command word and what the machine does about it.
@@ -306,11 +306,11 @@ TEST_P(CommandWords, ActOnTheMachine) {
   Tick(2);
   window.FramesAtDevice();
   drives.clear();
-  F().TestRunning = c.testRunning;
-  F().PCStartedTest = c.testRunning;
-  F().EndCountdown = 5;
+  MachineOf(F()).TestSequence.TestRunning = c.testRunning;
+  MachineOf(F()).TestSequence.PCStartedTest = c.testRunning;
+  MachineOf(F()).TestSequence.EndCountdown = 5;
   WriteRegister(*pc, regCommandWord, static_cast<float>(c.word));
-  EXPECT_EQ(RegisterBits(F().RegisterTable[regCommandWord]), c.wordAfter);
+  EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), c.wordAfter);
   c.check(*this);
 }
 
@@ -338,12 +338,12 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         TCommandCase{"ZeroPath", false, 8, 0, [](PCLink& t) {
                        t.Tick();
-                       EXPECT_EQ(t.F().Path, 0.0f);
+                       EXPECT_EQ(MachineOf(t.F()).Measurement.Path, 0.0f);
                      }},
         TCommandCase{"PCStart28Runs2048", false, 0x1C, 0x800,
                      [](PCLink& t) {
-                       EXPECT_TRUE(t.F().TestRunning);
-                       EXPECT_TRUE(t.F().PCStartedTest);
+                       EXPECT_TRUE(MachineOf(t.F()).TestSequence.TestRunning);
+                       EXPECT_TRUE(MachineOf(t.F()).TestSequence.PCStartedTest);
                      }},
         TCommandCase{"IdleStopBitIsDropped", false, 0x21, 1, [](PCLink&) {}},
         TCommandCase{"InTestDriveBitsStayInAnAutomaticTest", true, 0x801, 0x801,
@@ -355,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCommandCase{"InTestContinueBitsAreCleared", true, 0x1A00, 0x1800, [](PCLink&) {}},
         TCommandCase{"InTestStop", true, 0x820, 0x820,
                      [](PCLink& t) {
-                       EXPECT_FALSE(t.F().PCStartedTest);
-                       EXPECT_EQ(t.F().EndCountdown, 0);
+                       EXPECT_FALSE(MachineOf(t.F()).TestSequence.PCStartedTest);
+                       EXPECT_EQ(MachineOf(t.F()).TestSequence.EndCountdown, 0);
                      }},
         TCommandCase{"InTestMaskClearsHighBits", true, 0x30801, 0x801, [](PCLink&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -366,12 +366,12 @@ TEST_F(PCLink, APCThatGoesAwayStopsTheDriveItStartedAndGivesItsTestBack) {
   WriteRegister(*pc, regCommandWord, 1.0f);
   Tick();
   ASSERT_TRUE(LastDrive().Up());
-  F().PCStartedTest = true;
+  MachineOf(F()).TestSequence.PCStartedTest = true;
   for (int tick = 1; tick <= 4; ++tick) UntilSecondTick();
-  EXPECT_FALSE(F().PCPresent);
+  EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent);
   Tick();
   EXPECT_FALSE(LastDrive().Moving());
-  EXPECT_FALSE(F().PCStartedTest);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.PCStartedTest);
 }
 
 TEST_F(PCLink, APCThatNeverSaidHelloLeavesItsDriveRunning) {
@@ -381,9 +381,9 @@ TEST_F(PCLink, APCThatNeverSaidHelloLeavesItsDriveRunning) {
 }
 
 TEST_F(PCLink, FramesFromTheOwnAddressAreIgnored) {
-  F().OwnIP = PCAddress;
+  MachineOf(F()).PCLink.OwnIP = PCAddress;
   Sends(*pc, urPCHello, "");
-  EXPECT_FALSE(F().PCPresent);
+  EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent);
 }
 
 }  // namespace

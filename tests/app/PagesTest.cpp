@@ -32,7 +32,7 @@ class Pages : public ::testing::Test {
     for (int i = 0; i < 5; ++i) tabs[i] = f_.PageControl1->Pages(i)->TabVisible();
     return tabs;
   }
-  void SetPassword(int password) { f_.PasswordHash = PasswordHashing::Make(password); }
+  void SetPassword(int password) { MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(password); }
   // Types the digits on the pad and presses its Ret, as the operator does.
   void TypeOnPad(const std::string& digits) {
     for (char c : digits) pad_->KeyPressed(c);
@@ -102,7 +102,7 @@ TEST_F(Pages, PasswordTypedOnThePadOpensTheSettings) {
   EXPECT_EQ(pad_->Left(), 1);
   EXPECT_EQ(pad_->Top(), 1);
   TypeOnPad("4711");
-  EXPECT_TRUE(f_.SettingsUnlocked);
+  EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_setup);
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
   EXPECT_TRUE(pad_->Visible());
@@ -122,7 +122,7 @@ TEST_F(Pages, AWrongNumberLeavesThePasswordPageAndEachRetTriesAgain) {
   SetPassword(4711);
   f_.Button_SetupClick(f_.Button_Setup);
   TypeOnPad("1234");
-  EXPECT_FALSE(f_.SettingsUnlocked);
+  EXPECT_FALSE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_ConfigPassword);
   EXPECT_TRUE(pad_->Visible());
   EXPECT_TRUE(static_cast<bool>(pad_->OnKeyEnter));
@@ -130,7 +130,7 @@ TEST_F(Pages, AWrongNumberLeavesThePasswordPageAndEachRetTriesAgain) {
 
   f_.Edit_Passwort->SetText("");
   TypeOnPad("4711");
-  EXPECT_TRUE(f_.SettingsUnlocked);
+  EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_setup);
 }
 
@@ -139,7 +139,7 @@ TEST_F(Pages, AbbrechenReturnsToDiagnoseStillLocked) {
   f_.Button_SetupClick(f_.Button_Setup);
   TypeOnPad("1");
   f_.Button_CancelClick(f_.Button_Cancel);
-  EXPECT_FALSE(f_.SettingsUnlocked);
+  EXPECT_FALSE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_DiaGNOSTIC);
   EXPECT_FALSE(pad_->Visible());
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
@@ -160,10 +160,10 @@ TEST_F(Pages, TheOKButtonShowsOnlyWhileTheTestSetupIsOpen) {
   f_.Button_TestSetupClick(f_.Button_TestSetup);
   EXPECT_TRUE(f_.Button_TestSetupOK->Visible());
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
-  f_.StateChanged = false;
+  MachineOf(f_).Display.StateChanged = false;
   f_.Button_TestSetupOKClick(f_.Button_TestSetupOK);
   EXPECT_FALSE(f_.Button_TestSetupOK->Visible());
-  EXPECT_TRUE(f_.StateChanged);
+  EXPECT_TRUE(MachineOf(f_).Display.StateChanged);
 }
 
 TEST_F(Pages, FactoryReleaseReturnsToTheTestSetupAndThenOffersTheFile) {
@@ -182,7 +182,7 @@ TEST_F(Pages, FactoryReleaseReturnsToTheTestSetupAndThenOffersTheFile) {
   EXPECT_TRUE(f_.Button_Werksdatei->Visible()) << "it waits for the password";
 
   TypeOnPad("4711");
-  EXPECT_TRUE(f_.SettingsUnlocked);
+  EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_FALSE(f_.Button_Werksdatei->Visible());
   EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_TestSetup);
   EXPECT_FALSE(f_.TabSheet_setup->TabVisible());
@@ -218,9 +218,9 @@ TEST_F(Pages, CameraControlsMarkTheStateChanged) {
       [&] { f_.ScrollBar_bordery->SetPosition(f_.ScrollBar_bordery->Position() + 1); },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    f_.StateChanged = false;
+    MachineOf(f_).Display.StateChanged = false;
     changes[i]();
-    EXPECT_TRUE(f_.StateChanged) << i;
+    EXPECT_TRUE(MachineOf(f_).Display.StateChanged) << i;
   }
 }
 

@@ -27,16 +27,16 @@ TEST_F(Positioning, PointsFollowDistanceRampAndSlowStretch) {
                          {true, 0.1, INT32_MIN, INT32_MIN, 1e30f}};
   for (const auto& c : cases) {
     F().StopDrive();
-    F().Impulses = 500;
+    MachineOf(F()).Measurement.Impulses = 500;
     F().Edit_RampDriveLengthUp->SetValue(c.ramp);
     F().Edit_RampDriveLengthDown->SetValue(c.ramp);
     F().DriveDistance(c.up, c.distance);
-    EXPECT_EQ(F().SlowPoint, c.slow) << c.up << c.ramp;
-    EXPECT_EQ(F().StopPoint, c.stop) << c.up << c.ramp;
-    EXPECT_EQ(F().DrivePointState, dpsDrive);
-    EXPECT_TRUE(RegisterBitSet(F().RegisterTable[regConfigBits], 1));
-    EXPECT_EQ(F().DriveStatus, c.up ? dsUp : dsDown);
-    EXPECT_FLOAT_EQ(F().MoveImpulses, c.distance * 40.0f);
+    EXPECT_EQ(MachineOf(F()).Positioning.SlowPoint, c.slow) << c.up << c.ramp;
+    EXPECT_EQ(MachineOf(F()).Positioning.StopPoint, c.stop) << c.up << c.ramp;
+    EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsDrive);
+    EXPECT_TRUE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], 1));
+    EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, c.up ? dsUp : dsDown);
+    EXPECT_FLOAT_EQ(MachineOf(F()).Positioning.MoveImpulses, c.distance * 40.0f);
   }
 }
 
@@ -57,30 +57,30 @@ TEST_F(Positioning, MovesThatCannotRunDoNotStart) {
   };
   for (const auto& c : cases) {
     F().StopDrive();
-    F().LengthPerImp = c.lengthPerImp;
+    MachineOf(F()).Measurement.LengthPerImp = c.lengthPerImp;
     F().CheckBox_NotStearable->SetChecked(c.notSteerable);
     F().RadioGroup_RefPointMode->SetItemIndex(c.refMode);
-    F().DeviceStatus = c.status;
+    MachineOf(F()).Measurement.DeviceStatus = c.status;
     F().DriveDistance(true, c.distance);
-    EXPECT_EQ(F().DrivePointState, dpsOff) << c.name;
-    EXPECT_FALSE(RegisterBitSet(F().RegisterTable[regConfigBits], 1)) << c.name;
-    EXPECT_EQ(F().DriveStatus, dsStop) << c.name;
-    EXPECT_EQ(F().CommandByte & 3, 0) << c.name;
+    EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff) << c.name;
+    EXPECT_FALSE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], 1)) << c.name;
+    EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop) << c.name;
+    EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 0) << c.name;
   }
 }
 
 TEST_F(Positioning, AMoveSlowsAtTheSlowPointAndStopsAtTheStopPoint) {
-  F().FLimitSetup = 30.0f;
+  MachineOf(F()).ForceLimits.FLimitSetup = 30.0f;
   report.Impulses = 500;
   Tick();
   F().SetSpeed(40.0f);
   F().Button_Drive10mmUpClick(nullptr);
   std::vector<std::int32_t> slowedAt, stoppedAt;
-  for (int i = 0; i < 60 && F().DrivePointState != dpsOff; ++i) {
+  for (int i = 0; i < 60 && MachineOf(F()).Positioning.DrivePointState != dpsOff; ++i) {
     report.Impulses -= 10;  // moving up counts down
     Tick();
-    if (slowedAt.empty() && F().DrivePointState == dpsFall) slowedAt.push_back(report.Impulses);
-    if (F().DrivePointState == dpsOff) stoppedAt.push_back(report.Impulses);
+    if (slowedAt.empty() && MachineOf(F()).Positioning.DrivePointState == dpsFall) slowedAt.push_back(report.Impulses);
+    if (MachineOf(F()).Positioning.DrivePointState == dpsOff) stoppedAt.push_back(report.Impulses);
   }
   ASSERT_EQ(slowedAt.size(), 1u);
   ASSERT_EQ(stoppedAt.size(), 1u);
@@ -89,24 +89,24 @@ TEST_F(Positioning, AMoveSlowsAtTheSlowPointAndStopsAtTheStopPoint) {
   EXPECT_GT(stoppedAt[0], 104 - 20);
   EXPECT_NEAR(F().GetSpeed(), 5.0f, 0.2f);
   EXPECT_FALSE(LastDrive().Moving());
-  EXPECT_FLOAT_EQ(F().ForceLimit, 30.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 30.0f);
   EXPECT_FALSE(F().Panel_MsgMove->Visible());
 }
 
 TEST_F(Positioning, AReturnDistanceDrivesBackAtTheEnd) {
   report.Impulses = 0;
   Tick();
-  F().ReturnDistance = 1.0f;
+  MachineOf(F()).Positioning.ReturnDistance = 1.0f;
   F().DriveDistance(false, 3.0f);
   int reversedAt = -1;
-  for (int i = 0; i < 80 && F().DriveStatus != dsStop; ++i) {
-    report.Impulses += F().DriveStatus == dsDown ? 5 : -5;
+  for (int i = 0; i < 80 && MachineOf(F()).Drive.DriveStatus != dsStop; ++i) {
+    report.Impulses += MachineOf(F()).Drive.DriveStatus == dsDown ? 5 : -5;
     Tick();
     if (reversedAt < 0 && LastDrive().Up()) reversedAt = i;
   }
   EXPECT_GT(reversedAt, 0);
-  EXPECT_EQ(F().DriveStatus, dsStop);
-  EXPECT_EQ(F().ReturnDistance, 0.0f);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Positioning.ReturnDistance, 0.0f);
   EXPECT_FALSE(LastDrive().Moving());
 }
 
@@ -115,15 +115,15 @@ TEST_F(Positioning, HaltEndsAMoveAtOnce) {
   Tick();
   F().BitBtn_HaltClick(nullptr);
   Tick();
-  EXPECT_EQ(F().DrivePointState, dpsOff);
-  EXPECT_FALSE(RegisterBitSet(F().RegisterTable[regConfigBits], 1));
+  EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff);
+  EXPECT_FALSE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], 1));
   EXPECT_FALSE(LastDrive().Moving());
 }
 
 TEST_F(Positioning, PathBarMarkerFollowsTheMove) {
   const int lineTop = F().Shape_s->Top();
   const int h = F().Shape_s->Height();
-  F().Impulses = 500;
+  MachineOf(F()).Measurement.Impulses = 500;
   F().DriveDistance(true, 10.0f);  // 400 impulses
   F().Panel_MsgMove->SetVisible(true);
   F().Panel_LightDown->SetVisible(false);
@@ -133,13 +133,13 @@ TEST_F(Positioning, PathBarMarkerFollowsTheMove) {
   };
   const TCase cases[] = {{500, lineTop - 3 + h}, {300, lineTop - 3 + h - (h + 1) / 2}, {100, lineTop - 3}};
   for (const auto& c : cases) {
-    F().Impulses = c.impulses;
+    MachineOf(F()).Measurement.Impulses = c.impulses;
     F().UpdateSBar();
     EXPECT_TRUE(F().Panel_sBar->Visible());
     EXPECT_NEAR(F().Shape_Triangle->Top(), c.top, 1) << c.impulses;
   }
   // No move yet while the lamp shows a move of the device's own.
-  F().MoveImpulses = 0.0f;
+  MachineOf(F()).Positioning.MoveImpulses = 0.0f;
   F().UpdateSBar();
   EXPECT_EQ(F().Shape_Triangle->Top(), lineTop - 3 + h);
   F().Panel_MsgMove->SetVisible(false);

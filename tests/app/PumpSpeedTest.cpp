@@ -30,7 +30,7 @@ TEST_F(PumpSpeed, SetSpeedPlacesTheBarAndMirrorsRegister3) {
     F().SetSpeed(c.asked);
     EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.asked;
     EXPECT_NEAR(F().GetSpeed(), c.reads, 1e-3) << c.asked;
-    EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], c.register3) << c.asked;
+    EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], c.register3) << c.asked;
   }
 }
 
@@ -69,39 +69,39 @@ TEST_F(PumpSpeed, PlusAndMinusStayWithinTheRangeAndMoveOnlyTheBar) {
   EXPECT_FLOAT_EQ(F().GetSpeed(), 100.0f);
   F().BitBtn_SpeedMinusClick(nullptr);
   EXPECT_NEAR(F().GetSpeed(), 98.97f, 0.01f);  // one percent is 3.9 pixels
-  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
-  EXPECT_EQ(F().PendingActions, 0u);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 100.0f);
+  EXPECT_EQ(MachineOf(F()).PumpSpeed.PendingActions, 0u);
   F().SetSpeed(0.0f);
   F().BitBtn_SpeedMinusClick(nullptr);
   EXPECT_FLOAT_EQ(F().GetSpeed(), 0.0f);
 }
 
 TEST_F(PumpSpeed, ThePCsSpeedReachesTheBarRoundedToAPercent) {
-  F().RegisterTable[regSpeed] = 42.6f;
+  MachineOf(F()).RegisterTable[regSpeed] = 42.6f;
   F().ScheduleAction(1);
   EXPECT_TRUE(F().Timer_Action->Enabled());
   loop.AdvanceBy(1);
   EXPECT_EQ(F().Shape_Speed->Top(), 222);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 42.6f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 42.6f);
   EXPECT_FALSE(F().Timer_Action->Enabled());
 }
 
 TEST_F(PumpSpeed, DraggingIsClampedToTheBoxAndReachesRegister3) {
-  F().HandWheelFeedback = 77;
+  MachineOf(F()).HandWheel.HandWheelFeedback = 77;
   F().GroupBox_SpeedMouseDown(nullptr, mbLeft, 0, 10, -20);
   EXPECT_EQ(F().Shape_Speed->Top(), 0);
   loop.AdvanceBy(1);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 100.0f);
   EXPECT_EQ(F().TrackBar_Fuehlrad->Position(), 77);
   F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 500);
   loop.AdvanceBy(1);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 0.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 0.0f);
   F().GroupBox_SpeedMouseUp(nullptr, mbLeft, 0, 10, 500);
   F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 100);
   EXPECT_EQ(F().Shape_Speed->Top(), 390);  // released: no more dragging
   F().GroupBox_SpeedMouseDown(nullptr, mbRight, 0, 10, 100);
   EXPECT_EQ(F().Shape_Speed->Top(), 390);
-  EXPECT_FALSE(F().SpeedBarDragging);
+  EXPECT_FALSE(MachineOf(F()).PumpSpeed.SpeedBarDragging);
 }
 
 TEST_F(PumpSpeed, TouchesOnTheBarReachTheBox) {
@@ -118,7 +118,7 @@ TEST_F(PumpSpeed, TouchesOnTheBarReachTheBox) {
   form->HandleMouseUp(mbLeft, 0, top.X, top.Y - 30);
   loop.AdvanceBy(1);
   EXPECT_EQ(F().Shape_Speed->Top(), 0);
-  EXPECT_FLOAT_EQ(F().RegisterTable[regSpeed], 100.0f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 100.0f);
 }
 
 // A finger on the bar lands where it touches: the box's client area starts

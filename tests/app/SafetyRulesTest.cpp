@@ -30,8 +30,8 @@ TEST_F(SafetyRules, ARefusedWheelTurnChangesNothingAndTheHitStillBacksOff) {
   report.HandWheelDir = 1;  // the wheel asks for "up" too: refused
   report.HandWheelSpeed = 255;
   RecordArrives();
-  EXPECT_TRUE(F().RefHit) << "a refused request keeps the pending hit";
-  EXPECT_FALSE(F().HandWheelDriving) << "the wheel does not take over the operator's drive";
+  EXPECT_TRUE(MachineOf(F()).Drive.RefHit) << "a refused request keeps the pending hit";
+  EXPECT_FALSE(MachineOf(F()).HandWheel.HandWheelDriving) << "the wheel does not take over the operator's drive";
   EXPECT_FLOAT_EQ(F().GetSpeed(), 40.0f) << "nor does it set its speed";
   Tick();
   EXPECT_TRUE(LastDrive().Down()) << "the tick backs off the switch";
@@ -43,8 +43,8 @@ TEST_F(SafetyRules, AnAllowedWheelTurnSetsSpeedAndDirection) {
   report.HandWheelDir = -1;
   report.HandWheelSpeed = 255;
   RecordArrives();
-  EXPECT_TRUE(F().HandWheelDriving);
-  EXPECT_EQ(F().DriveStatus, dsDown);
+  EXPECT_TRUE(MachineOf(F()).HandWheel.HandWheelDriving);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsDown);
   EXPECT_FLOAT_EQ(F().GetSpeed(), 10.0f);
 }
 
@@ -67,19 +67,19 @@ TEST_F(SafetyRules, TheForceLimitStopsTheDriveWhenTheRecordArrivesNotAtTheNextTi
   ASSERT_TRUE(LastDrive().Down());
   ReportForce(10.5f);
   RecordArrives();
-  EXPECT_EQ(F().CommandByte & cb::Directions, 0);
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte & cb::Directions, 0);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
 }
 
 TEST_F(SafetyRules, TheMaximumForceStopsTheDriveWhenTheRecordArrives) {
   F().SetForceLimit(0.0f);
-  F().ForceLimit = 0.0f;  // no force limit: only the maximum force guards
+  MachineOf(F()).ForceLimits.ForceLimit = 0.0f;  // no force limit: only the maximum force guards
   F().DriveUp();
   Tick();
   ReportForce(121.0f);
   RecordArrives();
-  EXPECT_TRUE(F().ForceOverMax);
-  EXPECT_EQ(F().CommandByte & cb::Directions, 0);
+  EXPECT_TRUE(MachineOf(F()).ForceLimits.ForceOverMax);
+  EXPECT_EQ(MachineOf(F()).Drive.CommandByte & cb::Directions, 0);
 }
 
 TEST_F(SafetyRules, TheWheelNeverDrivesPastTheForceLimitBetweenTicks) {
@@ -104,20 +104,20 @@ TEST_F(SafetyRules, BackOffsFromOneInputKeepTheirDirectionAndStopAfterThree) {
   report.Status = ds::RefUp;  // and it stays active
   std::vector<TDriveStatus> backOffs;
   for (int tick = 0; tick < 200; ++tick) {
-    const TDriveStatus before = F().DriveStatus;
-    const bool wasBackingOff = F().RefBackOff;
+    const TDriveStatus before = MachineOf(F()).Drive.DriveStatus;
+    const bool wasBackingOff = MachineOf(F()).Drive.RefBackOff;
     // The piston follows the command.
     if (LastDrive().Up()) report.Impulses -= 20;
     if (LastDrive().Down()) report.Impulses += 20;
     Tick();
-    if (F().RefBackOff && (!wasBackingOff || before == dsStop)) backOffs.push_back(F().DriveStatus);
+    if (MachineOf(F()).Drive.RefBackOff && (!wasBackingOff || before == dsStop)) backOffs.push_back(MachineOf(F()).Drive.DriveStatus);
   }
   ASSERT_EQ(backOffs.size(), 3u);
   for (TDriveStatus dir : backOffs) EXPECT_EQ(dir, dsDown) << "away from the drive that ran into the switch";
   EXPECT_FALSE(LastDrive().Moving()) << "the switch is still active: the drive stays stopped";
   F().DriveDown();  // the operator drives again
   Tick();
-  EXPECT_TRUE(F().RefBackOff) << "a new drive onto the active switch starts a new series";
+  EXPECT_TRUE(MachineOf(F()).Drive.RefBackOff) << "a new drive onto the active switch starts a new series";
 }
 
 TEST(RejectedSetting, StartUpRunsToItsEndOnTheDefaultAndReportsTheValue) {
@@ -128,7 +128,7 @@ TEST(RejectedSetting, StartUpRunsToItsEndOnTheDefaultAndReportsTheValue) {
   const std::size_t reportedBefore = w.Exceptions.size();
   // A second window in the prepared folder is the start-up under test.
   TForm_Main f(&w.Application(), w.F().Environment());
-  EXPECT_FLOAT_EQ(f.ForceLimit, 10.0f) << "start-up reached its force limit";
+  EXPECT_FLOAT_EQ(MachineOf(f).ForceLimits.ForceLimit, 10.0f) << "start-up reached its force limit";
   EXPECT_EQ(f.RadioGroup_RefPointMode->ItemIndex(), rpBoth1) << "the key's default";
   EXPECT_DOUBLE_EQ(f.Edit_PistonAreaRelation->Value(), 1.25);
   EXPECT_DOUBLE_EQ(f.Edit_PumpSpeedMax->Value(), 80.0);

@@ -48,17 +48,17 @@ TEST_P(MeasurementScaling, ForceAndPathFromTheRecord) {
   const TMeasurementCase& c = GetParam();
   f.Edit_F_Fac->SetValue(c.forceFactor);
   f.Edit_PistonAreaRelation->SetValue(c.pistonRatio);
-  f.LastDirection = c.lastDirection;
-  f.ImpulseOffset = c.impulseOffset;
-  f.LengthPerImp = c.lengthPerImp;
-  f.Simulating = c.simulating;
-  f.Force = 1.25f;  // what a replay would have set
-  f.Path = 2.5f;
+  MachineOf(f).Drive.LastDirection = c.lastDirection;
+  MachineOf(f).Measurement.ImpulseOffset = c.impulseOffset;
+  MachineOf(f).Measurement.LengthPerImp = c.lengthPerImp;
+  MachineOf(f).Simulation.Simulating = c.simulating;
+  MachineOf(f).Measurement.Force = 1.25f;  // what a replay would have set
+  MachineOf(f).Measurement.Path = 2.5f;
   w.DeviceSends(srMeasurement, MeasurementPayload(c.rawForce, c.impulses, 0, 0, 0));
-  EXPECT_EQ(f.RawForce, c.rawForce);
-  EXPECT_FLOAT_EQ(f.Force, c.force);
-  EXPECT_FLOAT_EQ(f.Path, c.path);
-  EXPECT_EQ(f.Impulses, c.simulating ? 0 : c.impulses);
+  EXPECT_EQ(MachineOf(f).Measurement.RawForce, c.rawForce);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.Force, c.force);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.Path, c.path);
+  EXPECT_EQ(MachineOf(f).Measurement.Impulses, c.simulating ? 0 : c.impulses);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,23 +77,23 @@ TEST_F(SerialExchange, StatusReferenceSwitchesAndDiagnosisOfAMeasurement) {
     bool refHit;
   } cases[] = {{0x0000, false}, {0x0001, true}, {0x0002, true}, {0x0304, false}};
   for (const auto& c : cases) {
-    f.RefHit = false;
+    MachineOf(f).Drive.RefHit = false;
     w.DeviceSends(srMeasurement, MeasurementPayload(0, 0x00012345, c.status, 0xFF, 255));
-    EXPECT_EQ(f.DeviceStatus, c.status);
-    EXPECT_EQ(f.RefHit, c.refHit) << std::hex << c.status;
+    EXPECT_EQ(MachineOf(f).Measurement.DeviceStatus, c.status);
+    EXPECT_EQ(MachineOf(f).Drive.RefHit, c.refHit) << std::hex << c.status;
   }
-  EXPECT_EQ(f.DiagText[10], "1");
-  EXPECT_EQ(f.DiagText[11], "9029");
-  EXPECT_EQ(f.HandWheelDir, -1.0f);
-  EXPECT_EQ(f.DiagText[12], "-1");
-  EXPECT_EQ(f.DiagText[13], "100");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[10], "1");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[11], "9029");
+  EXPECT_EQ(MachineOf(f).HandWheel.HandWheelDir, -1.0f);
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[12], "-1");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[13], "100");
 }
 
 TEST_F(SerialExchange, EveryRecordWithAnActiveSwitchRaisesRefHitAgain) {
   for (int i = 0; i < 3; ++i) {
-    f.RefHit = false;
+    MachineOf(f).Drive.RefHit = false;
     w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0x0001, 0, 0));
-    EXPECT_TRUE(f.RefHit) << "record " << i;
+    EXPECT_TRUE(MachineOf(f).Drive.RefHit) << "record " << i;
   }
 }
 
@@ -104,51 +104,51 @@ TEST_F(SerialExchange, HandWheelSpeedGrowsWithTheFeedbackAndIsCapped) {
     float speed;
   } cases[] = {{255, 0, 100.0f}, {128, 255, 100.0f}, {51, 0, 20.0f}, {51, 85, 40.0f}, {0, 255, 0.0f}};
   for (const auto& c : cases) {
-    f.HandWheelFeedback = c.feedback;
+    MachineOf(f).HandWheel.HandWheelFeedback = c.feedback;
     w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0, 127, c.speedByte));
-    EXPECT_FLOAT_EQ(f.HandWheelSpeed, c.speed) << int(c.speedByte) << " with feedback " << int(c.feedback);
-    EXPECT_EQ(f.HandWheelDir, 127.0f) << "127: no hand wheel";
+    EXPECT_FLOAT_EQ(MachineOf(f).HandWheel.HandWheelSpeed, c.speed) << int(c.speedByte) << " with feedback " << int(c.feedback);
+    EXPECT_EQ(MachineOf(f).HandWheel.HandWheelDir, 127.0f) << "127: no hand wheel";
   }
 }
 
 TEST_F(SerialExchange, MaximaFollowTheFirstMeasurementThenGrow) {
   f.Edit_F_Fac->SetValue(0.1);
-  f.LengthPerImp = 1000.0f;  // 1 mm per impulse
-  f.PathMax = 99.0f;
-  f.ForceMax = 99.0f;
+  MachineOf(f).Measurement.LengthPerImp = 1000.0f;  // 1 mm per impulse
+  MachineOf(f).Measurement.PathMax = 99.0f;
+  MachineOf(f).Measurement.ForceMax = 99.0f;
   w.DeviceSends(srMeasurement, MeasurementPayload(-300, -4, 0, 0, 0));
-  EXPECT_FLOAT_EQ(f.ForceMax, 30.0f) << "the first record sets the maxima afresh";
-  EXPECT_FLOAT_EQ(f.PathMax, -4.0f);
-  EXPECT_FALSE(f.ResetMaxPending);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.ForceMax, 30.0f) << "the first record sets the maxima afresh";
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.PathMax, -4.0f);
+  EXPECT_FALSE(MachineOf(f).Measurement.ResetMaxPending);
   w.DeviceSends(srMeasurement, MeasurementPayload(100, -8, 0, 0, 0));
-  EXPECT_FLOAT_EQ(f.ForceMax, 30.0f);
-  EXPECT_FLOAT_EQ(f.PathMax, -4.0f);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.ForceMax, 30.0f);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.PathMax, -4.0f);
   f.Button_smaxzeroClick(f.Button_smaxzero);
   f.Button_FmaxzeroClick(f.Button_Fmaxzero);
   w.DeviceSends(srMeasurement, MeasurementPayload(120, -2, 0, 0, 0));
-  EXPECT_FLOAT_EQ(f.ForceMax, 12.0f);
-  EXPECT_FLOAT_EQ(f.PathMax, 0.0f) << "a negative path does not replace 0";
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.ForceMax, 12.0f);
+  EXPECT_FLOAT_EQ(MachineOf(f).Measurement.PathMax, 0.0f) << "a negative path does not replace 0";
 }
 
 TEST_F(SerialExchange, DeviceInformationBecomesDiagnosisTexts) {
   w.DeviceSends(srDeviceInfo,
                 Bytes({0x03, 0xED, 0x1A, 50, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x07, 0xFF, 0xFF, 9, 9, 42}));
-  EXPECT_EQ(f.DiagText[2], "1.5");
-  EXPECT_EQ(f.DiagText[3], "1.10");
-  EXPECT_EQ(f.DiagText[4], "50");
-  EXPECT_EQ(f.DiagText[5], "256");
-  EXPECT_EQ(f.DiagText[6], "0");
-  EXPECT_EQ(f.DiagText[7], "-2");
-  EXPECT_EQ(f.DiagText[8], "7");
-  EXPECT_EQ(f.DiagText[9], "65535");
-  EXPECT_EQ(f.DiagText[14], "42");
-  EXPECT_EQ(f.SamplingExtValue, 0);
-  EXPECT_EQ(f.TruloStatValue, 65535);
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[2], "1.5");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[3], "1.10");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[4], "50");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[5], "256");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[6], "0");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[7], "-2");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[8], "7");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[9], "65535");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[14], "42");
+  EXPECT_EQ(MachineOf(f).Measurement.SamplingExtValue, 0);
+  EXPECT_EQ(MachineOf(f).Measurement.TruloStatValue, 65535);
   // A short record reads its missing bytes as 0.
   w.DeviceSends(srDeviceInfo, Bytes({0x30, 0x39}));
-  EXPECT_EQ(f.DiagText[2], "12.345");
-  EXPECT_EQ(f.DiagText[9], "0");
-  EXPECT_EQ(f.TruloStatValue, 0);
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[2], "12.345");
+  EXPECT_EQ(MachineOf(f).Measurement.DiagText[9], "0");
+  EXPECT_EQ(MachineOf(f).Measurement.TruloStatValue, 0);
 }
 
 TEST_F(SerialExchange, FramesAreCountedMeasurementsTwiceShortOnesOnce) {
@@ -167,19 +167,19 @@ TEST_F(SerialExchange, FramesAreCountedMeasurementsTwiceShortOnesOnce) {
       {11, Bytes({7}), 1},
   };
   for (const auto& c : cases) {
-    f.FrameCount = 0;
-    f.ConverterCode = 0;
-    f.RawForce = 77;
+    MachineOf(f).LinkSupervision.FrameCount = 0;
+    MachineOf(f).Measurement.ConverterCode = 0;
+    MachineOf(f).Measurement.RawForce = 77;
     w.DeviceSends(c.recordType, c.payload);
-    EXPECT_EQ(f.FrameCount, c.counted) << "record type " << int(c.recordType) << ", " << c.payload.size() << " bytes";
+    EXPECT_EQ(MachineOf(f).LinkSupervision.FrameCount, c.counted) << "record type " << int(c.recordType) << ", " << c.payload.size() << " bytes";
     if (c.counted == 1) {
-      EXPECT_EQ(f.RawForce, 77) << "a short or foreign record changes nothing";
+      EXPECT_EQ(MachineOf(f).Measurement.RawForce, 77) << "a short or foreign record changes nothing";
     }
   }
   w.DeviceSends(srConverterStatus, Bytes({0xEE, 0x01, 0x02}));
-  EXPECT_EQ(f.ConverterCode, 0x0102);
+  EXPECT_EQ(MachineOf(f).Measurement.ConverterCode, 0x0102);
   w.DeviceSends(srConverterStatus, Bytes({0xEE, 0x09}));
-  EXPECT_EQ(f.ConverterCode, 0x0102) << "a short converter record is ignored";
+  EXPECT_EQ(MachineOf(f).Measurement.ConverterCode, 0x0102) << "a short converter record is ignored";
 }
 
 TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedback) {
@@ -195,10 +195,10 @@ TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedb
       {0x02, 0x00, true, 0, 0x01},  {0x05, 0x40, true, 255, 0x02},  {0x00, 0x00, true, 0, 0x00},
   };
   for (const auto& c : cases) {
-    f.CommandByte = c.commandByte;
-    f.CommandByte2 = c.commandByte2;
+    MachineOf(f).Drive.CommandByte = c.commandByte;
+    MachineOf(f).Drive.CommandByte2 = c.commandByte2;
     f.CheckBox_FUDirChange->SetChecked(c.converterDirectionChanged);
-    f.HandWheelFeedback = c.feedback;
+    MachineOf(f).HandWheel.HandWheelFeedback = c.feedback;
     const std::uint16_t speed = DriveSpeedValue(f.GetSpeed(), 50.0);
     f.SendDriveCommand();
     const auto frames = w.FramesAtDevice(18);
@@ -211,11 +211,11 @@ TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedb
 }
 
 TEST_F(SerialExchange, DeviceCommands) {
-  f.AnalogOutValue = -2.5f;
+  MachineOf(f).PCLink.AnalogOutValue = -2.5f;
   f.SendAnalogCommand(4);  // no such channel: nothing goes out
   f.SendAnalogCommand(-1);
   f.SendAnalogCommand(0);
-  f.AnalogOutValue = 70000.0f;
+  MachineOf(f).PCLink.AnalogOutValue = 70000.0f;
   f.SendAnalogCommand(3);
   f.ZeroForce();
   f.SendCommand32();

@@ -37,7 +37,7 @@ class Replay : public TMainLoopTest {
   int TicksUntilLine(std::int32_t n) {
     for (int ticks = 1; ticks <= 200; ++ticks) {
       Tick();
-      if (F().SimLine == n) return ticks;
+      if (MachineOf(F()).Simulation.SimLine == n) return ticks;
     }
     return -1;
   }
@@ -47,7 +47,7 @@ class Replay : public TMainLoopTest {
     WriteTab("curve.tab", content);
     F().Edit_SimFilename->SetText("curve.tab");
     Click();
-    ASSERT_TRUE(F().Simulating);
+    ASSERT_TRUE(MachineOf(F()).Simulation.Simulating);
     ASSERT_GT(TicksUntilLine(1), 0);
   }
 };
@@ -56,19 +56,19 @@ const std::string ThreeLines = "s [mm]\tF [kN]\t\r\n1,5\t2,25\t\r\n3\t4\t\r\n";
 
 TEST_F(Replay, ALineASecondBecomesPathAndForceAndReachesTheRegisters) {
   StartAtLineOne(ThreeLines);
-  EXPECT_EQ(F().Path, 1.5f);
-  EXPECT_EQ(F().Force, 2.25f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.5f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 2.25f);
   Tick();  // the next 100 ms tick publishes them
-  EXPECT_EQ(F().RegisterTable[regForce], 2.25f);
-  EXPECT_EQ(F().RegisterTable[regPath], 1.5f);
-  EXPECT_EQ(F().ForceMax, 2.25f);  // the maxima follow the replay
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 2.25f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regPath], 1.5f);
+  EXPECT_EQ(MachineOf(F()).Measurement.ForceMax, 2.25f);  // the maxima follow the replay
 
   EXPECT_EQ(TicksUntilLine(2), 9);  // one second after line 1
-  EXPECT_EQ(F().Path, 3.0f);
-  EXPECT_EQ(F().Force, 4.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 3.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 4.0f);
   Tick();
-  EXPECT_EQ(F().RegisterTable[regForce], 4.0f);
-  EXPECT_EQ(F().RegisterTable[regPath], 3.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 4.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regPath], 3.0f);
 }
 
 TEST_F(Replay, DeviceRecordsLeaveForceImpulsesAndPathAlone) {
@@ -76,22 +76,22 @@ TEST_F(Replay, DeviceRecordsLeaveForceImpulsesAndPathAlone) {
   report.RawForce = 900;
   report.Impulses = 1400;
   Tick(5);
-  EXPECT_EQ(F().Force, 2.25f);
-  EXPECT_EQ(F().Path, 1.5f);
-  EXPECT_EQ(F().Impulses, 1000);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 2.25f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.5f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Impulses, 1000);
   // What the device measures still arrives.
-  EXPECT_EQ(F().RawForce, 900);
-  EXPECT_EQ(F().DeviceImpulses, 1400);
-  EXPECT_FLOAT_EQ(F().MeasuredForce, 9.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.RawForce, 900);
+  EXPECT_EQ(MachineOf(F()).Measurement.DeviceImpulses, 1400);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.MeasuredForce, 9.0f);
 }
 
 TEST_F(Replay, EndsAfterTheLastLineAndTheDeviceTakesOverAgain) {
   StartAtLineOne(ThreeLines);
   TicksUntilLine(2);
   Tick(11);
-  EXPECT_FALSE(F().Simulating);
-  EXPECT_EQ(F().Force, 1.0f);  // the next record after the end
-  EXPECT_FLOAT_EQ(F().Path, 25.0f);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 1.0f);  // the next record after the end
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 25.0f);
 }
 
 TEST_F(Replay, EndlessWaitsOneSecondAtTheEndThenReplaysLineOne) {
@@ -99,27 +99,27 @@ TEST_F(Replay, EndlessWaitsOneSecondAtTheEndThenReplaysLineOne) {
   StartAtLineOne(ThreeLines);
   TicksUntilLine(2);
   Tick(10);  // the end: no line this second
-  EXPECT_TRUE(F().Simulating);
-  EXPECT_EQ(F().SimLine, 0);
-  EXPECT_EQ(F().Force, 4.0f);
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLine, 0);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 4.0f);
   EXPECT_EQ(TicksUntilLine(1), 10);
-  EXPECT_EQ(F().Force, 2.25f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 2.25f);
 }
 
 TEST_F(Replay, TheParsingRulesHoldLineByLine) {
   // Each line as the file table gives it: only TAB-ended fields count.
   StartAtLineOne("h\n12,5\t3,75\t\n7\t8\n 9.5 \tx\t\n1,2,3\t6\t\nend\t\n");
-  EXPECT_EQ(F().Path, 12.5f);
-  EXPECT_EQ(F().Force, 3.75f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 12.5f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);
   TicksUntilLine(2);
-  EXPECT_EQ(F().Path, 7.0f);
-  EXPECT_EQ(F().Force, 3.75f);  // no TAB after the force
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 7.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);  // no TAB after the force
   TicksUntilLine(3);
-  EXPECT_EQ(F().Path, 9.5f);
-  EXPECT_EQ(F().Force, 3.75f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 9.5f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);
   TicksUntilLine(4);
-  EXPECT_EQ(F().Path, 9.5f);  // "1.2,3" is no number, the force is not read
-  EXPECT_EQ(F().Force, 3.75f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 9.5f);  // "1.2,3" is no number, the force is not read
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);
 }
 
 TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {
@@ -128,26 +128,26 @@ TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {
   StartAtLineOne(lines);
   TicksUntilLine(2);
   Click();  // two seconds in
-  EXPECT_FALSE(F().Simulating);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
 
   Click();  // a new start
-  ASSERT_TRUE(F().Simulating);
-  EXPECT_EQ(F().SimLine, 0);
+  ASSERT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLine, 0);
   TicksUntilLine(5);
   Click();  // five seconds in: from the start again
-  EXPECT_TRUE(F().Simulating);
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
   EXPECT_EQ(TicksUntilLine(1), 10);
-  EXPECT_EQ(F().Path, 1.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.0f);
 }
 
 TEST_F(Replay, AFileOfFewerThanThreeLinesStartsNothingAndSaysNothing) {
   WriteTab("short.tab", "h\n1\t2\t\n");
   F().Edit_SimFilename->SetText("short.tab");
   Click();
-  EXPECT_FALSE(F().Simulating);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
   EXPECT_TRUE(window.Messages.empty());
   Tick(12);
-  EXPECT_EQ(F().Force, 1.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 1.0f);
 }
 
 TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
@@ -163,7 +163,7 @@ TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
     window.Messages.clear();
     F().Edit_SimFilename->SetText(row.Name);
     Click();
-    EXPECT_FALSE(F().Simulating) << row.Name;
+    EXPECT_FALSE(MachineOf(F()).Simulation.Simulating) << row.Name;
     ASSERT_EQ(window.Messages.size(), 1u) << row.Name;
     EXPECT_NE(window.Messages[0].find(row.Says), std::string::npos) << window.Messages[0];
   }
@@ -185,7 +185,7 @@ TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
   TicksUntilLine(10);
   EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation 90%");  // at most 90 % for 11 lines
   Tick(10);
-  EXPECT_FALSE(F().Simulating);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
   EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
 }
 
@@ -200,7 +200,7 @@ TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningRep
   feeding = true;
   EXPECT_EQ(TicksUntilLine(2), 10);
   EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
-  EXPECT_TRUE(F().Simulating);
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
 }
 
 TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {
@@ -218,7 +218,7 @@ TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {
   F().FileListBox_TabClick(F().FileListBox_Tab);
   EXPECT_EQ(F().Edit_SimFilename->Text(), "b.tab");
   EXPECT_FALSE(F().FileListBox_Tab->Visible());
-  EXPECT_FALSE(F().Simulating);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
 
   F().Button_SelSimFileClick(F().Button_SelSimFile);
   F().FileListBox_Tab->SetItemIndex(-1);
@@ -234,23 +234,23 @@ TEST_F(Replay, ARealForceOverTheLimitStopsTheDriveAtItsRecord) {
   F().SetForceLimit(10.0f);
   StartAtLineOne(ThreeLines);  // the replay shows 2.25 kN
   F().DriveUp();
-  ASSERT_EQ(F().DriveStatus, dsUp);
+  ASSERT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
   report.RawForce = 2000;  // the device measures 20 kN
   window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
-  EXPECT_EQ(F().DriveStatus, dsStop);  // at the record, before any tick
-  EXPECT_EQ(F().Force, 2.25f);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);  // at the record, before any tick
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 2.25f);
 }
 
 TEST_F(Replay, ARealForceOverTheMaximumStopsTheDriveAndCountsAsTooLarge) {
   StartAtLineOne(ThreeLines);
-  F().TestRunning = true;  // the force limit rests during a test; the maximum force does not
+  MachineOf(F()).TestSequence.TestRunning = true;  // the force limit rests during a test; the maximum force does not
   F().DriveUp();
-  ASSERT_EQ(F().DriveStatus, dsUp);
+  ASSERT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
   report.RawForce = 13000;  // 130 kN over the 120 kN maximum
   window.DeviceSends(srMeasurement, MeasurementReportBytes(report));
-  EXPECT_EQ(F().DriveStatus, dsStop);
-  EXPECT_TRUE(F().ForceOverMax);
-  F().TestRunning = false;
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  EXPECT_TRUE(MachineOf(F()).ForceLimits.ForceOverMax);
+  MachineOf(F()).TestSequence.TestRunning = false;
 }
 
 TEST_F(Replay, AReplayedForceOverTheLimitStillStopsTheDrive) {
@@ -258,7 +258,7 @@ TEST_F(Replay, AReplayedForceOverTheLimitStillStopsTheDrive) {
   StartAtLineOne("h\n1\t50\t\n2\t50\t\n");
   F().DriveUp();
   Tick();
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
 }
 
 TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
@@ -267,15 +267,15 @@ TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
   StartAtLineOne(lines);
   F().SetSpeed(20.0f);
   F().Button_Drive10mmUpClick(F().Button_Drive10mmUp);  // 400 impulses up: the count falls
-  ASSERT_EQ(F().DrivePointState, dpsDrive);
-  for (int i = 0; i < 60 && F().DriveStatus != dsStop; ++i) {
+  ASSERT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsDrive);
+  for (int i = 0; i < 60 && MachineOf(F()).Drive.DriveStatus != dsStop; ++i) {
     report.Impulses -= 20;
     Tick();
   }
-  EXPECT_EQ(F().DriveStatus, dsStop);
-  EXPECT_EQ(F().DrivePointState, dpsOff);
-  EXPECT_EQ(F().Impulses, 1000);  // the replay still holds the shown count
-  EXPECT_LE(F().DeviceImpulses, F().StopPoint);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff);
+  EXPECT_EQ(MachineOf(F()).Measurement.Impulses, 1000);  // the replay still holds the shown count
+  EXPECT_LE(MachineOf(F()).Measurement.DeviceImpulses, MachineOf(F()).Positioning.StopPoint);
   EXPECT_FALSE(LastDrive().Moving());
 }
 

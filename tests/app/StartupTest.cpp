@@ -27,21 +27,21 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
   EXPECT_NE(f.Controller, nullptr);
   EXPECT_NE(f.UDPLink, nullptr);
 
-  EXPECT_TRUE(f.StateChanged);
-  EXPECT_TRUE(f.ResetMaxPending);
-  const TTestParameter test = f.TestParam;  // a copy: the packed fields bind to no reference
+  EXPECT_TRUE(MachineOf(f).Display.StateChanged);
+  EXPECT_TRUE(MachineOf(f).Measurement.ResetMaxPending);
+  const TTestParameter test = MachineOf(f).TestParameters.TestParam;  // a copy: the packed fields bind to no reference
   EXPECT_EQ(+test.L0, 100.0f);
   EXPECT_EQ(+test.S0, 100.0f);
   EXPECT_EQ(+test.VRSetpoint, 0.0f);
-  EXPECT_EQ(f.ForceExitCountdown, -1);
-  EXPECT_EQ(f.DirectionHold, 10);
-  EXPECT_EQ(f.DriveStatus, dsStop);
-  EXPECT_EQ(f.LastDirection, dsStop);
-  EXPECT_EQ(f.DrivePointState, dpsOff);
-  EXPECT_EQ(f.ControlMode, cmNoControl);
+  EXPECT_EQ(MachineOf(f).TestSequence.ForceExitCountdown, -1);
+  EXPECT_EQ(MachineOf(f).Drive.DirectionHold, 10);
+  EXPECT_EQ(MachineOf(f).Drive.DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(f).Drive.LastDirection, dsStop);
+  EXPECT_EQ(MachineOf(f).Positioning.DrivePointState, dpsOff);
+  EXPECT_EQ(MachineOf(f).Control.ControlMode, cmNoControl);
   for (int reg = 0; reg < 20; ++reg) {
     if (reg != regConfigBits) {
-      EXPECT_EQ(f.RegisterTable[reg], 0.0f) << "register " << reg;
+      EXPECT_EQ(MachineOf(f).RegisterTable[reg], 0.0f) << "register " << reg;
     }
   }
 
@@ -169,16 +169,16 @@ TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
 TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
   TMainWindowUnderTest w({.RunTimers = false});
   TForm_Main& f = w.F();
-  f.CommandByte = 0x01 | 0x04;  // drive up, force range 2
-  f.DriveStatus = dsUp;
-  f.TestRunning = true;
-  f.PCStartedTest = true;
+  MachineOf(f).Drive.CommandByte = 0x01 | 0x04;  // drive up, force range 2
+  MachineOf(f).Drive.DriveStatus = dsUp;
+  MachineOf(f).TestSequence.TestRunning = true;
+  MachineOf(f).TestSequence.PCStartedTest = true;
   f.BitBtn_HaltClick(f.BitBtn_Halt);
-  EXPECT_EQ(f.CommandByte & 0x03, 0);
-  EXPECT_EQ(f.CommandByte & 0x04, 0x04) << "the force range stays";
-  EXPECT_EQ(f.DriveStatus, dsStop);
-  EXPECT_FALSE(f.PCStartedTest);
-  EXPECT_TRUE(f.TestRunning);
+  EXPECT_EQ(MachineOf(f).Drive.CommandByte & 0x03, 0);
+  EXPECT_EQ(MachineOf(f).Drive.CommandByte & 0x04, 0x04) << "the force range stays";
+  EXPECT_EQ(MachineOf(f).Drive.DriveStatus, dsStop);
+  EXPECT_FALSE(MachineOf(f).TestSequence.PCStartedTest);
+  EXPECT_TRUE(MachineOf(f).TestSequence.TestRunning);
   EXPECT_FALSE(w.ExitCode.has_value());
   EXPECT_TRUE(w.FramesAtDevice().empty()) << "Halt itself sends nothing";
 }
@@ -186,8 +186,8 @@ TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
 TEST(Exit, SendsOneDriveCommandWithTheDirectionClearedThenEnds) {
   TMainWindowUnderTest w({.RunTimers = false});
   TForm_Main& f = w.F();
-  f.CommandByte = 0x02;
-  f.DriveStatus = dsDown;
+  MachineOf(f).Drive.CommandByte = 0x02;
+  MachineOf(f).Drive.DriveStatus = dsDown;
   f.Button_HaltClick(f.Button_Halt);
   EXPECT_EQ(w.ExitCode, 0);
   const auto frames = w.FramesAtDevice(18);

@@ -21,8 +21,8 @@ class TestDataPages : public ::testing::Test {
 };
 
 TEST_F(TestDataPages, StartUpSetsTheSpecimenTo100) {
-  EXPECT_EQ(+F().TestParam.L0, 100.0f);
-  EXPECT_EQ(+F().TestParam.S0, 100.0f);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.L0, 100.0f);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.S0, 100.0f);
 }
 
 struct TRefreshCase {
@@ -41,7 +41,7 @@ TEST_P(TestDataRefresh, SelectionsFollowTheRecordAndOnlyAChangedStartDriveOverri
   const TRefreshCase& c = GetParam();
   F().RadioGroup_StartDriveStatus->SetItemIndex(c.startItemBefore);
   F().RadioGroup_ControlMode->SetItemIndex(-1);
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.StartDriveMode = static_cast<TTestDriveMode>(c.startDrive);
   p.DriveBack = static_cast<TDriveBackState>(c.driveBack);
   p.TestMode = static_cast<TTestMode>(c.testMode);
@@ -50,12 +50,12 @@ TEST_P(TestDataRefresh, SelectionsFollowTheRecordAndOnlyAChangedStartDriveOverri
   EXPECT_EQ(F().RadioGroup_StartDriveStatus->ItemIndex(), c.startItem);
   EXPECT_EQ(F().RadioGroup_DriveBack->ItemIndex(), c.driveBackItem);
   EXPECT_EQ(F().RadioGroup_ControlMode->ItemIndex(), c.modeItem);
-  EXPECT_EQ(+F().TestParam.TestMode, c.testMode);  // the record keeps its value until OK
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.TestMode, c.testMode);  // the record keeps its value until OK
 
   F().TestParamsFromGui();  // OK stores what the pages show
-  EXPECT_EQ(+F().TestParam.TestMode, c.modeItem);
-  EXPECT_EQ(+F().TestParam.StartDriveMode, c.startItem);
-  EXPECT_EQ(+F().TestParam.DriveBack, c.driveBackItem);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.TestMode, c.modeItem);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.StartDriveMode, c.startItem);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.DriveBack, c.driveBackItem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestDataPages, EndLimitsZeroingAndLabelsComeFromTheRecord) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.ExitF = -5.0f;
   p.Exits = 0.0f;
   p.Sets0 = true;
@@ -96,9 +96,9 @@ TEST_F(TestDataPages, EndLimitsZeroingAndLabelsComeFromTheRecord) {
   F().CheckBox_Exits->SetChecked(false);
   F().Edit_Exits->SetValue(12.0);
   F().TestParamsFromGui();
-  EXPECT_EQ(+F().TestParam.Exits, 0.0f);  // an unticked box gives 0 whatever its edit holds
-  EXPECT_EQ(+F().TestParam.ExitF, -5.0f);
-  EXPECT_EQ(+F().TestParam.HasCrossHead, 0);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.Exits, 0.0f);  // an unticked box gives 0 whatever its edit holds
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.ExitF, -5.0f);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.HasCrossHead, 0);
 
   // visible in the form; hidden once its box changes to unticked, then following it
   p.Sets0 = false;
@@ -117,10 +117,10 @@ TEST_F(TestDataPages, L0AndS0FollowTheirEditsOnEveryKey) {
   } keys[] = {{"", 0.0f}, {"1", 1.0f}, {"12", 12.0f}, {"120", 120.0f}, {"120,5", 120.5f}, {"x", 0.0f}};
   for (const auto& k : keys) {
     l0->SetText(k.text);
-    EXPECT_EQ(+F().TestParam.L0, k.l0) << '"' << k.text << '"';
+    EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.L0, k.l0) << '"' << k.text << '"';
   }
   F().Edit_S0->SetValue(78.5);
-  EXPECT_EQ(+F().TestParam.S0, 78.5f);
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.S0, 78.5f);
 }
 
 struct TPadCase {
@@ -147,9 +147,9 @@ class TestDataPad : public TestDataPages, public ::testing::WithParamInterface<T
 
 TEST_P(TestDataPad, TheTabChoosesThePadAndTheFocusedEdit) {
   const TPadCase& c = GetParam();
-  F().TestParam.Sets0 = true;
+  MachineOf(F()).TestParameters.TestParam.Sets0 = true;
   F().TestParamsToGui();
-  F().TestParam.Sets0 = c.sets0Ticked;  // unticked after ticked: its edit is hidden
+  MachineOf(F()).TestParameters.TestParam.Sets0 = c.sets0Ticked;  // unticked after ticked: its edit is hidden
   F().TestParamsToGui();
   F().SetActiveControl(nullptr);
   pad->SetVisible(!c.padShown);

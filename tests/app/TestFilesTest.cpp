@@ -68,23 +68,23 @@ TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
   Put("b.tst",
       "[TestParam]\nL0=12.5\nS0=3\nCamMeasFunc=2\nFLimitSetup=7\nCamSave1=0\nBorderX=5\nBorderY=33\n"
       "CrossHeadOnPress=1\n");
-  f_.StateChanged = false;
+  MachineOf(f_).Display.StateChanged = false;
   TapEntry(f_.FileListBox_Laden, 1);
 
-  const TTestParameter p = f_.TestParam;
+  const TTestParameter p = MachineOf(f_).TestParameters.TestParam;
   EXPECT_EQ(+p.L0, 12.5f);
   EXPECT_EQ(+p.S0, 3.0f);
   EXPECT_EQ(+p.HasCrossHead, 1);
-  EXPECT_EQ(f_.FLimitSetup, 7.0f);
-  EXPECT_EQ(f_.ForceLimit, 7.0f);
+  EXPECT_EQ(MachineOf(f_).ForceLimits.FLimitSetup, 7.0f);
+  EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 7.0f);
   EXPECT_EQ(f_.RadioGroup_KameraMessFunktion->ItemIndex(), 2);
   EXPECT_FALSE(f_.CheckGroup_KAMSpeichern->Checked(1));
   EXPECT_TRUE(f_.CheckGroup_KAMSpeichern->Checked(0));
   EXPECT_EQ(f_.ScrollBar_borderx->Position(), 5);
   EXPECT_EQ(f_.ScrollBar_bordery->Position(), 33);
-  EXPECT_TRUE(f_.TestParamsValid);
-  EXPECT_FALSE(f_.TestParamsFromPC);
-  EXPECT_TRUE(f_.StateChanged);
+  EXPECT_TRUE(MachineOf(f_).TestParameters.TestParamsValid);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsFromPC);
+  EXPECT_TRUE(MachineOf(f_).Display.StateChanged);
   EXPECT_EQ(f_.TabSheet_Test->Caption(), "b.tst");
   EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
 
@@ -99,10 +99,10 @@ TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
 TEST_F(TestFiles, AFileWithoutTheSectionLoadsTheDefaults) {
   Put("plain.tst", "[Other]\nL0=3\n");
   TapEntry(f_.FileListBox_Laden, 0);
-  const TTestParameter p = f_.TestParam;
+  const TTestParameter p = MachineOf(f_).TestParameters.TestParam;
   EXPECT_EQ(+p.L0, 100.0f);
   EXPECT_EQ(+p.ExitF, 50.0f);
-  EXPECT_EQ(f_.ForceLimit, 5.0f);
+  EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 5.0f);
   EXPECT_EQ(f_.ScrollBar_borderx->Position(), 20);
   EXPECT_EQ(f_.ScrollBar_bordery->Position(), 16);
   for (int item = 0; item < 7; ++item) EXPECT_TRUE(f_.CheckGroup_KAMSpeichern->Checked(item)) << item;
@@ -115,7 +115,7 @@ TEST_F(TestFiles, AnOutOfRangeCameraFunctionReadsAsZeroAndTheLoadGoesOn) {
   EXPECT_TRUE(w_.Exceptions.empty());
   EXPECT_EQ(f_.RadioGroup_KameraMessFunktion->ItemIndex(), 0);
   EXPECT_EQ(f_.RadioGroup_Auswertung->ItemIndex(), 0);
-  EXPECT_EQ(f_.ForceLimit, 8.0f);
+  EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 8.0f);
   EXPECT_EQ(f_.ScrollBar_borderx->Position(), 4);
   EXPECT_EQ(f_.TabSheet_Test->Caption(), "a.tst");
 }
@@ -126,7 +126,7 @@ TEST_F(TestFiles, ADragOf200PixelsMovesTenEntriesAndLoadsNothing) {
   Touch(list, 300, {290, 250, 180, 100});
   EXPECT_EQ(list->TopIndex(), 10);
   EXPECT_EQ(list->ItemIndex(), -1) << "a drag selects nothing";
-  EXPECT_FALSE(f_.TestParamsValid);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
   EXPECT_EQ(f_.TabSheet_Test->Caption(), "Versuch");
   EXPECT_EQ(f_.ScrollList, nullptr);
 }
@@ -138,7 +138,7 @@ TEST_F(TestFiles, ANinePixelJitterIsATap) {
   const int y = EntryY(list, 1);
   Touch(list, y, {y - 4, y + 9, y - 9});
   EXPECT_EQ(list->TopIndex(), 0);
-  const TTestParameter p = f_.TestParam;
+  const TTestParameter p = MachineOf(f_).TestParameters.TestParam;
   EXPECT_EQ(+p.L0, 3.0f);
 }
 
@@ -148,7 +148,7 @@ TEST_F(TestFiles, ADragAtTheTopOfAListThatFitsSelectsNothing) {
   const int y = EntryY(list, 0);
   Touch(list, y, {y + 40});
   EXPECT_EQ(list->TopIndex(), 0);
-  EXPECT_FALSE(f_.TestParamsValid);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
 }
 
 TEST_F(TestFiles, ConfirmWritesThePagesIntoTheChosenFileAndReadsItBack) {
@@ -159,9 +159,9 @@ TEST_F(TestFiles, ConfirmWritesThePagesIntoTheChosenFileAndReadsItBack) {
 
   // The pages and the record agree, whoever copies the one into the other.
   f_.Edit_L0->SetValue(0.1);
-  f_.TestParam.L0 = 0.1f;
+  MachineOf(f_).TestParameters.TestParam.L0 = 0.1f;
   f_.Edit_FLimitSetup->SetValue(6);
-  f_.FLimitSetup = 6.0f;
+  MachineOf(f_).ForceLimits.FLimitSetup = 6.0f;
   f_.RadioGroup_KameraMessFunktion->SetItemIndex(1);
   f_.ScrollBar_borderx->SetPosition(7);
   f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
@@ -173,8 +173,8 @@ TEST_F(TestFiles, ConfirmWritesThePagesIntoTheChosenFileAndReadsItBack) {
   EXPECT_NE(text.find("\nBorderX=7\n"), std::string::npos);
   EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
   EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
-  EXPECT_TRUE(f_.TestParamsValid) << "the file was read back";
-  EXPECT_EQ(f_.ForceLimit, 6.0f);
+  EXPECT_TRUE(MachineOf(f_).TestParameters.TestParamsValid) << "the file was read back";
+  EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 6.0f);
   EXPECT_EQ(f_.TabSheet_Test->Caption(), "Versuch") << "saving keeps the caption";
   // Nothing but the file in the folder: it was replaced whole.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TestFolder()), {}), 1);
@@ -212,8 +212,8 @@ class FactoryProtection : public TestFiles, public ::testing::WithParamInterface
 TEST_P(FactoryProtection, TapShowsOneOfTheTwoButtons) {
   const TProtectionCase& c = GetParam();
   Put(c.file, "");
-  f_.PasswordHash = c.passwordSet ? PasswordHashing::Make(5) : std::string();
-  f_.SettingsUnlocked = c.unlocked;
+  MachineOf(f_).Settings.PasswordHash = c.passwordSet ? PasswordHashing::Make(5) : std::string();
+  MachineOf(f_).Pages.SettingsUnlocked = c.unlocked;
   TapEntry(f_.FileListBox_Speichern, 0);
   EXPECT_EQ(f_.Button_Werksdatei->Visible(), c.factoryButton);
   EXPECT_EQ(f_.Button_SpeichernBest->Visible(), !c.factoryButton);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FactoryProtection,
 TEST_F(TestFiles, TappingAnotherFileSwapsTheButtons) {
   Put("_f.tst", "");
   Put("a.tst", "");
-  f_.PasswordHash = PasswordHashing::Make(5);
+  MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(5);
   TapEntry(f_.FileListBox_Speichern, 0);  // "_f.tst" sorts first
   ASSERT_TRUE(f_.Button_Werksdatei->Visible());
   TapEntry(f_.FileListBox_Speichern, 1);
@@ -245,7 +245,7 @@ TEST_F(TestFiles, ConfirmChecksTheProtectionAgainAtTheMomentOfWriting) {
   const auto file = Put("_f.tst", "[TestParam]\nL0=1\n");
   TapEntry(f_.FileListBox_Speichern, 0);  // no password yet: offered
   ASSERT_TRUE(f_.Button_SpeichernBest->Visible());
-  f_.PasswordHash = PasswordHashing::Make(5);  // a load of the settings set one meanwhile
+  MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(5);  // a load of the settings set one meanwhile
   f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
   EXPECT_EQ(FileText(file), "[TestParam]\nL0=1\n");
   EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
@@ -281,7 +281,7 @@ TEST_F(TestFiles, ALinkOutOfTheFolderIsRefusedWithAMessage) {
   ASSERT_EQ(f_.FileListBox_Laden->Items().Count(), 1);
 
   TapEntry(f_.FileListBox_Laden, 0);
-  EXPECT_FALSE(f_.TestParamsValid);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
   TapEntry(f_.FileListBox_Speichern, 0);
   EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
   ASSERT_EQ(w_.Messages.size(), 2u);
@@ -293,7 +293,7 @@ TEST_F(TestFiles, AFileGoneSinceTheListWasReadIsNeitherLoadedNorCreated) {
   Put("a.tst", "");
   std::filesystem::remove(TestFolder() / "a.tst");
   TapEntry(f_.FileListBox_Laden, 0);
-  EXPECT_FALSE(f_.TestParamsValid);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
   TapEntry(f_.FileListBox_Speichern, 0);
   EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
   EXPECT_FALSE(std::filesystem::exists(TestFolder() / "a.tst"));

@@ -80,7 +80,7 @@ class WholeTest : public ::testing::Test {
     f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
     f.CheckBox_ToolDirection->SetChecked(true);  // closing drives down: it stretches the specimen
     f.CheckBox_CrossHead->SetChecked(false);
-    f.LengthPerImp = 5.0f;
+    MachineOf(f).Measurement.LengthPerImp = 5.0f;
     // stress rate: feed-forward 1 % per N/mm² per second
     f.Edit_Ctrl_VR_Kp->SetValue(1.0);
     f.Edit_Ctrl_VR_Tn->SetValue(1.0);
@@ -97,7 +97,7 @@ class WholeTest : public ::testing::Test {
     f.Edit_Ctrl_F_Tv->SetValue(0.0);
     f.Edit_Ctrl_F_ApFak->SetValue(0.0);
 
-    TTestParameter& p = f.TestParam;
+    TTestParameter& p = MachineOf(f).TestParameters.TestParam;
     p.L0 = 100.0f;
     p.S0 = 100.0f;
     p.VRSetpoint = 10.0f;
@@ -116,7 +116,7 @@ class WholeTest : public ::testing::Test {
   TSimMachine& Machine() { return sim.Machine(); }
   // The test's states in the command word, without the drive's direction bits.
   std::uint32_t CommandWord() {
-    return RegisterBits(F().RegisterTable[regCommandWord]) & ~(cw::DriveUp | cw::DriveDown);
+    return RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]) & ~(cw::DriveUp | cw::DriveDown);
   }
 
   // 10 ms of both ends, each waiting for what the other has sent.
@@ -159,7 +159,7 @@ class WholeTest : public ::testing::Test {
   void StartAndEngage() {
     PressStart();
     const std::int64_t started = loop.NowMs();
-    ASSERT_TRUE(RunUntil([&] { return !F().Approaching; }, 40000)) << "the stress-rate control never engaged";
+    ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).Control.Approaching; }, 40000)) << "the stress-rate control never engaged";
     // the approach ran at the start's speed towards closing, untouched
     for (const TDriveAt& d : DrivesSince(started + 50)) {
       if (d.timeMs >= loop.NowMs() - 100) break;
@@ -182,12 +182,12 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   EXPECT_EQ(CommandWord(), 0x800);
   EXPECT_TRUE(LastDrive().Down());
   EXPECT_EQ(LastDrive().drive.speedWord, 10);  // the minimum speed
-  EXPECT_TRUE(F().Approaching);
-  EXPECT_EQ(F().ControlMode, cmVR);
+  EXPECT_TRUE(MachineOf(F()).Control.Approaching);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
   EXPECT_TRUE(F().BitBtn_Yield->Visible());
 
   // contact after 0.3 mm, then 1 kN ten seconds later at a slow rise
-  ASSERT_TRUE(RunUntil([&] { return !F().Approaching; }, 40000)) << "the stress-rate control never engaged";
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).Control.Approaching; }, 40000)) << "the stress-rate control never engaged";
   EXPECT_GT(Machine().ForceKn(), 1.0);
   EXPECT_LT(Machine().ForceKn(), 2.5);
 
@@ -196,7 +196,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   double rate = 0.0;
   for (int i = 0; i < 10; ++i) {
     Run(100);
-    rate += F().RegisterTable[regStressRate] / 10.0;
+    rate += MachineOf(F()).RegisterTable[regStressRate] / 10.0;
   }
   EXPECT_NEAR(rate, 10.0, 1.0);
   EXPECT_NEAR(LastDrive().drive.speedWord, 100, 15);
@@ -207,7 +207,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   ASSERT_TRUE(F().BitBtn_Yield->Visible());
   F().BitBtn_Yield->Click();
   EXPECT_EQ(CommandWord(), 0x880);
-  EXPECT_EQ(F().ControlMode, cmVA);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
   Run(200);
   EXPECT_FALSE(F().BitBtn_Yield->Visible());
   Run(5000);
@@ -217,12 +217,12 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   // fracture: the test ends on the fifth tick below 4 kN
   ASSERT_TRUE(RunUntil([&] { return Machine().SpecimenBroken(); }, 30000));
   const std::int64_t broke = loop.NowMs();
-  ASSERT_TRUE(RunUntil([&] { return !F().TestRunning; }, 2000));
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 2000));
   EXPECT_GE(loop.NowMs() - broke, 400);
   EXPECT_LE(loop.NowMs() - broke, 700);
   EXPECT_EQ(CommandWord(), 32u);
   const std::int64_t ended = loop.NowMs();
-  const float pathAtEnd = F().RegisterTable[regPath];
+  const float pathAtEnd = MachineOf(F()).RegisterTable[regPath];
 
   // the drive stops, then drives back up at the drive-back speed
   Run(300);
@@ -236,15 +236,15 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
 
   // registers 1 and 2 keep the end of the test for 10 s
   Run(5000);
-  EXPECT_EQ(F().RegisterTable[regPath], pathAtEnd);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regPath], pathAtEnd);
   EXPECT_GT(Machine().VelocityMmPerS(), 0.0);
 
   // 1 mm past the start position, then 1 mm back: the piston is where the test began
-  ASSERT_TRUE(RunUntil([&] { return F().DrivePointState == dpsOff && LastDrive().Stands(); }, 60000));
+  ASSERT_TRUE(RunUntil([&] { return MachineOf(F()).Positioning.DrivePointState == dpsOff && LastDrive().Stands(); }, 60000));
   Run(300);
   EXPECT_NEAR(Machine().PositionMm(), kStartMm, 0.3);
-  EXPECT_EQ(+F().TestParam.DriveBack, dbsSaveStartpos);  // the first test stored its start
-  EXPECT_NE(F().RegisterTable[regPath], pathAtEnd);  // the freeze is over
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.DriveBack, dbsSaveStartpos);  // the first test stored its start
+  EXPECT_NE(MachineOf(F()).RegisterTable[regPath], pathAtEnd);  // the freeze is over
 }
 
 TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
@@ -253,20 +253,20 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   const int wordBefore = LastDrive().drive.speedWord;
   F().BitBtn_Pause->Click();
   EXPECT_EQ(CommandWord(), 0x1800);
-  EXPECT_EQ(F().ControlMode, cmForce);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
   const double held = Machine().ForceKn();
   // bumpless: the force control goes on from the running speed
   Run(100);
   EXPECT_NEAR(LastDrive().drive.speedWord, wordBefore, 15);
-  EXPECT_NEAR(F().ControlSetpoint, held, 0.3);
+  EXPECT_NEAR(MachineOf(F()).Control.ControlSetpoint, held, 0.3);
   Run(8000);
   EXPECT_GE(Machine().ForceKn(), held - 0.2);
   EXPECT_LE(Machine().ForceKn(), held + 1.5);
-  EXPECT_TRUE(F().TestRunning);  // a paused test never ends on its own
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);  // a paused test never ends on its own
 
   F().BitBtn_Start->Click();  // "Start" continues a paused test
   EXPECT_EQ(CommandWord(), 0x800);
-  EXPECT_EQ(F().ControlMode, cmVR);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
   Run(3000);
   EXPECT_GT(Machine().ForceKn(), held + 1.0);
 }
@@ -274,9 +274,9 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
 TEST_F(WholeTest, PauseBelowTheEngageForceSwitchesTheControlOff) {
   StartAndEngage();
   Run(1000);
-  F().EngageForce = static_cast<float>(Machine().ForceKn()) + 5.0f;  // as if the force had fallen since
+  MachineOf(F()).Control.EngageForce = static_cast<float>(Machine().ForceKn()) + 5.0f;  // as if the force had fallen since
   F().BitBtn_Pause->Click();
-  EXPECT_EQ(F().ControlMode, cmNoControl);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
   const int word = LastDrive().drive.speedWord;
   EXPECT_GT(word, 20);
@@ -288,36 +288,36 @@ TEST_F(WholeTest, PauseBelowTheEngageForceSwitchesTheControlOff) {
 TEST_F(WholeTest, PauseDuringTheApproachSwitchesTheControlOffAndTheDriveGoesOn) {
   PressStart();
   Run(1000);
-  ASSERT_TRUE(F().Approaching);
+  ASSERT_TRUE(MachineOf(F()).Control.Approaching);
   F().BitBtn_Pause->Click();
-  EXPECT_EQ(F().ControlMode, cmNoControl);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   EXPECT_EQ(CommandWord(), 0x1800);
   Run(500);
   EXPECT_TRUE(LastDrive().Down());
   EXPECT_EQ(LastDrive().drive.speedWord, 10);
   // "Stop" ends a paused test
   F().BitBtn_Stop->Click();
-  EXPECT_FALSE(F().TestRunning);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
   EXPECT_EQ(CommandWord(), 32u);
 }
 
 TEST_F(WholeTest, ForceExitBelowTheReleaseForceEndsOnTheNextTick) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.ExitF = 5.0f;  // reached before the yield point
   p.ExitBruch = false;
   p.DriveBack = dbsNo;
   StartAndEngage();
-  ASSERT_TRUE(RunUntil([&] { return RegisterBitSet(F().RegisterTable[regConfigBits], cfg::MoveOrForceExit); },
+  ASSERT_TRUE(RunUntil([&] { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); },
                        20000));
   const std::int64_t exitAt = loop.NowMs();
-  EXPECT_EQ(F().ControlMode, cmNoControl);
-  EXPECT_TRUE(F().TestRunning);
-  ASSERT_TRUE(RunUntil([&] { return !F().TestRunning; }, 1000));
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 1000));
   EXPECT_LE(loop.NowMs() - exitAt, 110);
   EXPECT_EQ(CommandWord(), 32u);
   Run(300);
   EXPECT_TRUE(LastDrive().Stands());
-  EXPECT_FALSE(RegisterBitSet(F().RegisterTable[regConfigBits], cfg::MoveOrForceExit));
+  EXPECT_FALSE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit));
 }
 
 class StrongSpecimen : public WholeTest {
@@ -326,46 +326,46 @@ class StrongSpecimen : public WholeTest {
 };
 
 TEST_F(StrongSpecimen, ForceExitAboveTheReleaseForceWaitsTheWholeCountdown) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.ExitF = 30.0f;
   p.ExitBruch = false;
   p.DriveBack = dbsNo;
   p.TestMode = tmManual;  // no control: the start drives at the minimum speed
   F().Edit_MinimumSpeedUp->SetValue(20.0);
   PressStart();
-  ASSERT_TRUE(RunUntil([&] { return RegisterBitSet(F().RegisterTable[regConfigBits], cfg::MoveOrForceExit); },
+  ASSERT_TRUE(RunUntil([&] { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); },
                        40000));
   const std::int64_t exitAt = loop.NowMs();
   Run(300);
   EXPECT_TRUE(LastDrive().Stands());  // the drive stops at once, the test goes on
   EXPECT_GT(Machine().ForceKn(), 30.0);
   // 900 ticks of the countdown, and the tick at 0
-  ASSERT_TRUE(RunUntil([&] { return !F().TestRunning; }, 95000));
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 95000));
   EXPECT_NEAR(static_cast<double>(loop.NowMs() - exitAt), 90100.0, 110.0);
   EXPECT_EQ(CommandWord(), 32u);
-  EXPECT_FALSE(RegisterBitSet(F().RegisterTable[regConfigBits], cfg::MoveOrForceExit));
+  EXPECT_FALSE(RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit));
 }
 
 TEST_F(WholeTest, PathExitEndsTheTestAndDrivesBack) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.Exits = 3.0f;
   p.ExitBruch = false;
   p.TestMode = tmManual;  // no control: the start drives at the minimum speed
   Machine().RemoveSpecimen();
   F().Edit_MinimumSpeedUp->SetValue(10.0);
   PressStart();
-  ASSERT_TRUE(RunUntil([&] { return !F().TestRunning; }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 10000));
   EXPECT_EQ(CommandWord(), 32u);
-  EXPECT_GT(std::fabs(F().Path), 3.0f);
+  EXPECT_GT(std::fabs(MachineOf(F()).Measurement.Path), 3.0f);
   Run(300);
   EXPECT_TRUE(LastDrive().Up());
-  ASSERT_TRUE(RunUntil([&] { return F().DrivePointState == dpsOff && LastDrive().Stands(); }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return MachineOf(F()).Positioning.DrivePointState == dpsOff && LastDrive().Stands(); }, 30000));
   Run(300);
   EXPECT_NEAR(Machine().PositionMm(), kStartMm, 0.3);
 }
 
 TEST_F(WholeTest, RecordedDriveBackKeepsTheRunningWordUntilTheMoveEnds) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.Exits = 3.0f;
   p.ExitBruch = false;
   p.TestMode = tmManual;
@@ -373,22 +373,22 @@ TEST_F(WholeTest, RecordedDriveBackKeepsTheRunningWordUntilTheMoveEnds) {
   Machine().RemoveSpecimen();
   F().Edit_MinimumSpeedUp->SetValue(10.0);
   PressStart();
-  ASSERT_TRUE(RunUntil([&] { return !F().TestRunning; }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 10000));
   EXPECT_EQ(CommandWord(), 2048u);
-  EXPECT_TRUE(F().RecordingDriveBack);
+  EXPECT_TRUE(MachineOf(F()).TestSequence.RecordingDriveBack);
   F().ShowTestButtons();
   EXPECT_TRUE(F().BitBtn_RecordDriveBack->Visible());
   EXPECT_EQ(F().BitBtn_RecordDriveBack->Caption(), "Rückfahrt aufzeichnen Stop(0)");
   EXPECT_TRUE(F().BitBtn_Start->Enabled());  // no test runs
   ASSERT_TRUE(RunUntil([&] { return CommandWord() != 2048u; }, 30000));
   EXPECT_EQ(CommandWord(), 32u);
-  EXPECT_FALSE(F().RecordingDriveBack);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.RecordingDriveBack);
   // the word changed as the drive-back move ended
-  EXPECT_EQ(F().ReturnDistance, 0.0f);
+  EXPECT_EQ(MachineOf(F()).Positioning.ReturnDistance, 0.0f);
 }
 
 TEST_F(WholeTest, AnOperatorStartAfterAnEndRunsWithTheEndedBitKept) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.TestMode = tmManual;
   p.StartDriveMode = tdmManual;
   p.DriveBack = dbsNo;
@@ -404,34 +404,34 @@ TEST_F(WholeTest, AnOperatorStartAfterAnEndRunsWithTheEndedBitKept) {
 }
 
 TEST_F(WholeTest, ANewTestEndsNoCountdownLeftByAnEarlierOne) {
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.TestMode = tmManual;
   p.StartDriveMode = tdmManual;
   p.DriveBack = dbsNo;
   PressStart();
-  F().ForceExitCountdown = 500;  // left running by a test stopped during its countdown
+  MachineOf(F()).TestSequence.ForceExitCountdown = 500;  // left running by a test stopped during its countdown
   F().BitBtn_Pause->Click();
   F().BitBtn_Stop->Click();
   p.TestMode = tmControlVRVA;
   p.StartDriveMode = tdmClose;
   PressStart();
-  EXPECT_EQ(F().ForceExitCountdown, -1);
+  EXPECT_EQ(MachineOf(F()).TestSequence.ForceExitCountdown, -1);
   Run(1000);
-  EXPECT_TRUE(F().TestRunning);
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
 }
 
 TEST_F(WholeTest, AManualTestAfterAnApproachingOneNeitherBlinksNorSwitchesOffAtAPause) {
   PressStart();
   Run(500);
-  ASSERT_TRUE(F().Approaching);
+  ASSERT_TRUE(MachineOf(F()).Control.Approaching);
   F().BitBtn_Pause->Click();
   F().BitBtn_Stop->Click();
-  TTestParameter& p = F().TestParam;
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.TestMode = tmManual;
   p.StartDriveMode = tdmManual;
   PressStart();
-  EXPECT_FALSE(F().Approaching);
-  F().Blink = true;
+  EXPECT_FALSE(MachineOf(F()).Control.Approaching);
+  MachineOf(F()).Display.Blink = true;
   Run(100);
   EXPECT_FALSE(F().Panel_TestStart->Visible());
 }
@@ -442,11 +442,11 @@ TEST_F(WholeTest, AStartWithZeroSwitchesTheControlOffAndTheDriveRunsOn) {
   F().SetSpeed(20.0f);
   F().DriveCloseOpen(true);
   F().StartForceControl(5.0f);
-  ASSERT_EQ(F().ControlMode, cmForce);
-  F().StateChanged = false;
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
+  MachineOf(F()).Display.StateChanged = false;
   F().StartVRControl(0.0f);
-  EXPECT_EQ(F().ControlMode, cmNoControl);
-  EXPECT_TRUE(F().StateChanged);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
+  EXPECT_TRUE(MachineOf(F()).Display.StateChanged);
   Run(300);
   EXPECT_TRUE(LastDrive().Down());
   EXPECT_EQ(LastDrive().drive.speedWord, 200);
@@ -456,9 +456,9 @@ TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
   F().SetSpeed(20.0f);
   F().DriveCloseOpen(true);
   F().StartVAControl(30.0f);
-  ASSERT_EQ(F().ControlMode, cmVA);
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
   F().Button_ControlerOff->Click();
-  EXPECT_EQ(F().ControlMode, cmNoControl);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
   EXPECT_TRUE(LastDrive().Down());
   EXPECT_EQ(LastDrive().drive.speedWord, 200);
@@ -467,12 +467,12 @@ TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
 TEST_F(WholeTest, AMachineWithoutDriveRunsItsTestWithoutControl) {
   F().CheckBox_NotStearable->SetChecked(true);
   PressStart();
-  EXPECT_TRUE(F().TestRunning);
-  EXPECT_EQ(F().ControlMode, cmNoControl);
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
 }
 
 TEST_F(WholeTest, AnActiveModeRunsNoStepWithoutASpecimenSize) {
-  F().TestParam.S0 = 0.0f;
+  MachineOf(F()).TestParameters.TestParam.S0 = 0.0f;
   F().SetSpeed(20.0f);
   F().DriveCloseOpen(true);
   F().StartVAControl(90.0f);  // would speed the drive up
@@ -492,11 +492,11 @@ class TestButtons : public WholeTest, public ::testing::WithParamInterface<TButt
 
 TEST_P(TestButtons, EnabledAndVisibleAsTheTestStands) {
   const TButtonsCase& c = GetParam();
-  F().TestRunning = c.running;
-  F().TestPaused = c.paused;
-  F().PCStartedTest = c.pcStarted;
-  F().RecordingDriveBack = c.recording;
-  F().ForceExitCountdown = 455;
+  MachineOf(F()).TestSequence.TestRunning = c.running;
+  MachineOf(F()).TestSequence.TestPaused = c.paused;
+  MachineOf(F()).TestSequence.PCStartedTest = c.pcStarted;
+  MachineOf(F()).TestSequence.RecordingDriveBack = c.recording;
+  MachineOf(F()).TestSequence.ForceExitCountdown = 455;
   F().ShowTestButtons();
   EXPECT_EQ(F().BitBtn_Start->Enabled(), c.start);
   EXPECT_EQ(F().BitBtn_Pause->Enabled(), c.pause);

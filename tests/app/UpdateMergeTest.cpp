@@ -158,7 +158,7 @@ TEST_F(StartUpMerge, AMissingKxIniIsCreatedByTheFirstSpeicher) {
 TEST_F(StartUpMerge, AnUnreadableKxIniMayBeSavedOnceLadenHasReadIt) {
   WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=3\n");
   auto f = StartAgain();
-  f->SettingsFileUnreadable = true;  // as after a start-up that could not read it
+  MachineOf(*f).Settings.SettingsFileUnreadable = true;  // as after a start-up that could not read it
   EXPECT_THROW(f->Button_SaveClick(f->Button_Save), std::runtime_error);
   f->Button_LoadClick(f->Button_Load);
   f->Button_SaveClick(f->Button_Save);

@@ -464,16 +464,16 @@ TEST_F(WindowLayout, EveryHandlerOfTheWindowIsBound) {
 }
 
 TEST_F(WindowLayout, ButtonsCallTheirHandlers) {
-  f.ForceMax = 12.0f;
-  f.PathMax = 3.0f;
-  f.PCStartedTest = true;
+  MachineOf(f).Measurement.ForceMax = 12.0f;
+  MachineOf(f).Measurement.PathMax = 3.0f;
+  MachineOf(f).TestSequence.PCStartedTest = true;
   f.Button_Fmaxzero->Click();
-  EXPECT_EQ(f.ForceMax, 0.0f);
-  EXPECT_EQ(f.PathMax, 3.0f);
+  EXPECT_EQ(MachineOf(f).Measurement.ForceMax, 0.0f);
+  EXPECT_EQ(MachineOf(f).Measurement.PathMax, 3.0f);
   f.Button_smaxzero->Click();
-  EXPECT_EQ(f.PathMax, 0.0f);
+  EXPECT_EQ(MachineOf(f).Measurement.PathMax, 0.0f);
   f.BitBtn_Halt->Click();
-  EXPECT_FALSE(f.PCStartedTest);
+  EXPECT_FALSE(MachineOf(f).TestSequence.PCStartedTest);
   EXPECT_FALSE(w.ExitCode.has_value());
   f.Button_Halt->Click();
   EXPECT_EQ(w.ExitCode, 0);

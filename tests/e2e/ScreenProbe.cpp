@@ -9,6 +9,7 @@
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "platform/GLibEventLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -32,7 +33,7 @@ void SetUpClosingTest(TForm_Main& f) {
   f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
   f.CheckBox_ToolDirection->SetChecked(true);  // closing drives down and stretches the specimen
   f.CheckBox_CrossHead->SetChecked(false);
-  f.LengthPerImp = 5.0f;
+  MachineOf(f).Measurement.LengthPerImp = 5.0f;
   f.Edit_Ctrl_VR_Kp->SetValue(2.0);
   f.Edit_Ctrl_VR_Tn->SetValue(1.0);
   f.Edit_Ctrl_VR_Tv->SetValue(0.0);
@@ -41,7 +42,7 @@ void SetUpClosingTest(TForm_Main& f) {
   f.Edit_Ctrl_VK_Tn->SetValue(1.0);
   f.Edit_Ctrl_VK_Tv->SetValue(0.0);
   f.Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
-  TTestParameter& p = f.TestParam;
+  TTestParameter& p = MachineOf(f).TestParameters.TestParam;
   p.L0 = 100.0f;
   p.S0 = 200.0f;
   p.VRSetpoint = 10.0f;
@@ -52,7 +53,7 @@ void SetUpClosingTest(TForm_Main& f) {
   p.DriveBack = dbsYes;
   p.StartDriveMode = tdmClose;
   p.DriveBackSpeed = 30.0f;
-  f.ZeroDisplacement();
+  MachineOf(f).Measurement.ZeroDisplacement();
 }
 
 }  // namespace

@@ -236,10 +236,10 @@ TEST_F(SettingsFileTest, WithoutAFileEveryControlTakesItsDefaultAndNothingIsWrit
   EXPECT_EQ(form.UDPLink->DestPort(), 2233);
   EXPECT_EQ(form.UDPLink->Port(), 2233);
   EXPECT_TRUE(form.UDPLink->Enabled());
-  EXPECT_FLOAT_EQ(form.LengthPerImp, -5.0f);
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 5.0f);
-  EXPECT_EQ(form.RegisterTable[regConfigBits], 6.0f);  // no cross-head, tool direction reversed
-  EXPECT_TRUE(form.PasswordHash.empty());
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImpAbs(), 5.0f);
+  EXPECT_EQ(MachineOf(form).RegisterTable[regConfigBits], 6.0f);  // no cross-head, tool direction reversed
+  EXPECT_TRUE(MachineOf(form).Settings.PasswordHash.empty());
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"bin"}) << "nothing is written until a save";
 
   // The defaults are the load's own, not what the controls held before.
@@ -326,7 +326,7 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
          EXPECT_EQ(f.UDPLink->DestPort(), 70000 - 65536);
        }},
       {"register 7 from the check boxes", "[Setup]\nToolDirection=0\nCrossHead=1\n[Drive]\nNotStearable=1\n",
-       [](F& f) { EXPECT_EQ(f.RegisterTable[regConfigBits], 16.0f); }},
+       [](F& f) { EXPECT_EQ(MachineOf(f).RegisterTable[regConfigBits], 16.0f); }},
       {"no item selected", "[Simulation]\nSimIfFail=-1\n",
        [](F& f) { EXPECT_EQ(f.RadioGroup_SimulationEnabled->ItemIndex(), -1); }},
   };
@@ -334,10 +334,10 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
     SCOPED_TRACE(c.name);
     Put("kx.ini", c.file);
     F& form = Form();
-    form.RegisterTable[regConfigBits] = 1.0f;  // a positioning move's bit 0 does not survive a load
+    MachineOf(form).RegisterTable[regConfigBits] = 1.0f;  // a positioning move's bit 0 does not survive a load
     form.Button_LoadClick(&form);
     c.check(form);
-    EXPECT_EQ(static_cast<int>(form.RegisterTable[regConfigBits]) & 1, 0);
+    EXPECT_EQ(static_cast<int>(MachineOf(form).RegisterTable[regConfigBits]) & 1, 0);
   }
 }
 
@@ -362,13 +362,13 @@ TEST_F(SettingsFileTest, ARejectedItemTakesItsDefaultTheLoadGoesOnAndTheRejectio
   EXPECT_DOUBLE_EQ(form.Edit_PistonAreaRelation->Value(), 1.25);
   EXPECT_DOUBLE_EQ(form.Edit_PumpSpeedMax->Value(), 80.0);
   EXPECT_TRUE(form.CheckBox_CrossHead->Checked());
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 2.0f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImpAbs(), 2.0f);
   EXPECT_FLOAT_EQ(form.AnalogMeter_F->Max(), 50.0f);
-  EXPECT_EQ(form.RegisterTable[regConfigBits], 4.0f);
+  EXPECT_EQ(MachineOf(form).RegisterTable[regConfigBits], 4.0f);
   EXPECT_EQ(form.UDPLink->DestPort(), 3000);
   EXPECT_TRUE(form.UDPLink->Enabled());
-  EXPECT_TRUE(form.StateChanged);
-  ASSERT_FALSE(form.PasswordHash.empty()) << "a damaged key never unlocks the settings";
+  EXPECT_TRUE(MachineOf(form).Display.StateChanged);
+  ASSERT_FALSE(MachineOf(form).Settings.PasswordHash.empty()) << "a damaged key never unlocks the settings";
   EXPECT_TRUE(form.SettingsPasswordMatches(1234));
   EXPECT_EQ(Get("kx.ini").find("1234"), std::string::npos);
 }
@@ -385,9 +385,9 @@ TEST_F(SettingsFileTest, APlainPasswordIsMigratedAndStillUnlocks) {
   EXPECT_EQ(migrated.rfind("[Security]\nPassword=$", 0), 0u) << migrated;
   EXPECT_NE(migrated.find("\n[Force]\nF_Fac=2\n"), std::string::npos) << "the rest of the file stays";
 
-  const std::string stored = form.PasswordHash;
+  const std::string stored = MachineOf(form).Settings.PasswordHash;
   form.Button_LoadClick(&form);
-  EXPECT_EQ(form.PasswordHash, stored) << "a stored form is taken unchanged";
+  EXPECT_EQ(MachineOf(form).Settings.PasswordHash, stored) << "a stored form is taken unchanged";
   EXPECT_EQ(Get("kx.ini"), migrated);
 }
 
@@ -415,7 +415,7 @@ TEST_F(SettingsFileTest, NoPasswordMeansNoLock) {
     SCOPED_TRACE(file);
     Put("kx.ini", file);
     F& form = Form();
-    form.PasswordHash = "left over";
+    MachineOf(form).Settings.PasswordHash = "left over";
     form.Button_LoadClick(&form);
     EXPECT_FALSE(form.SettingsPasswordSet());
     EXPECT_EQ(Get("kx.ini"), file) << "nothing to migrate";
@@ -431,10 +431,10 @@ TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
   EXPECT_TRUE(form.SettingsPasswordMatches(2468));
   const std::string saved = Get("kx.ini");
   EXPECT_EQ(saved.find("2468"), std::string::npos);
-  EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), form.PasswordHash);
+  EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), MachineOf(form).Settings.PasswordHash);
 
   form.Button_SaveClick(&form);  // an empty entry keeps the present password
-  EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), form.PasswordHash);
+  EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), MachineOf(form).Settings.PasswordHash);
 
   form.Edit_PasswortDef->SetText("0");
   form.Button_SaveClick(&form);
@@ -445,12 +445,12 @@ TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
 TEST_F(SettingsFileTest, PathScalingChangesOnlyAfterSaveAndLoad) {
   F& form = Form();
   form.Edit_lengthPerImp->SetValue(2.5);
-  EXPECT_FLOAT_EQ(form.LengthPerImp, -5.0f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
   form.Button_SaveClick(&form);
-  EXPECT_FLOAT_EQ(form.LengthPerImp, -5.0f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
   form.Button_LoadClick(&form);
-  EXPECT_FLOAT_EQ(form.LengthPerImp, 2.5f);
-  EXPECT_FLOAT_EQ(form.LengthPerImpAbs(), 2.5f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, 2.5f);
+  EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImpAbs(), 2.5f);
 }
 
 TEST_F(SettingsFileTest, FactorySettingsLoadWithoutTouchingTheSettingsFile) {
@@ -467,11 +467,11 @@ TEST_F(SettingsFileTest, FactorySettingsLoadWithoutTouchingTheSettingsFile) {
 TEST_F(SettingsFileTest, AnUnreadableFileChangesNothing) {
   F& form = Form();
   form.Edit_F_Fac->SetValue(7.0);
-  form.StateChanged = false;
+  MachineOf(form).Display.StateChanged = false;
   fs::create_directory("kx.ini");
   EXPECT_THROW(form.Button_LoadClick(&form), EIniFileError);
   EXPECT_EQ(form.Edit_F_Fac->Value(), 7.0);
-  EXPECT_FALSE(form.StateChanged);
+  EXPECT_FALSE(MachineOf(form).Display.StateChanged);
   EXPECT_THROW(form.Button_SaveClick(&form), EIniFileError);
 }
 
