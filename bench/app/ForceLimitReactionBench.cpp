@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/E2ESession.h"
+#include "bench/app/ProgramBench.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ constexpr int kDriveAttempts = 3;
 constexpr std::int64_t kDriveWaitMs = 300;  // a few main-loop ticks
 constexpr auto kLineSettle = std::chrono::milliseconds(30);  // a few serial polls of the program
 
-bool Driving(const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }
-bool Stopped(const TSimDriveInput& d) { return !Driving(d); }
+bool Driving(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0; }
+bool Stopped(const TDriveCommandSeen& d) { return !Driving(d); }
 bool PastLimit(const TSimMeasurement& m) { return std::fabs(m.RawForce * kForceFactor) > kForceLimitKn; }
 bool BelowLimit(const TSimMeasurement& m) { return !PastLimit(m); }
 
@@ -120,35 +120,15 @@ class TCrossingRound {
   double restMm_;
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// The value that 99 % of the reactions do not exceed.
-double Percentile99(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t rank = (v.size() * 99 + 99) / 100;  // ceil(0.99 n), at least 1
-  return v[std::min(rank, v.size()) - 1];
-}
-
 void BM_StopAtTheForceLimit(benchmark::State& state) {
-  std::string whyNot;
-  auto session = TE2ESession::Start({ExitProbeBinary()}, "", /*pipeStdin=*/true, whyNot);
-  if (!session) {
-    state.SkipWithError(whyNot.c_str());
-    return;
-  }
-  if (!session->WaitForDriveCommandCount(10, kStartTimeoutMs)) {
-    state.SkipWithError("the program did not come up");
-    return;
-  }
+  auto session = StartProgramForBench(state, ExitProbeBinary(), "", /*pipeStdin=*/true, 10, kStartTimeoutMs);
+  if (!session) return;
   const double restMm = session->Sim().With([](TSimDevice& d) { return d.Machine().Config().startMm; });
   TCrossingRound round(*session, restMm);
   std::mt19937 random(20261216);  // the same phases every run
   std::uniform_int_distribution<int> phaseMs(0, 99);
-  std::vector<double> reactions;
+  TReactionTimes reactions;
+  std::string whyNot;
   for (auto _ : state) {
     const double reactionMs = round.Run(std::chrono::milliseconds(phaseMs(random)), whyNot);
     if (reactionMs < 0.0) {
@@ -156,16 +136,16 @@ void BM_StopAtTheForceLimit(benchmark::State& state) {
       state.SkipWithError(whyNot.c_str());
       return;
     }
-    state.SetIterationTime(reactionMs / 1000.0);
-    reactions.push_back(reactionMs);
+    reactions.Add(state, reactionMs);
   }
-  const double worstMs = *std::max_element(reactions.begin(), reactions.end());
-  const auto over = std::count_if(reactions.begin(), reactions.end(), [](double r) { return r > kAllowedMs; });
-  state.counters["median_reaction_ms"] = Median(reactions);
-  state.counters["p99_reaction_ms"] = Percentile99(reactions);
+  const double worstMs = reactions.Worst();
+  const auto over =
+      std::count_if(reactions.All().begin(), reactions.All().end(), [](double r) { return r > kAllowedMs; });
+  state.counters["median_reaction_ms"] = reactions.Median();
+  state.counters["p99_reaction_ms"] = reactions.Percentile99();
   state.counters["worst_reaction_ms"] = worstMs;
   state.counters["allowed_ms"] = kAllowedMs;
-  state.counters["crossings"] = static_cast<double>(reactions.size());
+  state.counters["crossings"] = static_cast<double>(reactions.Count());
   state.counters["over_allowed"] = static_cast<double>(over);
   if (worstMs > kAllowedMs) {
     // A skipped run prints no counters: the message carries them.
@@ -173,7 +153,7 @@ void BM_StopAtTheForceLimit(benchmark::State& state) {
     std::snprintf(message, sizeof message,
                   "the worst stop took %.0f ms, more than the allowed %.0f ms (%td of %zu over; median %.1f ms, "
                   "99th percentile %.1f ms)",
-                  worstMs, kAllowedMs, over, reactions.size(), Median(reactions), Percentile99(reactions));
+                  worstMs, kAllowedMs, over, reactions.Count(), reactions.Median(), reactions.Percentile99());
     state.SkipWithError(message);
   }
 }

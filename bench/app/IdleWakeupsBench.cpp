@@ -13,14 +13,13 @@
 #include <fstream>
 #include <limits>
 #include <string>
-#include <thread>
 
-#include "tests/e2e/E2ESession.h"
+#include "bench/app/ProgramBench.h"
 
 namespace {
 
-constexpr int kSettleSeconds = 3;
-constexpr int kMeasureSeconds = 5;
+constexpr std::chrono::seconds kSettle(3);
+constexpr std::chrono::seconds kMeasured(5);
 
 struct TSwitches {
   long Voluntary = 0;
@@ -61,28 +60,18 @@ void BM_IdleWakeupsWholeProgram(benchmark::State& state) {
   const bool deviceSilent = state.range(0) != 0;
   const char* display = std::getenv("DISPLAY");
   for (auto _ : state) {
-    std::string whyNot;
-    auto session = TE2ESession::Start({KxBinary()}, display ? display : "", false, whyNot);
-    if (!session) {
-      state.SkipWithError(whyNot.c_str());
-      return;
-    }
-    if (!session->WaitForDriveCommandCount(10, 20000)) {
-      state.SkipWithError("the program did not come up");
-      return;
-    }
+    auto session = StartProgramForBench(state, KxBinary(), display ? display : "", false, 10);
+    if (!session) return;
     if (deviceSilent) {
       session->Sim().With([](TSimDevice& d) { d.SilenceUntil(std::numeric_limits<std::int64_t>::max()); });
     }
-    std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));  // start-up is not the steady cost
 
     const pid_t pid = session->Program().Pid();
     const std::string name = ProgramName(pid);
-    const TSwitches before = ContextSwitches(pid);
-    const auto wallBefore = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const TSwitches after = ContextSwitches(pid);
-    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const auto window = ReadOverWallTime(kSettle, kMeasured, [pid] { return ContextSwitches(pid); });
+    const TSwitches& before = window.Before;
+    const TSwitches& after = window.After;
+    const double wallS = window.Seconds;
     if (!session->Program().Running()) {
       state.SkipWithError("the program ended while measured");
       return;

@@ -6,27 +6,19 @@
 // most one tick.
 #include <benchmark/benchmark.h>
 
-#include "tests/e2e/E2ESession.h"
+#include "bench/app/ProgramBench.h"
 
 namespace {
 
 constexpr std::int64_t kStartTimeoutMs = 20000;
 constexpr std::int64_t kWaitMs = 5000;
 
-bool Driving(const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }
+bool Driving(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0; }
 
 void BM_StopAfterTheDeviceFallsSilent(benchmark::State& state) {
-  std::string whyNot;
-  auto session = TE2ESession::Start({ExitProbeBinary()}, "", /*pipeStdin=*/true, whyNot);
-  if (!session) {
-    state.SkipWithError(whyNot.c_str());
-    return;
-  }
-  if (!session->WaitForDriveCommandCount(3, kStartTimeoutMs)) {
-    state.SkipWithError("the program did not come up");
-    return;
-  }
-  double worstMs = 0.0;
+  auto session = StartProgramForBench(state, ExitProbeBinary(), "", /*pipeStdin=*/true, 3, kStartTimeoutMs);
+  if (!session) return;
+  TReactionTimes reactions;
   for (auto _ : state) {
     const std::int64_t upAt = session->Sim().NowMs();
     session->Program().WriteInput("up\n");
@@ -40,18 +32,16 @@ void BM_StopAfterTheDeviceFallsSilent(benchmark::State& state) {
       return 0;
     });
     const auto stopped = session->WaitForDriveCommand(
-        silentFrom, [](const TSimDriveInput& d) { return !Driving(d); }, kWaitMs);
+        silentFrom, [](const TDriveCommandSeen& d) { return !Driving(d); }, kWaitMs);
     if (!stopped) {
       state.SkipWithError("the drive was not stopped");
       return;
     }
-    const double reactionMs = static_cast<double>(stopped->timeMs - silentFrom);
-    state.SetIterationTime(reactionMs / 1000.0);
-    worstMs = std::max(worstMs, reactionMs);
+    reactions.Add(state, static_cast<double>(stopped->timeMs - silentFrom));
     // Records flow again before the next round.
     session->Sim().WaitFor([&](TSimDevice&) { return session->Sim().NowMs() > silentFrom + 2700; }, kWaitMs);
   }
-  state.counters["worst_reaction_ms"] = worstMs;
+  state.counters["worst_reaction_ms"] = reactions.Worst();
 }
 
 BENCHMARK(BM_StopAfterTheDeviceFallsSilent)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

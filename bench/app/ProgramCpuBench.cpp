@@ -7,48 +7,43 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
-#include "tests/e2e/E2ESession.h"
+#include "bench/app/ProgramBench.h"
 
 namespace {
 
 constexpr double kLimitPercent = 5.0;
-constexpr int kSettleSeconds = 3;
-constexpr int kMeasureSeconds = 20;
+constexpr std::chrono::seconds kSettle(3);
+constexpr std::chrono::seconds kMeasured(20);
+
+// What the program has used and the line has carried so far.
+struct TUsage {
+  double CpuMs = 0.0;
+  std::size_t Records = 0;
+  std::size_t Drives = 0;
+};
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 void BM_ProgramCpuAt100RecordsPerSecond(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   for (auto _ : state) {
-    std::string whyNot;
-    auto session = TE2ESession::Start({KxBinary()}, display ? display : "", false, whyNot);
-    if (!session) {
-      state.SkipWithError(whyNot.c_str());
-      return;
-    }
-    if (!session->WaitForDriveCommandCount(10, 20000)) {
-      state.SkipWithError("the program did not come up");
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));  // start-up is not the steady cost
-
-    const double cpuBeforeMs = session->Program().CpuMsSoFar();
-    const std::size_t recordsBefore = session->Sim().With([](TSimDevice& d) { return d.SentMeasurements(); });
-    const std::size_t drivesBefore = session->DriveCommands().size();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    const double cpuAfterMs = session->Program().CpuMsSoFar();
-    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const std::size_t records = session->Sim().With([](TSimDevice& d) { return d.SentMeasurements(); }) - recordsBefore;
-    const std::size_t drives = session->DriveCommands().size() - drivesBefore;
+    auto session = StartProgramForBench(state, KxBinary(), display ? display : "", false, 10);
+    if (!session) return;
+    const auto window = ReadOverWallTime(kSettle, kMeasured, [&] {
+      return TUsage{session->Program().CpuMsSoFar(),
+                    session->Sim().With([](TSimDevice& d) { return d.SentMeasurements(); }),
+                    session->DriveCommands().size()};
+    });
+    const double wallS = window.Seconds;
+    const std::size_t records = window.After.Records - window.Before.Records;
+    const std::size_t drives = window.After.Drives - window.Before.Drives;
 
     session->Program().Stop();
     const rusage& whole = session->Program().Usage();
     const double wholeCpuS = Seconds(whole.ru_utime) + Seconds(whole.ru_stime);
 
-    const double steadyPercent = (cpuAfterMs - cpuBeforeMs) / 10.0 / wallS;
+    const double steadyPercent = (window.After.CpuMs - window.Before.CpuMs) / 10.0 / wallS;
     state.counters["cpu_percent_of_core"] = steadyPercent;
     state.counters["records_per_s"] = records / wallS;
     state.counters["drive_commands_per_s"] = drives / wallS;

@@ -8,18 +8,13 @@
 
 #include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/PictureSaver.h"
 #include "tests/widgets/AnalogMeterFixture.h"
 
 namespace {
 
-#ifndef KX_ARTEFACT_DIR
-#define KX_ARTEFACT_DIR "."
-#endif
-
 void SaveRender(const TBitmap& picture, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(KX_ARTEFACT_DIR) / "ForceGaugeRenders";
-  std::filesystem::create_directories(dir);
-  picture.SaveToFile((dir / (name + ".png")).string());
+  SavePicture(picture, std::filesystem::path(KX_ARTEFACT_DIR) / "ForceGaugeRenders", name);
 }
 
 class ForceGauge : public ::testing::Test {

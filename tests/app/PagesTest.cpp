@@ -11,6 +11,7 @@
 #include "app/window/main_Controls.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/PictureSaver.h"
 #include "widgets/numkeypad2.h"
 
 namespace {
@@ -232,7 +233,7 @@ namespace {
 void SavePicture(TForm_Main& f, const std::string& name) {
   TBitmap bitmap(f.ClientWidth(), f.ClientHeight());
   f.PaintForm(bitmap.Canvas());
-  bitmap.SaveToFile(std::string(KX_ARTEFACT_DIR) + "/" + name + ".png");
+  SavePicture(bitmap, KX_ARTEFACT_DIR, name);
 }
 
 TEST_F(Pages, PicturesOfThePasswordPageAndTheFactoryButton) {

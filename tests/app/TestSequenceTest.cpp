@@ -57,10 +57,10 @@ TSimDeviceConfig StrongSpecimenDevice() {
 
 struct TDriveAt {
   std::int64_t timeMs = 0;
-  TSimDriveInput drive;
-  bool Up() const { return (drive.commandByte & 0x03) == 0x01; }
-  bool Down() const { return (drive.commandByte & 0x03) == 0x02; }
-  bool Stands() const { return (drive.commandByte & 0x03) == 0; }
+  TDriveCommandSeen drive;
+  bool Up() const { return (drive.CommandByte & 0x03) == 0x01; }
+  bool Down() const { return (drive.CommandByte & 0x03) == 0x02; }
+  bool Stands() const { return (drive.CommandByte & 0x03) == 0; }
 };
 
 class WholeTest : public ::testing::Test {
@@ -164,7 +164,7 @@ class WholeTest : public ::testing::Test {
     for (const TDriveAt& d : DrivesSince(started + 50)) {
       if (d.timeMs >= loop.NowMs() - 100) break;
       EXPECT_TRUE(d.Down()) << d.timeMs;
-      EXPECT_EQ(d.drive.speedWord, 10) << d.timeMs;
+      EXPECT_EQ(d.drive.SpeedWord, 10) << d.timeMs;
     }
     EXPECT_GT(Machine().ForceKn(), 1.0);
     EXPECT_LT(Machine().ForceKn(), 2.5);
@@ -181,9 +181,15 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   EXPECT_EQ(sim.ForceTareCount(), 1u);  // the force is zeroed at the operator's start
   EXPECT_EQ(CommandWord(), 0x800);
   EXPECT_TRUE(LastDrive().Down());
+<<<<<<< HEAD
   EXPECT_EQ(LastDrive().drive.speedWord, 10);  // the minimum speed
   EXPECT_TRUE(MachineOf(F()).Control.Approaching);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
+=======
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 10);  // the minimum speed
+  EXPECT_TRUE(F().Approaching);
+  EXPECT_EQ(F().ControlMode, cmVR);
+>>>>>>> wt-tooling
   EXPECT_TRUE(F().BitBtn_Yield->Visible());
 
   // contact after 0.3 mm, then 1 kN ten seconds later at a slow rise
@@ -199,7 +205,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
     rate += MachineOf(F()).RegisterTable[regStressRate] / 10.0;
   }
   EXPECT_NEAR(rate, 10.0, 1.0);
-  EXPECT_NEAR(LastDrive().drive.speedWord, 100, 15);
+  EXPECT_NEAR(LastDrive().drive.SpeedWord, 100, 15);
   EXPECT_TRUE(LastDrive().Down());
 
   // the operator marks the yield point once the specimen flows
@@ -212,7 +218,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   EXPECT_FALSE(F().BitBtn_Yield->Visible());
   Run(5000);
   EXPECT_NEAR(Machine().VelocityMmPerS(), -0.5, 0.1);  // 30 mm/min
-  EXPECT_NEAR(LastDrive().drive.speedWord, 50, 10);
+  EXPECT_NEAR(LastDrive().drive.SpeedWord, 50, 10);
 
   // fracture: the test ends on the fifth tick below 4 kN
   ASSERT_TRUE(RunUntil([&] { return Machine().SpecimenBroken(); }, 30000));
@@ -231,7 +237,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   auto firstUp = std::find_if(after.begin(), after.end(), [](const TDriveAt& d) { return d.Up(); });
   ASSERT_NE(firstUp, after.end());
   EXPECT_TRUE(std::any_of(after.begin(), firstUp, [](const TDriveAt& d) { return d.Stands(); }));
-  EXPECT_EQ(firstUp->drive.speedWord, 200);
+  EXPECT_EQ(firstUp->drive.SpeedWord, 200);
   EXPECT_FALSE(std::any_of(firstUp, after.end(), [](const TDriveAt& d) { return d.Down(); }));
 
   // registers 1 and 2 keep the end of the test for 10 s
@@ -250,15 +256,20 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
 TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   StartAndEngage();
   Run(3000);
-  const int wordBefore = LastDrive().drive.speedWord;
+  const int wordBefore = LastDrive().drive.SpeedWord;
   F().BitBtn_Pause->Click();
   EXPECT_EQ(CommandWord(), 0x1800);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
   const double held = Machine().ForceKn();
   // bumpless: the force control goes on from the running speed
   Run(100);
+<<<<<<< HEAD
   EXPECT_NEAR(LastDrive().drive.speedWord, wordBefore, 15);
   EXPECT_NEAR(MachineOf(F()).Control.ControlSetpoint, held, 0.3);
+=======
+  EXPECT_NEAR(LastDrive().drive.SpeedWord, wordBefore, 15);
+  EXPECT_NEAR(F().ControlSetpoint, held, 0.3);
+>>>>>>> wt-tooling
   Run(8000);
   EXPECT_GE(Machine().ForceKn(), held - 0.2);
   EXPECT_LE(Machine().ForceKn(), held + 1.5);
@@ -278,11 +289,11 @@ TEST_F(WholeTest, PauseBelowTheEngageForceSwitchesTheControlOff) {
   F().BitBtn_Pause->Click();
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
-  const int word = LastDrive().drive.speedWord;
+  const int word = LastDrive().drive.SpeedWord;
   EXPECT_GT(word, 20);
   Run(1000);
   EXPECT_TRUE(LastDrive().Down());  // the drive keeps its last speed and direction
-  EXPECT_EQ(LastDrive().drive.speedWord, word);
+  EXPECT_EQ(LastDrive().drive.SpeedWord, word);
 }
 
 TEST_F(WholeTest, PauseDuringTheApproachSwitchesTheControlOffAndTheDriveGoesOn) {
@@ -294,7 +305,7 @@ TEST_F(WholeTest, PauseDuringTheApproachSwitchesTheControlOffAndTheDriveGoesOn) 
   EXPECT_EQ(CommandWord(), 0x1800);
   Run(500);
   EXPECT_TRUE(LastDrive().Down());
-  EXPECT_EQ(LastDrive().drive.speedWord, 10);
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 10);
   // "Stop" ends a paused test
   F().BitBtn_Stop->Click();
   EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
@@ -449,7 +460,7 @@ TEST_F(WholeTest, AStartWithZeroSwitchesTheControlOffAndTheDriveRunsOn) {
   EXPECT_TRUE(MachineOf(F()).Display.StateChanged);
   Run(300);
   EXPECT_TRUE(LastDrive().Down());
-  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 200);
 }
 
 TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
@@ -461,7 +472,7 @@ TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
   EXPECT_TRUE(LastDrive().Down());
-  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 200);
 }
 
 TEST_F(WholeTest, AMachineWithoutDriveRunsItsTestWithoutControl) {
@@ -477,7 +488,7 @@ TEST_F(WholeTest, AnActiveModeRunsNoStepWithoutASpecimenSize) {
   F().DriveCloseOpen(true);
   F().StartVAControl(90.0f);  // would speed the drive up
   Run(1000);
-  EXPECT_EQ(LastDrive().drive.speedWord, 200);
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 200);
 }
 
 struct TButtonsCase {

@@ -6,18 +6,11 @@
 
 #include <cstdlib>
 
-#include "tests/e2e/E2ESession.h"
-#include "tests/e2e/ScreenPointer.h"
+#include "tests/e2e/ProgramOnScreen.h"
 
 namespace {
 
-constexpr std::int64_t kStartTimeoutMs = 20000;
 constexpr std::int64_t kWaitMs = 5000;
-
-std::string Display() {
-  const char* d = std::getenv("DISPLAY");
-  return d ? d : "";
-}
 
 // Slides the held pointer, as a finger leaving the button does.
 bool SlidePointer(const std::string& display, int x, int y) {
@@ -26,26 +19,12 @@ bool SlidePointer(const std::string& display, int x, int y) {
   return std::system(command.c_str()) == 0;
 }
 
-bool Driving(const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }
+bool Driving(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0; }
 
-class DriveHoldToRun : public ::testing::TestWithParam<bool> {
- protected:
-  void TearDown() override {
-    if (HasFailure() && session) std::cerr << "program output:\n" << session->Program().Log() << "\n";
-  }
-  std::unique_ptr<TE2ESession> session;
-};
+class DriveHoldToRun : public TProgramOnScreen, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DriveHoldToRun, CloseDrivesWhileHeldAndStopsOnRelease) {
   const bool slideOff = GetParam();
-  std::string whyNot;
-  if (!PointerAvailable(Display(), whyNot)) GTEST_SKIP() << whyNot;
-  session = TE2ESession::Start({KxBinary()}, Display(), false, whyNot);
-  if (!session) GTEST_SKIP() << whyNot;
-  TScreenPointer pointer(Display());
-  const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
-  ASSERT_TRUE(window) << "no window of the program";
-  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
 
   // The right-hand column, 79 wide: "Schalt" 50 high, then "Schließen" 136.
   const int columnX = window->x + window->width - 40;
@@ -59,7 +38,7 @@ TEST_P(DriveHoldToRun, CloseDrivesWhileHeldAndStopsOnRelease) {
   // Held for five more commands: every one of them drives.
   int held = 0;
   const auto fifth = session->WaitForDriveCommand(
-      first->timeMs + 1, [&held](const TSimDriveInput&) { return ++held >= 5; }, kWaitMs);
+      first->timeMs + 1, [&held](const TDriveCommandSeen&) { return ++held >= 5; }, kWaitMs);
   ASSERT_TRUE(fifth);
   for (const auto& d : session->DriveCommands()) {
     if (d.timeMs >= first->timeMs && d.timeMs <= fifth->timeMs) {
@@ -73,11 +52,11 @@ TEST_P(DriveHoldToRun, CloseDrivesWhileHeldAndStopsOnRelease) {
   const std::int64_t releasedAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Release());
   const auto stopped = session->WaitForDriveCommand(
-      releasedAt, [](const TSimDriveInput& d) { return !Driving(d); }, kWaitMs);
+      releasedAt, [](const TDriveCommandSeen& d) { return !Driving(d); }, kWaitMs);
   ASSERT_TRUE(stopped) << "no stop after the release";
   int after = 0;
   ASSERT_TRUE(session->WaitForDriveCommand(
-      stopped->timeMs + 1, [&after](const TSimDriveInput&) { return ++after >= 3; }, kWaitMs));
+      stopped->timeMs + 1, [&after](const TDriveCommandSeen&) { return ++after >= 3; }, kWaitMs));
   for (const auto& d : session->DriveCommands()) {
     if (d.timeMs > stopped->timeMs) {
       EXPECT_FALSE(Driving(d.drive)) << "at " << d.timeMs;

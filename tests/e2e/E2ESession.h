@@ -16,7 +16,7 @@
 struct TDriveSeen {
   std::int64_t timeMs = 0;
   TBytes wire;
-  TSimDriveInput drive;
+  TDriveCommandSeen drive;
 };
 
 // A run of the real program against the device simulator: a temporary

@@ -28,13 +28,13 @@ void ExpectDriveCommandBytes(const TDriveSeen& seen) {
   EXPECT_EQ(TBytes(w.begin(), w.begin() + 5), (TBytes{0xAA, 0x81, 0x00, 0x00, 0x01}));
   EXPECT_EQ(TBytes(w.end() - 6, w.end()), kDriveFrameTail);
   EXPECT_EQ(w[w.size() - 7], 'D');
-  EXPECT_EQ(seen.drive.commandByte & 0xF8, 0) << "bits 3 to 7 of the command byte stay 0";
-  EXPECT_EQ(seen.drive.commandByte2 & ~0x40, 0) << "only bit 6 of the second command byte is used";
+  EXPECT_EQ(seen.drive.CommandByte & 0xF8, 0) << "bits 3 to 7 of the command byte stay 0";
+  EXPECT_EQ(seen.drive.CommandByte2 & ~0x40, 0) << "only bit 6 of the second command byte is used";
   // With "FU-Change Dir" off, as it starts: bit 0 any direction, bit 2 down.
-  const std::uint8_t direction = seen.drive.commandByte & 0x03;
+  const std::uint8_t direction = seen.drive.CommandByte & 0x03;
   const std::uint8_t converter = (direction != 0 ? 0x01 : 0x00) | ((direction & 0x02) != 0 ? 0x04 : 0x00);
-  EXPECT_EQ(seen.drive.converterBits, converter) << "command byte " << int(seen.drive.commandByte);
-  EXPECT_LE(seen.drive.speedWord, 500) << "100 % at the default maximum pump speed of 50";
+  EXPECT_EQ(seen.drive.ConverterBits, converter) << "command byte " << int(seen.drive.CommandByte);
+  EXPECT_LE(seen.drive.SpeedWord, 500) << "100 % at the default maximum pump speed of 50";
 }
 
 class EndToEnd : public ::testing::Test {
@@ -82,7 +82,7 @@ TEST_P(DriveCommandRate, TenTimesASecondWithTheirBytes) {
 
   // Skip the first half second of start-up, then count over three seconds.
   const std::int64_t from = drives[5].timeMs;
-  ASSERT_TRUE(session->WaitForDriveCommand(from + 3000, [](const TSimDriveInput&) { return true; }, 5000));
+  ASSERT_TRUE(session->WaitForDriveCommand(from + 3000, [](const TDriveCommandSeen&) { return true; }, 5000));
   const auto later = session->DriveCommands();
   const auto inWindow = std::count_if(later.begin(), later.end(), [&](const TDriveSeen& d) {
     return d.timeMs >= from && d.timeMs < from + 3000;
@@ -115,23 +115,23 @@ TEST_F(EndToEnd, HaltTouchedOnTheScreenClearsTheDirectionBits) {
   ASSERT_TRUE(pointer.Press(columnX, schaltY));
   ASSERT_TRUE(pointer.Release());
   const auto moving = session->WaitForDriveCommand(
-      pressedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0; }, 5000);
+      pressedAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0; }, 5000);
   ASSERT_TRUE(moving) << "the program did not start a move";
 
   pointer.Raise(*window);
   const std::int64_t haltAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Click(columnX, haltY));
   const auto stopped = session->WaitForDriveCommand(
-      haltAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0; }, 5000);
+      haltAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) == 0; }, 5000);
   ASSERT_TRUE(stopped) << "no drive command with both direction bits clear after Halt";
   ExpectDriveCommandBytes(*stopped);
-  EXPECT_EQ(stopped->drive.converterBits & 0x07, 0) << "no converter direction either";
+  EXPECT_EQ(stopped->drive.ConverterBits & 0x07, 0) << "no converter direction either";
 
   // The stop holds: the next commands keep both bits clear.
-  ASSERT_TRUE(session->WaitForDriveCommand(stopped->timeMs + 250, [](const TSimDriveInput&) { return true; }, 5000));
+  ASSERT_TRUE(session->WaitForDriveCommand(stopped->timeMs + 250, [](const TDriveCommandSeen&) { return true; }, 5000));
   for (const auto& d : session->DriveCommands()) {
     if (d.timeMs > stopped->timeMs) {
-      EXPECT_EQ(d.drive.commandByte & 0x03, 0) << "at " << d.timeMs << " ms";
+      EXPECT_EQ(d.drive.CommandByte & 0x03, 0) << "at " << d.timeMs << " ms";
     }
   }
   EXPECT_TRUE(session->Program().Running()) << "Halt must not end the program";
@@ -142,7 +142,7 @@ TEST_F(EndToEnd, ExitEndsTheProcessAfterOneLastStoppedDriveCommand) {
   ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
   const std::int64_t upAt = session->Sim().NowMs();
   session->Program().WriteInput("up\n");
-  ASSERT_TRUE(session->WaitForDriveCommand(upAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x01) != 0; },
+  ASSERT_TRUE(session->WaitForDriveCommand(upAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x01) != 0; },
                                            5000));
 
   session->Program().WriteInput("exit\n");
@@ -155,10 +155,10 @@ TEST_F(EndToEnd, ExitEndsTheProcessAfterOneLastStoppedDriveCommand) {
   session->Sim().WaitFor([](TSimDevice&) { return false; }, 300);
   const auto drives = session->DriveCommands();
   ASSERT_GE(drives.size(), 2u);
-  EXPECT_EQ(drives.back().drive.commandByte & 0x03, 0) << "the last command stops the drive";
-  EXPECT_EQ(drives.back().drive.converterBits, 0);
+  EXPECT_EQ(drives.back().drive.CommandByte & 0x03, 0) << "the last command stops the drive";
+  EXPECT_EQ(drives.back().drive.ConverterBits, 0);
   ExpectDriveCommandBytes(drives.back());
-  EXPECT_NE(drives[drives.size() - 2].drive.commandByte & 0x01, 0) << "the one before still drove up";
+  EXPECT_NE(drives[drives.size() - 2].drive.CommandByte & 0x01, 0) << "the one before still drove up";
   const std::uint8_t lastType =
       session->Sim().With([](TSimDevice& d) { return d.ReceivedFrames().back().frame.recordType; });
   EXPECT_EQ(lastType, SimRecordType::kDriveCommand) << "nothing follows the last drive command";
@@ -217,7 +217,7 @@ TEST_P(HandWheelEndToEnd, TurnDrivesThePistonAndLettingGoStopsIt) {
 
   const std::int64_t turnedAt = session->Sim().NowMs();
   const auto driving = session->WaitForDriveCommand(
-      turnedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0 && d.speedWord > 0; }, 10000);
+      turnedAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0 && d.SpeedWord > 0; }, 10000);
   ASSERT_TRUE(driving) << "the wheel's turn did not start a drive";
   const bool moved = session->Sim().WaitFor(
       [&](TSimDevice& d) { return std::abs(d.Machine().PositionMm() - startMm) > 1.0; }, 10000);
@@ -226,7 +226,7 @@ TEST_P(HandWheelEndToEnd, TurnDrivesThePistonAndLettingGoStopsIt) {
   session->Sim().With([](TSimDevice& d) { d.SetHandWheel(0, 0); });
   const std::int64_t releasedAt = session->Sim().NowMs();
   const auto stopped = session->WaitForDriveCommand(
-      releasedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0; }, 5000);
+      releasedAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) == 0; }, 5000);
   ASSERT_TRUE(stopped) << "letting go of the wheel did not stop the drive";
   ExpectDriveCommandBytes(*stopped);
   ASSERT_TRUE(session->Sim().WaitFor([](TSimDevice& d) { return d.Machine().VelocityMmPerS() == 0.0; }, 2000));
@@ -251,11 +251,11 @@ TEST_F(EndToEnd, ReferenceSwitchEndsTheDriveTowardsIt) {
   });
   const std::int64_t turnedAt = session->Sim().NowMs();
   const auto driving = session->WaitForDriveCommand(
-      turnedAt, [](const TSimDriveInput& d) { return (d.commandByte & 0x03) != 0 && d.speedWord > 0; }, 10000);
+      turnedAt, [](const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) != 0 && d.SpeedWord > 0; }, 10000);
   ASSERT_TRUE(driving) << "the wheel did not drive";
 
   // Two millimetres before the switch at the end the wheel drives towards.
-  const std::uint8_t towards = driving->drive.commandByte & 0x03;
+  const std::uint8_t towards = driving->drive.CommandByte & 0x03;
   const std::uint16_t switchBit = towards == 0x01 ? SimStatus::kUpperSwitch : SimStatus::kLowerSwitch;
   session->Sim().With([&](TSimDevice& d) {
     d.Machine().SetPositionMm(towards == 0x01 ? d.Machine().Config().strokeMm - 2.0 : 2.0);
@@ -270,7 +270,7 @@ TEST_F(EndToEnd, ReferenceSwitchEndsTheDriveTowardsIt) {
       10000))
       << "the piston never reached the switch";
   const auto released = session->WaitForDriveCommand(
-      hitAt, [&](const TSimDriveInput& d) { return (d.commandByte & towards) == 0; }, 3000);
+      hitAt, [&](const TDriveCommandSeen& d) { return (d.CommandByte & towards) == 0; }, 3000);
   ASSERT_TRUE(released) << "the program kept driving into the switch";
   ExpectDriveCommandBytes(*released);
 }

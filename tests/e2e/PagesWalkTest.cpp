@@ -176,7 +176,7 @@ TEST_F(PagesWalk, PasswordOnThePadSettingsTestFileAndExitThroughThePages) {
   session->Sim().WaitFor([](TSimDevice&) { return false; }, 300);
   const auto drives = session->DriveCommands();
   ASSERT_FALSE(drives.empty());
-  EXPECT_EQ(drives.back().drive.commandByte & 0x03, 0) << "the last command stops the drive";
+  EXPECT_EQ(drives.back().drive.CommandByte & 0x03, 0) << "the last command stops the drive";
   const std::uint8_t lastType =
       session->Sim().With([](TSimDevice& d) { return d.ReceivedFrames().back().frame.recordType; });
   EXPECT_EQ(lastType, SimRecordType::kDriveCommand) << "nothing follows the last drive command";

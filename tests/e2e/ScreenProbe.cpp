@@ -2,18 +2,12 @@
 // input for what the tests cannot reach by pointer:
 //   closingtest  settings and test parameters of a closing stress-rate test
 //                against the simulator's soft specimen (TestSequenceOnScreenTest)
-#include <unistd.h>
-
-#include <memory>
 #include <string>
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "tests/app/FormMainTestPeer.h"
-#include "platform/GLibEventLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "widgets/numkeypad2.h"
+#include "tests/e2e/ProbeEntry.h"
 
 namespace {
 
@@ -59,35 +53,8 @@ void SetUpClosingTest(TForm_Main& f) {
 }  // namespace
 
 int main() {
-  TGLibEventLoop loop;
-  TApplication application(loop);
-  application.SetTitle("kolvanta");
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  const std::string programFile(self, length > 0 ? static_cast<std::size_t>(length) : 0);
-  TScreen screen(application);
-
-  auto* form = new TForm_Main(&application, RealProgramEnvironment(programFile));
-  application.SetMainForm(form);
-  screen.Attach(*form);
-  form->Show();
-  auto* numKeypad = new TForm_NumKeypad(&application);
-  form->Form_NumKeyPad = numKeypad;
-  screen.Attach(*numKeypad);
-
-  std::string pending;
-  loop.WatchReadable(STDIN_FILENO, [&] {
-    char buf[64];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0) {
-      application.Terminate();
-      return;
-    }
-    pending.append(buf, static_cast<std::size_t>(n));
-    for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
-      if (pending.substr(0, eol) == "closingtest") SetUpClosingTest(*form);
-    }
+  RunProbe(/*onScreen=*/true, [](TForm_Main& form, const std::string& line) {
+    if (line == "closingtest") SetUpClosingTest(form);
   });
-  application.Run();
   return 0;
 }

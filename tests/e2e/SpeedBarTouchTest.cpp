@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "tests/e2e/E2ESession.h"
-#include "tests/e2e/ScreenPointer.h"
+#include "tests/e2e/ProgramOnScreen.h"
 
 namespace {
 
-constexpr std::int64_t kStartTimeoutMs = 20000;
 constexpr std::int64_t kWaitMs = 5000;
 
 // The bar's group box lies at (0, 40) of the right-hand panel, 128 wide at
@@ -21,11 +17,6 @@ constexpr int kPanelWidth = 128;
 constexpr int kBoxTop = 40;
 constexpr int kCaptionRow = 13 + 2;
 
-std::string Display() {
-  const char* d = std::getenv("DISPLAY");
-  return d ? d : "";
-}
-
 struct TTouch {
   const char* name;
   int clientY;
@@ -34,39 +25,25 @@ struct TTouch {
 
 void PrintTo(const TTouch& touch, std::ostream* os) { *os << touch.name; }
 
-class SpeedBarTouch : public ::testing::TestWithParam<TTouch> {
- protected:
-  void TearDown() override {
-    if (HasFailure() && session) std::cerr << "program output:\n" << session->Program().Log() << "\n";
-  }
-  std::unique_ptr<TE2ESession> session;
-};
+class SpeedBarTouch : public TProgramOnScreen, public ::testing::WithParamInterface<TTouch> {};
 
 TEST_P(SpeedBarTouch, SendsTheSpeedUnderTheFinger) {
   const TTouch touch = GetParam();
-  std::string whyNot;
-  if (!PointerAvailable(Display(), whyNot)) GTEST_SKIP() << whyNot;
-  session = TE2ESession::Start({KxBinary()}, Display(), false, whyNot);
-  if (!session) GTEST_SKIP() << whyNot;
-  TScreenPointer pointer(Display());
-  const auto window = pointer.WaitForWindow("kolvanta", kStartTimeoutMs);
-  ASSERT_TRUE(window) << "no window of the program";
-  ASSERT_TRUE(session->WaitForDriveCommandCount(3, kStartTimeoutMs));
 
   const int x = window->x + window->width - kPanelWidth + 23;
   const int y = window->y + kBoxTop + kCaptionRow + touch.clientY;
   const auto before = session->DriveCommands();
   ASSERT_FALSE(before.empty());
-  ASSERT_NE(before.back().drive.speedWord, touch.speedWord) << "the touch has to change the speed";
+  ASSERT_NE(before.back().drive.SpeedWord, touch.speedWord) << "the touch has to change the speed";
   pointer.Raise(*window);
   const std::int64_t touchedAt = session->Sim().NowMs();
   ASSERT_TRUE(pointer.Click(x, y));
   std::uint16_t last = 0;
   const auto sent = session->WaitForDriveCommand(
       touchedAt,
-      [&](const TSimDriveInput& d) {
-        last = d.speedWord;
-        return d.speedWord == touch.speedWord;
+      [&](const TDriveCommandSeen& d) {
+        last = d.SpeedWord;
+        return d.SpeedWord == touch.speedWord;
       },
       kWaitMs);
   EXPECT_TRUE(sent) << "the last speed word was " << last;

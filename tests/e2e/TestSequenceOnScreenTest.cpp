@@ -41,9 +41,9 @@ TSimDeviceConfig SoftSpecimenDevice() {
   return c;
 }
 
-bool Up(const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0x01; }
-bool Down(const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0x02; }
-bool Stands(const TSimDriveInput& d) { return (d.commandByte & 0x03) == 0; }
+bool Up(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) == 0x01; }
+bool Down(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) == 0x02; }
+bool Stands(const TDriveCommandSeen& d) { return (d.CommandByte & 0x03) == 0; }
 
 void Screenshot(const std::string& display, const std::string& file) {
   const std::string command = "DISPLAY='" + display + "' timeout 10 import -window root '" + file + "' >/dev/null 2>&1";
@@ -79,7 +79,7 @@ TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   ASSERT_TRUE(pointer.Click(pageX + 8 + 88, pageY + 8 + 70));
   const auto closing = session->WaitForDriveCommand(pressedAt, Down, 5000);
   ASSERT_TRUE(closing) << "pressing Start did not drive towards closing";
-  EXPECT_NEAR(closing->drive.speedWord, 20, 2) << "the start drives at the minimum speed (one pixel of the bar)";
+  EXPECT_NEAR(closing->drive.SpeedWord, 20, 2) << "the start drives at the minimum speed (one pixel of the bar)";
   EXPECT_TRUE(session->Sim().WaitFor([](TSimDevice& d) { return d.ForceTareCount() == 1; }, 2000))
       << "the operator's start zeroes the force";
 
@@ -100,7 +100,7 @@ TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   EXPECT_GE(stopped->timeMs - brokeAt, 350) << "the fracture counts five ticks";
   const auto back = session->WaitForDriveCommand(stopped->timeMs, Up, 5000);
   ASSERT_TRUE(back) << "no drive back";
-  EXPECT_NEAR(back->drive.speedWord, 300, 3) << "at the drive-back speed";
+  EXPECT_NEAR(back->drive.SpeedWord, 300, 3) << "at the drive-back speed";
   for (const auto& d : session->DriveCommands()) {
     if (d.timeMs > pressedAt + 200 && d.timeMs < brokeAt) {
       EXPECT_TRUE(Down(d.drive)) << "at " << d.timeMs;

@@ -124,7 +124,7 @@ TEST_F(SimDevice, RecordsEveryReceivedFrameWithItsTimeAndBytes) {
   EXPECT_EQ(r.frame.payload, DriveCommand(500, 0x01));
   // 500 = 01 F4: the length low byte 7 makes the check value 0xE700.
   EXPECT_EQ(r.frame.wire, (TBytes{0xAA, 0x81, 0, 0, 1, 0x01, 0xF4, 0x01, 0, 0, 0, 'D', 0, 7, 0xE7, 0x00, 0xAA, 0xFF}));
-  EXPECT_EQ(device.Machine().LastDriveInput().speedWord, 500);
+  EXPECT_EQ(device.Machine().LastDriveInput().SpeedWord, 500);
 }
 
 TEST_F(SimDevice, DriveCommandMovesThePistonSeenInTheImpulses) {

@@ -7,7 +7,7 @@
 TSimMachine::TSimMachine(const TSimMachineConfig& config)
     : config_(config), positionMm_(config.startMm), clampMm_(config.startMm) {}
 
-void TSimMachine::ApplyDriveCommand(const TSimDriveInput& input, std::int64_t nowMs) {
+void TSimMachine::ApplyDriveCommand(const TDriveCommandSeen& input, std::int64_t nowMs) {
   drive_ = input;
   lastCommandMs_ = nowMs;
   commandSeen_ = true;
@@ -20,10 +20,10 @@ double TSimMachine::DriveVelocity(std::int64_t nowMs) const {
       (!commandSeen_ || nowMs - lastCommandMs_ > config_.commandTimeoutMs)) {
     return 0.0;
   }
-  const bool up = (drive_.commandByte & 1) != 0;
-  const bool down = (drive_.commandByte & 2) != 0;
+  const bool up = (drive_.CommandByte & 1) != 0;
+  const bool down = (drive_.CommandByte & 2) != 0;
   if (up == down) return 0.0;  // both bits at once is no valid direction
-  const double speed = drive_.speedWord * config_.mmPerSecondPerSpeedUnit;
+  const double speed = drive_.SpeedWord * config_.mmPerSecondPerSpeedUnit;
   if (up && positionMm_ >= config_.strokeMm) return 0.0;
   if (down && positionMm_ <= 0.0) return 0.0;
   return up ? speed : -speed;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "tests/support/DeviceRecordBytes.h"
+
 // What the simulated electronics and the machine behind them are made of.
 // Lengths in mm, forces in kN, times in ms.
 struct TSimMachineConfig {
@@ -26,15 +28,6 @@ struct TSimMachineConfig {
   double plasticAtBreakMm = 9.0;
 };
 
-// The drive command as the device takes it apart.
-struct TSimDriveInput {
-  std::uint16_t speedWord = 0;
-  std::uint8_t commandByte = 0;
-  std::uint8_t commandByte2 = 0;
-  std::uint8_t converterBits = 0;
-  std::uint8_t handWheelFeedback = 0;
-};
-
 // Status word bits the device reports.
 namespace SimStatus {
 constexpr std::uint16_t kUpperSwitch = 0x0001;
@@ -52,8 +45,8 @@ class TSimMachine {
 
   const TSimMachineConfig& Config() const { return config_; }
 
-  void ApplyDriveCommand(const TSimDriveInput& input, std::int64_t nowMs);
-  const TSimDriveInput& LastDriveInput() const { return drive_; }
+  void ApplyDriveCommand(const TDriveCommandSeen& input, std::int64_t nowMs);
+  const TDriveCommandSeen& LastDriveInput() const { return drive_; }
   // Zero-force command: the present force becomes the zero of the converter.
   void TareForce();
 
@@ -90,7 +83,7 @@ class TSimMachine {
   double DriveVelocity(std::int64_t nowMs) const;
 
   TSimMachineConfig config_;
-  TSimDriveInput drive_;
+  TDriveCommandSeen drive_;
   std::int64_t nowMs_ = 0;
   std::int64_t lastCommandMs_ = 0;
   bool commandSeen_ = false;

@@ -8,15 +8,15 @@
 
 namespace {
 
-TSimDriveInput Drive(std::uint16_t speedWord, std::uint8_t commandByte) {
-  TSimDriveInput d;
-  d.speedWord = speedWord;
-  d.commandByte = commandByte;
+TDriveCommandSeen Drive(std::uint16_t speedWord, std::uint8_t commandByte) {
+  TDriveCommandSeen d;
+  d.SpeedWord = speedWord;
+  d.CommandByte = commandByte;
   return d;
 }
 
 // Holds the drive command fresh every 100 ms, as the program does.
-void DriveFor(TSimMachine& m, const TSimDriveInput& d, std::int64_t ms) {
+void DriveFor(TSimMachine& m, const TDriveCommandSeen& d, std::int64_t ms) {
   const std::int64_t end = m.NowMs() + ms;
   while (m.NowMs() < end) {
     m.ApplyDriveCommand(d, m.NowMs());
@@ -89,7 +89,7 @@ TEST(SimMachine, DirectionBitsOfTheLastCommandRule) {
 
 TEST(SimMachine, SpecimenStretchesYieldsAndBreaks) {
   TSimMachine m;  // clamped at its start position
-  const TSimDriveInput down = Drive(10, 0x02);  // 0.1 mm/s
+  const TDriveCommandSeen down = Drive(10, 0x02);  // 0.1 mm/s
   DriveFor(m, down, 2000);                      // 0.2 mm: elastic
   EXPECT_NEAR(m.ForceKn(), 20.0, 1e-6);
   EXPECT_EQ(m.RawForce(), 4000);
@@ -141,7 +141,7 @@ TSimMachineConfig SpecimenWithGapAndPlateau() {
 
 TEST(SimMachine, SpecimenTakesLoadOnlyAfterTheContactGap) {
   TSimMachine m(SpecimenWithGapAndPlateau());
-  const TSimDriveInput down = Drive(10, 0x02);  // 0.1 mm/s
+  const TDriveCommandSeen down = Drive(10, 0x02);  // 0.1 mm/s
   DriveFor(m, down, 19000);                     // 1.9 mm: still free
   EXPECT_EQ(m.ForceKn(), 0.0);
   DriveFor(m, down, 11000);  // 3.0 mm: 1.0 mm past contact
@@ -154,7 +154,7 @@ TEST(SimMachine, SpecimenTakesLoadOnlyAfterTheContactGap) {
 
 TEST(SimMachine, SpecimenFlowsAtTheYieldForceOverThePlateauThenHardensAndBreaks) {
   TSimMachine m(SpecimenWithGapAndPlateau());
-  const TSimDriveInput down = Drive(10, 0x02);
+  const TDriveCommandSeen down = Drive(10, 0x02);
   DriveFor(m, down, 60000);  // 6.0 mm: 4 mm loaded, 40 kN at 4 mm elastic
   EXPECT_NEAR(m.ForceKn(), 40.0, 1e-6);
   DriveFor(m, down, 5000);  // 0.5 mm further: on the plateau
@@ -240,11 +240,11 @@ TEST(SimRecords, DeviceInfoAndConverterStatusLayouts) {
 TEST(SimRecords, ProgramRecordsAreTakenApart) {
   const auto drive = DecodeDriveCommand({0x00, 0xFA, 0x02, 0x40, 0x05, 0x80, 'D'});
   ASSERT_TRUE(drive);
-  EXPECT_EQ(drive->speedWord, 250);
-  EXPECT_EQ(drive->commandByte, 0x02);
-  EXPECT_EQ(drive->commandByte2, 0x40);
-  EXPECT_EQ(drive->converterBits, 0x05);
-  EXPECT_EQ(drive->handWheelFeedback, 0x80);
+  EXPECT_EQ(drive->SpeedWord, 250);
+  EXPECT_EQ(drive->CommandByte, 0x02);
+  EXPECT_EQ(drive->CommandByte2, 0x40);
+  EXPECT_EQ(drive->ConverterBits, 0x05);
+  EXPECT_EQ(drive->HandWheelFeedback, 0x80);
   EXPECT_FALSE(DecodeDriveCommand({0x00, 0xFA, 0x02}));
 
   const auto command = DecodeDeviceCommand({4, 1, 0xFF, 0xFE});

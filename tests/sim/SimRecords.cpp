@@ -36,14 +36,8 @@ TBytes EncodeConverterStatus(std::uint16_t code) {
   return out;
 }
 
-std::optional<TSimDriveInput> DecodeDriveCommand(const TBytes& payload) {
-  const auto seen = DecodeDriveCommandPayload(payload);
-  if (!seen) return std::nullopt;
-  return TSimDriveInput{.speedWord = seen->SpeedWord,
-                        .commandByte = seen->CommandByte,
-                        .commandByte2 = seen->CommandByte2,
-                        .converterBits = seen->ConverterBits,
-                        .handWheelFeedback = seen->HandWheelFeedback};
+std::optional<TDriveCommandSeen> DecodeDriveCommand(const TBytes& payload) {
+  return DecodeDriveCommandPayload(payload);
 }
 
 std::optional<TSimDeviceCommand> DecodeDeviceCommand(const TBytes& payload) {

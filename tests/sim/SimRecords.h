@@ -44,5 +44,5 @@ TBytes EncodeDeviceInfo(const TSimDeviceInfo& info);
 TBytes EncodeConverterStatus(std::uint16_t code);
 
 // The program's records; nullopt when the payload is too short.
-std::optional<TSimDriveInput> DecodeDriveCommand(const TBytes& payload);
+std::optional<TDriveCommandSeen> DecodeDriveCommand(const TBytes& payload);
 std::optional<TSimDeviceCommand> DecodeDeviceCommand(const TBytes& payload);

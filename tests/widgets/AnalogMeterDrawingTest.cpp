@@ -3,20 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/PictureSaver.h"
 #include "tests/support/TempFolder.h"
 #include "tests/widgets/AnalogMeterFixture.h"
 
 namespace {
 
-#ifndef KX_ARTEFACT_DIR
-#define KX_ARTEFACT_DIR "."
-#endif
-
 // Renderings to look at, next to the test executable.
 void SaveRender(const TBitmap& picture, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(KX_ARTEFACT_DIR) / "AnalogMeterRenders";
-  std::filesystem::create_directories(dir);
-  picture.SaveToFile((dir / (name + ".png")).string());
+  SavePicture(picture, std::filesystem::path(KX_ARTEFACT_DIR) / "AnalogMeterRenders", name);
 }
 
 // A gauge of its own size; the drawing of the main window's gauge is
