@@ -254,6 +254,8 @@ struct TOverdueCase {
   bool HoldStays;
 };
 
+void PrintTo(const TOverdueCase& c, std::ostream* os) { *os << c.Name; }
+
 class OverdueNetworkCommand : public testing::TestWithParam<TOverdueCase> {};
 
 TEST_P(OverdueNetworkCommand, IsEndedOnceOrReportedAsUnending) {

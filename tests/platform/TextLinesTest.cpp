@@ -15,6 +15,8 @@ struct TSplitCase {
   std::vector<std::string> Lines;
 };
 
+void PrintTo(const TSplitCase& c, std::ostream* os) { *os << c.Name; }
+
 class TextLinesSplit : public testing::TestWithParam<TSplitCase> {};
 
 TEST_P(TextLinesSplit, AsAStringListSplitsTheText) {
