@@ -86,15 +86,18 @@ std::optional<int> TChildProcess::Poll() {
   return exitCode_;
 }
 
-void TChildProcess::Kill() {
-  if (exitCode_ || pid_ < 0) return;
+bool TChildProcess::Kill() {
+  if (Poll()) return true;
   // The command leads its own session and group: the signal reaches what it started too.
-  ::kill(-pid_, SIGKILL);
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  if (::kill(-pid_, SIGKILL) == 0) {
+    Poll();
+    return true;
   }
-  exitCode_ = -1;
+  // No group of that number any more: the command itself may still be there.
+  if (errno != ESRCH) return false;
+  const bool signalled = ::kill(pid_, SIGKILL) == 0 || errno == ESRCH;
+  Poll();
+  return signalled;
 }
 
 std::unique_ptr<TRunningCommand> StartCommand(const std::vector<std::string>& argv) {

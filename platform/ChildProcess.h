@@ -13,8 +13,10 @@ class TRunningCommand {
   // The exit code once the command has ended (-1 when it could not start or
   // was ended by a signal); empty while it runs.
   virtual std::optional<int> Poll() = 0;
-  // Ends the command and everything it started, at once.
-  virtual void Kill() = 0;
+  // Tells the command and everything it started to end at once, without
+  // waiting for it: Poll gives the end once it is there. False when the
+  // command cannot be ended (the signal is refused).
+  virtual bool Kill() = 0;
 };
 
 // A program started without a shell, found on PATH, in a session of its own
@@ -24,12 +26,12 @@ class TRunningCommand {
 class TChildProcess : public TRunningCommand {
  public:
   explicit TChildProcess(const std::vector<std::string>& argv);
-  ~TChildProcess() override;  // kills and reaps a command still running
+  ~TChildProcess() override;  // kills a command still running, reaping it when it has already ended
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;
 
   std::optional<int> Poll() override;
-  void Kill() override;
+  bool Kill() override;
 
   // Readable once the command has ended; -1 when it never started.
   int Handle() const { return pidfd_; }

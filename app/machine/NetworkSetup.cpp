@@ -25,6 +25,28 @@ std::string CommandFailure(const std::string& what, int exitCode) {
 }
 
 const std::string NoRestart = ": kein Neustart, die bisherige Netzwerkeinstellung bleibt. Bitte die Einrichtung von sudo prüfen.";
+// A copy that goes on may still replace the file in /etc.
+const std::string UnendingCopy =
+    " und lässt sich nicht abbrechen: kein Neustart. Die neue Netzwerkeinstellung gilt vielleicht ab dem nächsten "
+    "Start; bitte die Einrichtung von sudo prüfen.";
+
+TNetworkSetupStep EndOverdueCommand(TNetworkSetupState& s, const TEndNetworkCommand& endCommand) {
+  const bool installing = s.NetworkSetupStage == nssInstalling;
+  const bool ended = !endCommand || endCommand();
+  TNetworkSetupStep step{TNetworkSetupAction::KillAndFail, {}};
+  if (installing) {
+    s.NetworkSetupStage = nssIdle;
+    const std::string copy = "Kopieren von \"" + DhcpcdConfFile + "\" nach /etc hat nach 30 s nicht geendet";
+    step.Message = ended ? copy + NoRestart : copy + UnendingCopy;
+  } else if (ended) {
+    s.NetworkSetupStage = nssIdle;
+    step.Message = "Neustart hat nach 30 s nicht begonnen: bitte den Rechner von Hand neu starten.";
+  } else {
+    s.NetworkCommandUnending = true;
+    step.Message = "Neustart hat nach 30 s nicht begonnen und lässt sich nicht abbrechen: bitte den Rechner von Hand neu starten.";
+  }
+  return step;
+}
 
 }  // namespace
 
@@ -65,9 +87,12 @@ std::string DhcpcdConfText(const TStringList& templateLines, bool DHCP, const st
 
 bool WriteDhcpcdConfFile(bool DHCP, const std::string& Address, const std::string& Routers,
                          const std::string& NameServers) {
-  if (!FileExists(DhcpcdTemplateFile)) return false;
+  // Bounded and never waiting on the name, so that a pipe in its place cannot hold the loop.
+  const TFileReadResult read = ReadRegularFile(DhcpcdTemplateFile, DhcpcdTemplateMaxBytes);
+  if (read.Failure == TFileReadFailure::Missing || read.Failure == TFileReadFailure::NotRegular) return false;
+  if (read.Failure != TFileReadFailure::None) throw EInOutError("Cannot read \"" + DhcpcdTemplateFile + "\"");
   TStringList templateLines;
-  templateLines.LoadFromFile(DhcpcdTemplateFile);
+  templateLines.SetText(read.Content);
   WriteFileAtomically(DhcpcdConfFile, DhcpcdConfText(templateLines, DHCP, Address, Routers, NameServers));
   return true;
 }
@@ -82,19 +107,17 @@ bool NetworkSetupHoldsMachine(const TNetworkSetupState& s) { return s.NetworkSet
 void BeginNetworkInstall(TNetworkSetupState& s) {
   s.NetworkSetupStage = nssInstalling;
   s.NetworkCommandPolls = 0;
+  s.NetworkCommandUnending = false;
 }
 
-TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode) {
+TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode,
+                                   const TEndNetworkCommand& endCommand) {
   TNetworkSetupStep step;
   if (s.NetworkSetupStage == nssIdle) return step;
   const bool installing = s.NetworkSetupStage == nssInstalling;
   if (!exitCode) {
-    if (++s.NetworkCommandPolls < NetworkCommandPollLimit) return step;
-    s.NetworkSetupStage = nssIdle;
-    step.Action = TNetworkSetupAction::KillAndFail;
-    step.Message = installing ? "Kopieren von \"" + DhcpcdConfFile + "\" nach /etc hat nach 30 s nicht geendet" + NoRestart
-                              : std::string("Neustart hat nach 30 s nicht begonnen: bitte den Rechner von Hand neu starten.");
-    return step;
+    if (s.NetworkCommandUnending || ++s.NetworkCommandPolls < NetworkCommandPollLimit) return step;
+    return EndOverdueCommand(s, endCommand);
   }
   if (installing && *exitCode == 0) {
     s.NetworkSetupStage = nssRestarting;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 inline const std::string DhcpcdTemplateFile = "dhcpcd_temp.conf";
 inline const std::string DhcpcdConfFile = "dhcpcd.conf";
+inline constexpr std::int64_t DhcpcdTemplateMaxBytes = 1024 * 1024;
 
 // The four address fields as the edits show them.
 using TAddressFields = std::array<std::string, 4>;
@@ -37,8 +39,8 @@ std::string DhcpcdConfText(const TStringList& templateLines, bool DHCP, const st
 
 // Reads the template of the working directory (LF, CR LF or CR) and writes
 // "dhcpcd.conf" beside it in one step. False, writing nothing, when there
-// is no template; a template that cannot be read or a file that cannot be
-// written throws.
+// is no template or the name is no regular file; a template that cannot be
+// read or is over 1 MiB, or a file that cannot be written, throws.
 bool WriteDhcpcdConfFile(bool DHCP, const std::string& Address, const std::string& Routers,
                          const std::string& NameServers);
 
@@ -56,6 +58,7 @@ enum TNetworkSetupStage : std::int32_t { nssIdle, nssInstalling, nssRestarting }
 struct TNetworkSetupState {
   TNetworkSetupStage NetworkSetupStage = nssIdle;
   std::int32_t NetworkCommandPolls = 0;  // polls of the running command so far
+  bool NetworkCommandUnending = false;   // its end was refused: asked on, with no time limit, until it ends
 };
 
 // A running command is asked every 100 ms and ended after 30 s.
@@ -72,7 +75,7 @@ void BeginNetworkInstall(TNetworkSetupState& s);
 enum class TNetworkSetupAction {
   Wait,          // the command still runs
   StartRestart,  // the copy went through: restart now
-  KillAndFail,   // over its time limit: end it, show Message
+  KillAndFail,   // over its time limit: told to end (or found unending), show Message
   Fail,          // it failed: show Message
   Done,          // the restart is under way
 };
@@ -80,9 +83,15 @@ struct TNetworkSetupStep {
   TNetworkSetupAction Action = TNetworkSetupAction::Wait;
   std::string Message;
 };
-// One poll of the running command (its exit code once it has ended). A
-// failure ends the hold; after a failed copy nothing restarts.
-TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode);
+// Tells the running command to end, without waiting; false when it cannot
+// be ended. Empty: every command can be ended.
+using TEndNetworkCommand = std::function<bool()>;
+// One poll of the running command (its exit code once it has ended); over
+// its time limit it is ended through endCommand. A failure ends the hold;
+// after a failed copy nothing restarts. A restart that cannot be ended
+// keeps the hold, since it may still come.
+TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode,
+                                   const TEndNetworkCommand& endCommand = {});
 
 // The local IPv4 address of a TCP connection to port 80 of Host; the socket
 // layer's error passes to the caller. The application does not call it.

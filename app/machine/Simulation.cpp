@@ -1,6 +1,7 @@
 #include "app/machine/Simulation.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/FileContent.h"
 #include "utilities/DecimalText.h"
@@ -115,19 +116,24 @@ TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string
     load.Message = "Simulationsdatei \"" + fileName + "\" liegt nicht im Programmordner: " + ChooseFileHint();
     return load;
   }
-  const TFileReadResult read = ReadRegularFile(programDir + fileName, SimulationFileMaxBytes);
+  TFileReadResult read = ReadRegularFile(programDir + fileName, SimulationFileMaxBytes);
   if (read.Failure != TFileReadFailure::None) {
     load.Message = LoadMessage(read.Failure, fileName);
     return load;
   }
-  load.Lines.SetText(read.Content);
+  if (TTextLines::CountLines(read.Content, SimulationFileMaxLines) > SimulationFileMaxLines) {
+    load.Message = "Simulationsdatei \"" + fileName + "\" hat mehr als 1.000.000 Zeilen und wird nicht geladen: " +
+                   ChooseFileHint();
+    return load;
+  }
+  load.Lines = TTextLines(std::move(read.Content));
   return load;
 }
 
-void StartReplay(TSimulationState& s, const TSimFileLoad& file) {
+void StartReplay(TSimulationState& s, TSimFileLoad&& file) {
   s.SimLine = 0;
   if (!file.Ok()) return;
-  s.SimLines.Assign(file.Lines);
+  s.SimLines = std::move(file.Lines);
   s.Simulating = s.SimLines.Count() > 2;
 }
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/StringList.h"
+#include "platform/TextLines.h"
 
 // Replay of a recorded test curve: once a second the next line of a ".tab"
 // file gives path and force in place of the device's.
 
 struct TSimulationState {
-  TStringList SimLines;      // the loaded file, one entry per text line
+  TTextLines SimLines;       // the loaded file, one entry per text line
   std::int32_t SimLine = 0;  // line replayed last; 0 = none yet (line 0 is the header)
   bool Simulating = false;   // while set, measurement records leave force, impulses and path alone
 };
@@ -42,22 +42,26 @@ std::optional<TSimRecord> ReplayNextLine(TSimulationState& s, bool endless);
 
 // What reading the chosen file gave: the lines, or the operator's message.
 struct TSimFileLoad {
-  TStringList Lines;
+  TTextLines Lines;
   std::string Message;  // empty when the lines were read
   bool Ok() const { return Message.empty(); }
 };
 
 inline constexpr std::int64_t SimulationFileMaxBytes = 16 * 1024 * 1024;
+// More lines than a replay of about eleven days would take.
+inline constexpr std::int64_t SimulationFileMaxLines = 1000000;
 
 // The name as the settings hold it stays inside the program folder: not
 // empty, relative, and no ".." part ("\" counts as a separator as well).
 bool SimulationFileNameInside(const std::string& fileName);
-// Reads programDir + fileName: only a regular file of at most 16 MiB.
+// Reads programDir + fileName: only a regular file of at most 16 MiB and
+// 1,000,000 lines, held once as read.
 TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName);
 
-// A click on the panel while idle: SimLine 0, and with the file's lines a
-// replay starts when there are at least three; a failed load starts none.
-void StartReplay(TSimulationState& s, const TSimFileLoad& file);
+// A click on the panel while idle: SimLine 0, and with the file's lines
+// (taken over, not copied) a replay starts when there are at least three; a
+// failed load starts none.
+void StartReplay(TSimulationState& s, TSimFileLoad&& file);
 // A click while replaying: within the first three lines it stops, later it
 // starts over with line 1 on the next second.
 void StopOrRestartReplay(TSimulationState& s);

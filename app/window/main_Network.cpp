@@ -45,22 +45,17 @@ void TForm_Main::StartNetworkCommand(const std::vector<std::string>& argv) {
 void TForm_Main::Timer_NetworkCommandTimer(TObject*) {
   // Without a command runner the command counts as one that could not start.
   const std::optional<int> exitCode = NetworkCommand ? NetworkCommand->Poll() : std::optional<int>(-1);
-  const TNetworkSetupStep step = NetworkSetupPoll(Machine.NetworkSetup, exitCode);
-  switch (step.Action) {
-    case TNetworkSetupAction::Wait:
-      return;
-    case TNetworkSetupAction::StartRestart:
-      StartNetworkCommand(RestartComputerCommand());
-      return;
-    case TNetworkSetupAction::KillAndFail:
-      if (NetworkCommand) NetworkCommand->Kill();
-      break;
-    case TNetworkSetupAction::Fail:
-    case TNetworkSetupAction::Done:
-      break;
+  const TNetworkSetupStep step =
+      NetworkSetupPoll(Machine.NetworkSetup, exitCode, [this] { return !NetworkCommand || NetworkCommand->Kill(); });
+  if (step.Action == TNetworkSetupAction::StartRestart) {
+    StartNetworkCommand(RestartComputerCommand());
+    return;
   }
-  Timer_NetworkCommand->SetEnabled(false);
-  NetworkCommand.reset();
+  // A command told to end is asked on until it has gone, so that it is reaped without a wait.
+  if (exitCode) {
+    Timer_NetworkCommand->SetEnabled(false);
+    NetworkCommand.reset();
+  }
   if (!step.Message.empty()) {
     if (TApplication* application = Application()) application->ShowMessage(step.Message);
   }

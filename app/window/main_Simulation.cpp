@@ -8,10 +8,11 @@ void TForm_Main::Panel_MsgSimulateClick(TObject*) {
   if (Machine.Simulation.Simulating) {
     StopOrRestartReplay(Machine.Simulation);
   } else {
-    const TSimFileLoad file = LoadSimulationFile(ProgramDir, Edit_SimFilename->Text());
-    StartReplay(Machine.Simulation, file);
-    if (!file.Ok()) {
-      if (TApplication* application = Application()) application->ShowMessage(file.Message);
+    TSimFileLoad file = LoadSimulationFile(ProgramDir, Edit_SimFilename->Text());
+    const std::string failure = file.Message;
+    StartReplay(Machine.Simulation, std::move(file));
+    if (!failure.empty()) {
+      if (TApplication* application = Application()) application->ShowMessage(failure);
     }
   }
   Machine.Display.StateChanged = true;

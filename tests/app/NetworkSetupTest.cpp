@@ -2,6 +2,8 @@
 // commands in their order (recorded, never run), the refusals, and the main
 // loop going on while a command runs.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -150,6 +152,50 @@ TEST_F(NetworkSetup, ACopyThatHangsIsEndedAfterThirtySecondsWithoutRestart) {
   EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
   ASSERT_EQ(window.Messages.size(), 1u);
   EXPECT_NE(window.Messages[0].find("30 s"), std::string::npos) << window.Messages[0];
+}
+
+TEST_F(NetworkSetup, ATemplateThatIsAPipeGivesTheMissingTemplateMessage) {
+  ASSERT_EQ(mkfifo((window.WorkDir() / "dhcpcd_temp.conf").c_str(), 0600), 0);
+  Restart();
+  EXPECT_EQ(window.Messages, (std::vector<std::string>{"Datei \"dhcpcd_temp.conf\" nicht vorhanden!"}));
+  EXPECT_FALSE(Written("dhcpcd.conf"));
+  Tick(3);
+  EXPECT_TRUE(window.Commands.empty());
+}
+
+TEST_F(NetworkSetup, ACopyThatCannotBeEndedIsReportedAndFreesTheMachineWithoutRestart) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = std::nullopt, .KillRefused = true});
+  Restart();
+  Tick(301);
+  EXPECT_EQ(window.Recorder.KillsRefused, 1);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("lässt sich nicht abbrechen: kein Neustart"), std::string::npos) << window.Messages[0];
+  Tick(600);  // asked on while it runs, never killed or reported again
+  EXPECT_EQ(window.Recorder.KillsRefused, 1);
+  EXPECT_EQ(window.Messages.size(), 1u);
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
+  F().DriveUp();  // the machine is free again
+  EXPECT_EQ(F().DriveStatus, dsUp);
+}
+
+TEST_F(NetworkSetup, ARestartThatCannotBeEndedAsksForAManualRestartAndKeepsTheHold) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = 0});
+  window.Recorder.Then({.ExitCode = std::nullopt, .KillRefused = true});
+  Restart();
+  Tick(302);
+  EXPECT_EQ(window.Recorder.KillsRefused, 1);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("bitte den Rechner von Hand neu starten"), std::string::npos) << window.Messages[0];
+  Tick(600);
+  EXPECT_EQ(window.Recorder.KillsRefused, 1);
+  EXPECT_EQ(window.Messages.size(), 1u);
+  F().DriveUp();  // the restart may still come
+  EXPECT_EQ(F().DriveStatus, dsStop);
+  Restart();
+  Tick();
+  EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
 }
 
 TEST_F(NetworkSetup, WhileTheCommandsRunTheLoopGoesOnAndNothingStartsMoving) {

@@ -181,15 +181,9 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   EXPECT_EQ(sim.ForceTareCount(), 1u);  // the force is zeroed at the operator's start
   EXPECT_EQ(CommandWord(), 0x800);
   EXPECT_TRUE(LastDrive().Down());
-<<<<<<< HEAD
-  EXPECT_EQ(LastDrive().drive.speedWord, 10);  // the minimum speed
+  EXPECT_EQ(LastDrive().drive.SpeedWord, 10);  // the minimum speed
   EXPECT_TRUE(MachineOf(F()).Control.Approaching);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
-=======
-  EXPECT_EQ(LastDrive().drive.SpeedWord, 10);  // the minimum speed
-  EXPECT_TRUE(F().Approaching);
-  EXPECT_EQ(F().ControlMode, cmVR);
->>>>>>> wt-tooling
   EXPECT_TRUE(F().BitBtn_Yield->Visible());
 
   // contact after 0.3 mm, then 1 kN ten seconds later at a slow rise
@@ -263,13 +257,8 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   const double held = Machine().ForceKn();
   // bumpless: the force control goes on from the running speed
   Run(100);
-<<<<<<< HEAD
-  EXPECT_NEAR(LastDrive().drive.speedWord, wordBefore, 15);
-  EXPECT_NEAR(MachineOf(F()).Control.ControlSetpoint, held, 0.3);
-=======
   EXPECT_NEAR(LastDrive().drive.SpeedWord, wordBefore, 15);
-  EXPECT_NEAR(F().ControlSetpoint, held, 0.3);
->>>>>>> wt-tooling
+  EXPECT_NEAR(MachineOf(F()).Control.ControlSetpoint, held, 0.3);
   Run(8000);
   EXPECT_GE(Machine().ForceKn(), held - 0.2);
   EXPECT_LE(Machine().ForceKn(), held + 1.5);

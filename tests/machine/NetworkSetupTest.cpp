@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <filesystem>
 #include <string>
@@ -89,6 +94,27 @@ TEST_F(NetworkSetupFiles, AConfThatCannotBeWrittenThrowsAndLeavesNoPart) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "dhcpcd_temp.conf" || name == "dhcpcd.conf") << name << " left over";
   }
+}
+
+// Waits at most ten seconds for the write; a call still caught on the pipe
+// then gets its end of file, so that the test fails instead of hanging.
+TEST_F(NetworkSetupFiles, ATemplateThatIsAPipeCountsAsMissingWithoutWaitingOnIt) {
+  ASSERT_EQ(mkfifo("dhcpcd_temp.conf", 0600), 0);
+  auto written = std::async(std::launch::async, [] { return WriteDhcpcdConfFile(true, "", "", ""); });
+  const bool returned = written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    const int writer = open("dhcpcd_temp.conf", O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_TRUE(returned) << "the read waited on the pipe";
+  EXPECT_FALSE(written.get());
+  EXPECT_FALSE(std::filesystem::exists("dhcpcd.conf"));
+}
+
+TEST_F(NetworkSetupFiles, ATemplateThatIsAFolderCountsAsMissing) {
+  std::filesystem::create_directory("dhcpcd_temp.conf");
+  EXPECT_FALSE(WriteDhcpcdConfFile(true, "", "", ""));
+  EXPECT_FALSE(std::filesystem::exists("dhcpcd.conf"));
 }
 
 TEST(DhcpcdConfAddresses, AreTheFieldsJoinedWithDotsAndTheAddressCarriesSlash24) {
@@ -215,6 +241,83 @@ TEST(NetworkSetupSequence, TheRestartHasItsOwnTimeLimit) {
   for (int poll = 1; poll < NetworkCommandPollLimit; ++poll) {
     ASSERT_EQ(NetworkSetupPoll(s, std::nullopt).Action, TNetworkSetupAction::Wait) << poll;
   }
+  EXPECT_EQ(NetworkSetupPoll(s, std::nullopt).Action, TNetworkSetupAction::KillAndFail);
+}
+
+// A command over its time limit, ended or not: what the operator is told and
+// whether the hold stays.
+struct TOverdueCase {
+  const char* Name;
+  bool Restarting;  // else the copy
+  bool Ends;        // the kill goes through
+  std::string Says;
+  bool HoldStays;
+};
+
+void PrintTo(const TOverdueCase& c, std::ostream* os) { *os << c.Name; }
+
+class OverdueNetworkCommand : public testing::TestWithParam<TOverdueCase> {};
+
+TEST_P(OverdueNetworkCommand, IsEndedOnceOrReportedAsUnending) {
+  const TOverdueCase& c = GetParam();
+  TNetworkSetupState s;
+  BeginNetworkInstall(s);
+  if (c.Restarting) NetworkSetupPoll(s, 0);
+  int kills = 0;
+  const auto kill = [&] {
+    ++kills;
+    return c.Ends;
+  };
+  for (int poll = 1; poll < NetworkCommandPollLimit; ++poll) NetworkSetupPoll(s, std::nullopt, kill);
+  EXPECT_EQ(kills, 0);
+  const TNetworkSetupStep step = NetworkSetupPoll(s, std::nullopt, kill);
+  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(step.Action, TNetworkSetupAction::KillAndFail);
+  EXPECT_EQ(step.Message, c.Says);
+  EXPECT_EQ(NetworkSetupHoldsMachine(s), c.HoldStays);
+  // Polled on until it has gone: never a second kill, never a second message.
+  for (int poll = 0; poll < 2 * NetworkCommandPollLimit; ++poll) {
+    ASSERT_EQ(NetworkSetupPoll(s, std::nullopt, kill).Action, TNetworkSetupAction::Wait) << poll;
+  }
+  EXPECT_EQ(kills, 1);
+  // An unending copy that ends after all restarts nothing.
+  EXPECT_EQ(NetworkSetupPoll(s, 0, kill).Action,
+            c.HoldStays ? TNetworkSetupAction::Done : TNetworkSetupAction::Wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverdueNetworkCommand,
+    testing::Values(
+        TOverdueCase{"CopyEnded", false, true,
+                     "Kopieren von \"dhcpcd.conf\" nach /etc hat nach 30 s nicht geendet: kein Neustart, die bisherige "
+                     "Netzwerkeinstellung bleibt. Bitte die Einrichtung von sudo prüfen.",
+                     false},
+        TOverdueCase{"CopyUnending", false, false,
+                     "Kopieren von \"dhcpcd.conf\" nach /etc hat nach 30 s nicht geendet und lässt sich nicht abbrechen: "
+                     "kein Neustart. Die neue Netzwerkeinstellung gilt vielleicht ab dem nächsten Start; bitte die "
+                     "Einrichtung von sudo prüfen.",
+                     false},
+        TOverdueCase{"RestartEnded", true, true,
+                     "Neustart hat nach 30 s nicht begonnen: bitte den Rechner von Hand neu starten.", false},
+        TOverdueCase{"RestartUnending", true, false,
+                     "Neustart hat nach 30 s nicht begonnen und lässt sich nicht abbrechen: bitte den Rechner von Hand "
+                     "neu starten.",
+                     true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(NetworkSetupSequence, AnUnendingRestartThatFailsAfterAllEndsTheHold) {
+  TNetworkSetupState s;
+  BeginNetworkInstall(s);
+  NetworkSetupPoll(s, 0);
+  for (int poll = 1; poll <= NetworkCommandPollLimit; ++poll) NetworkSetupPoll(s, std::nullopt, [] { return false; });
+  ASSERT_TRUE(NetworkSetupHoldsMachine(s));
+  const TNetworkSetupStep step = NetworkSetupPoll(s, 1);
+  EXPECT_EQ(step.Action, TNetworkSetupAction::Fail);
+  EXPECT_NE(step.Message.find("Neustart fehlgeschlagen"), std::string::npos) << step.Message;
+  EXPECT_FALSE(NetworkSetupHoldsMachine(s));
+  // The next set-up has its time limit again.
+  BeginNetworkInstall(s);
+  for (int poll = 1; poll < NetworkCommandPollLimit; ++poll) NetworkSetupPoll(s, std::nullopt);
   EXPECT_EQ(NetworkSetupPoll(s, std::nullopt).Action, TNetworkSetupAction::KillAndFail);
 }
 

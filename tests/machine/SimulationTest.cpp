@@ -131,7 +131,7 @@ TSimulationState Loaded(std::initializer_list<std::string> lines) {
   TSimulationState s;
   TSimFileLoad file;
   for (const std::string& line : lines) file.Lines.Add(line);
-  StartReplay(s, file);
+  StartReplay(s, std::move(file));
   return s;
 }
 
@@ -175,7 +175,7 @@ TEST(Replay, AFailedLoadStartsNoneAndKeepsTheLinesItHad) {
   s.SimLine = 2;
   TSimFileLoad failed;
   failed.Message = "unreadable";
-  StartReplay(s, failed);
+  StartReplay(s, std::move(failed));
   EXPECT_FALSE(s.Simulating);
   EXPECT_EQ(s.SimLine, 0);
   EXPECT_EQ(s.SimLines.Count(), 3);
@@ -345,6 +345,33 @@ TEST_F(SimulationFile, EachFailureSaysWhatHappened) {
     EXPECT_NE(load.Message.find(row.Says), std::string::npos) << row.Name << ": " << load.Message;
   }
   EXPECT_TRUE(LoadSimulationFile(programDir_, "limit.tab").Ok());  // exactly 16 MiB is read
+}
+
+TEST_F(SimulationFile, MoreThanAMillionLinesAreRefusedAndSaidSo) {
+  Write("bin/million.tab", std::string(SimulationFileMaxLines, '\n'));
+  Write("bin/over.tab", std::string(SimulationFileMaxLines, '\n') + "last line without break");
+  Write("bin/overcrlf.tab", std::string("\r\n") + std::string(SimulationFileMaxLines * 2, '\n'));
+  const TSimFileLoad million = LoadSimulationFile(programDir_, "million.tab");
+  ASSERT_TRUE(million.Ok()) << million.Message;
+  EXPECT_EQ(million.Lines.Count(), SimulationFileMaxLines);
+  for (const char* name : {"over.tab", "overcrlf.tab"}) {
+    const TSimFileLoad over = LoadSimulationFile(programDir_, name);
+    EXPECT_FALSE(over.Ok()) << name;
+    EXPECT_EQ(over.Lines.Count(), 0) << name;
+    EXPECT_EQ(over.Message, "Simulationsdatei \"" + std::string(name) +
+                                "\" hat mehr als 1.000.000 Zeilen und wird nicht geladen: bitte auf der Seite "
+                                "\"Simulation\" mit \"Auswaehlen\" eine Datei wählen.");
+  }
+}
+
+TEST_F(SimulationFile, AStartedReplayHoldsTheLinesOfTheLoad) {
+  Write("bin/a.tab", "h\n1\t2\t\n3\t4\t\n");
+  TSimFileLoad load = LoadSimulationFile(programDir_, "a.tab");
+  ASSERT_TRUE(load.Ok()) << load.Message;
+  TSimulationState s;
+  StartReplay(s, std::move(load));
+  EXPECT_TRUE(s.Simulating);
+  EXPECT_EQ(s.SimLines.Lines(), (std::vector<std::string>{"h", "1\t2\t", "3\t4\t"}));
 }
 
 TEST_F(SimulationFile, AFileWithoutReadPermissionSaysSo) {

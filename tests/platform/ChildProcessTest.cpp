@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <iterator>
 
 #include <filesystem>
 #include <fstream>
@@ -82,8 +90,8 @@ TEST(ChildProcess, KillEndsTheCommandAndWhatItStarted) {
   pollfd up{reader, POLLIN, 0};
   ASSERT_EQ(poll(&up, 1, 10000), 1) << "the grandchild never started";
   EXPECT_EQ(command.Poll(), std::nullopt);
-  command.Kill();
-  EXPECT_EQ(command.Poll(), -1);
+  EXPECT_TRUE(command.Kill());
+  EXPECT_EQ(EndOf(command), -1);  // reaped by a poll once it has gone
   char buffer[16];
   while (read(reader, buffer, sizeof buffer) > 0) {
   }
@@ -101,8 +109,52 @@ TEST(ChildProcess, ACommandStillRunningIsEndedWithItsObject) {
     handle = dup(command.Handle());
   }
   pollfd ended{handle, POLLIN, 0};
-  EXPECT_EQ(poll(&ended, 1, 0), 1);  // already over, no wait needed
+  EXPECT_EQ(poll(&ended, 1, 10000), 1) << "sleep 60 outlived its object";
   close(handle);
+}
+
+// In a child of the test whose kill() is refused with EPERM, as for a
+// command that changed its user: Kill must say so and return at once.
+TEST(ChildProcess, KillOfACommandThatCannotBeEndedSaysSoWithoutWaiting) {
+  const std::filesystem::path fifo = std::filesystem::temp_directory_path() / ("kx-unending-" + std::to_string(getpid()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The command reads the pipe until its last writer, this one, has gone.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TChildProcess command({"sh", "-c", "exec cat \"$0\" > /dev/null", fifo.string()});
+    sock_filter refuseKill[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_kill, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(refuseKill)), refuseKill};
+    char result = 'e';
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0) {
+      const bool ended = command.Kill();
+      result = ended ? 'k' : command.Poll() ? 'p' : 'r';
+    }
+    (void)!write(report[1], &result, 1);
+    _exit(0);
+  }
+  close(report[1]);
+  pollfd answered{report[0], POLLIN, 0};
+  const bool returned = poll(&answered, 1, 10000) == 1;
+  char result = '?';
+  if (returned) (void)!read(report[0], &result, 1);
+  EXPECT_TRUE(returned) << "Kill waited for a command it could not end";
+  EXPECT_EQ(result, 'r') << "e: no filter; k: Kill claimed the command ended; p: the command was seen to end";
+  if (!returned) kill(child, SIGKILL);
+  close(writer);  // the command reads its end and goes
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(report[0]);
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

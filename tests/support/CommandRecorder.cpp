@@ -4,22 +4,29 @@ namespace {
 
 class TScriptedCommand : public TRunningCommand {
  public:
-  TScriptedCommand(TCommandRecorder::TScript script, int& killed) : script_(script), killed_(killed) {}
+  TScriptedCommand(TCommandRecorder::TScript script, int& killed, int& refused)
+      : script_(script), killed_(killed), refused_(refused) {}
   std::optional<int> Poll() override {
     if (ended_) return ended_;
     if (polls_++ < script_.PollsBeforeEnd || !script_.ExitCode) return std::nullopt;
     ended_ = script_.ExitCode;
     return ended_;
   }
-  void Kill() override {
-    if (ended_) return;
+  bool Kill() override {
+    if (ended_) return true;
+    if (script_.KillRefused) {
+      ++refused_;
+      return false;
+    }
     ended_ = -1;
     ++killed_;
+    return true;
   }
 
  private:
   TCommandRecorder::TScript script_;
   int& killed_;
+  int& refused_;
   int polls_ = 0;
   std::optional<int> ended_;
 };
@@ -33,5 +40,5 @@ std::unique_ptr<TRunningCommand> TCommandRecorder::Start(const std::vector<std::
     script = scripts_.front();
     scripts_.pop_front();
   }
-  return std::make_unique<TScriptedCommand>(script, Killed);
+  return std::make_unique<TScriptedCommand>(script, Killed, KillsRefused);
 }

@@ -3,7 +3,8 @@
 // In place of the commands the system runs: every command line is recorded
 // and nothing is started. Each command ends with the next scripted exit
 // code (0 when none is left), after a scripted number of polls; a command
-// scripted never to end runs until it is killed.
+// scripted never to end runs until it is killed, or on when its kill is
+// scripted to be refused.
 
 #include <deque>
 #include <memory>
@@ -18,6 +19,7 @@ class TCommandRecorder {
   struct TScript {
     std::optional<int> ExitCode = 0;  // empty: never ends by itself
     int PollsBeforeEnd = 0;           // polls that still see it running
+    bool KillRefused = false;         // it cannot be ended: a kill leaves it running
   };
 
   // The seam's form: records argv, hands back a command that plays the script.
@@ -27,8 +29,9 @@ class TCommandRecorder {
   void Then(TScript script) { scripts_.push_back(script); }
 
   std::vector<std::vector<std::string>> Commands;
-  // How many commands were killed.
+  // How many commands were killed, and how many kills were refused.
   int Killed = 0;
+  int KillsRefused = 0;
 
  private:
   std::deque<TScript> scripts_;

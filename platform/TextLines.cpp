@@ -1,0 +1,78 @@
+#include "platform/TextLines.h"
+
+#include "platform/ListError.h"
+
+namespace {
+
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Calls line(begin, end) for every line of text, until it returns false.
+template <typename TLine>
+void ForEachLine(const std::string& text, TLine line) {
+  std::size_t begin = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsBreak(text[i])) {
+      ++i;
+      continue;
+    }
+    if (!line(begin, i)) return;
+    i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    begin = i;
+  }
+  if (begin < text.size()) line(begin, text.size());
+}
+
+}  // namespace
+
+TTextLines::TTextLines(std::string&& text) : text_(std::move(text)) { Index(); }
+
+std::int64_t TTextLines::CountLines(const std::string& text, std::int64_t limit) {
+  std::int64_t lines = 0;
+  ForEachLine(text, [&](std::size_t, std::size_t) { return ++lines <= limit; });
+  return lines;
+}
+
+std::string TTextLines::operator[](int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError("List index (" + std::to_string(index) + ") out of bounds");
+  const TSpan span = spans_[static_cast<std::size_t>(index)];
+  return text_.substr(span.Begin, span.End - span.Begin);
+}
+
+std::vector<std::string> TTextLines::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(spans_.size());
+  for (int i = 0; i < Count(); ++i) lines.push_back((*this)[i]);
+  return lines;
+}
+
+int TTextLines::Add(const std::string& line) {
+  const auto begin = static_cast<std::uint32_t>(text_.size());
+  text_ += line;
+  spans_.push_back({begin, static_cast<std::uint32_t>(text_.size())});
+  text_ += '\n';
+  return Count() - 1;
+}
+
+void TTextLines::Clear() {
+  text_.clear();
+  text_.shrink_to_fit();
+  spans_.clear();
+  spans_.shrink_to_fit();
+}
+
+void TTextLines::SetText(const std::string& text) {
+  text_ = text;
+  Index();
+}
+
+void TTextLines::Index() {
+  spans_.clear();
+  // Counted first, so that the index is allocated once and no larger than needed.
+  spans_.reserve(static_cast<std::size_t>(CountLines(text_, INT32_MAX)));
+  ForEachLine(text_, [&](std::size_t begin, std::size_t end) {
+    spans_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    return true;
+  });
+}

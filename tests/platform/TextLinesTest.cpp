@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ListError.h"
+#include "platform/StringList.h"
+#include "platform/TextLines.h"
+
+namespace {
+
+struct TSplitCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Lines;
+};
+
+void PrintTo(const TSplitCase& c, std::ostream* os) { *os << c.Name; }
+
+class TextLinesSplit : public testing::TestWithParam<TSplitCase> {};
+
+TEST_P(TextLinesSplit, AsAStringListSplitsTheText) {
+  const TSplitCase& c = GetParam();
+  TStringList list;
+  list.SetText(c.Text);
+  ASSERT_EQ(list.Lines(), c.Lines) << "the table itself disagrees with the string list";
+  const TTextLines taken{std::string(c.Text)};
+  EXPECT_EQ(taken.Lines(), c.Lines);
+  TTextLines set;
+  set.SetText(c.Text);
+  EXPECT_EQ(set.Lines(), c.Lines);
+  EXPECT_EQ(TTextLines::CountLines(c.Text, 100), static_cast<std::int64_t>(c.Lines.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextLinesSplit,
+    testing::Values(TSplitCase{"Empty", "", {}}, TSplitCase{"OneWithoutBreak", "a", {"a"}},
+                    TSplitCase{"NoLineAfterTheLastBreak", "a\n", {"a"}},
+                    TSplitCase{"CRLFIsOneBreak", "a\r\nb\r\n", {"a", "b"}},
+                    TSplitCase{"CRAlone", "a\rb\r", {"a", "b"}},
+                    TSplitCase{"LFThenCRAreTwo", "a\n\rb", {"a", "", "b"}},
+                    TSplitCase{"EmptyLines", "\n\n\n", {"", "", ""}},
+                    TSplitCase{"EmptyCRLFLines", "\r\n\r\n", {"", ""}},
+                    TSplitCase{"CRAtTheVeryEnd", "a\r\nb\r", {"a", "b"}},
+                    TSplitCase{"TabsAndBlanksStay", " 1\t2 \t\n", {" 1\t2 \t"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TextLines, CountingStopsOneBeyondTheLimit) {
+  const std::string text(1000, '\n');
+  EXPECT_EQ(TTextLines::CountLines(text, 10), 11);
+  EXPECT_EQ(TTextLines::CountLines(text, 999), 1000);
+  EXPECT_EQ(TTextLines::CountLines(text, 1000), 1000);
+}
+
+TEST(TextLines, AnAddedLineComesBackAsItWasEvenWithABreakInside) {
+  TTextLines lines;
+  lines.Add("header");
+  lines.Add("1\t2\r");
+  lines.Add("");
+  EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"header", "1\t2\r", ""}));
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(TextLines, AnIndexOutOfRangeThrowsTheListError) {
+  const TTextLines lines{std::string("a\nb\n")};
+  EXPECT_EQ(lines[1], "b");
+  EXPECT_THROW(lines[2], EListError);
+  EXPECT_THROW(lines[-1], EListError);
+}
+
+}  // namespace
