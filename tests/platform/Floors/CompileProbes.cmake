@@ -1,0 +1,38 @@
+# Compiles one probe a toolkit header with a library's flags. EXPECT=refused:
+# every toolkit probe must fail while a core header compiles; EXPECT=compiled:
+# every toolkit probe must compile.
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(compiles header result)
+  string(MAKE_C_IDENTIFIER "${header}" stem)
+  set(probe ${WORK_DIR}/${stem}.cpp)
+  file(WRITE ${probe} "#include ${header}\n")
+  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only @${FLAGS_FILE} ${probe}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(status EQUAL 0)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+    set(last_errors "${errors}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(failures "")
+if(EXPECT STREQUAL "refused")
+  compiles("\"platform/EventLoop.h\"" core_ok)
+  if(NOT core_ok)
+    message(FATAL_ERROR "a core header does not compile with these flags:\n${last_errors}")
+  endif()
+endif()
+foreach(header IN LISTS PROBES)
+  compiles("<${header}>" ok)
+  if(EXPECT STREQUAL "refused" AND ok)
+    list(APPEND failures "<${header}> compiles")
+  elseif(EXPECT STREQUAL "compiled" AND NOT ok)
+    list(APPEND failures "<${header}> does not compile:\n${last_errors}")
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" failures)
+  message(FATAL_ERROR "${failures}")
+endif()
