@@ -83,7 +83,3 @@ struct TNetworkSetupStep {
 // One poll of the running command (its exit code once it has ended). A
 // failure ends the hold; after a failed copy nothing restarts.
 TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode);
-
-// The local IPv4 address of a TCP connection to port 80 of Host; the socket
-// layer's error passes to the caller. The application does not call it.
-std::string LocalIPViaSocket(const std::string& Host);

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Compiles one probe a toolkit header with a library's flags. EXPECT=refused:
 # every toolkit probe must fail while a core header compiles; EXPECT=compiled:
 # every toolkit probe must compile.
