@@ -3,15 +3,18 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/machine/NetworkSetup.h"
+#include "platform/FileSystem.h"
 #include "platform/TcpClient.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 
@@ -89,6 +92,24 @@ TEST_F(NetworkSetupFiles, AConfThatCannotBeWrittenThrowsAndLeavesNoPart) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "dhcpcd_temp.conf" || name == "dhcpcd.conf") << name << " left over";
   }
+}
+
+TEST_F(NetworkSetupFiles, AReadOnlyConfIsRefusedAndKept) {
+  Write("dhcpcd_temp.conf", "t\n");
+  Write("dhcpcd.conf", "before\n");
+  ::chmod("dhcpcd.conf", 0444);
+  ::chmod(".", 0777);  // a rename over it would be allowed
+  EXPECT_TRUE(RunUnprivileged([] {
+    try {
+      WriteDhcpcdConfFile(true, "", "", "");
+    } catch (const EInOutError& e) {
+      return Read("dhcpcd.conf") == "before\n" && std::string(e.what()) == "Cannot write \"dhcpcd.conf\": Permission denied";
+    }
+    return false;
+  }));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 2) << "the template and the old conf only";
 }
 
 TEST(DhcpcdConfAddresses, AreTheFieldsJoinedWithDotsAndTheAddressCarriesSlash24) {
