@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/AtomicFile.h"
@@ -39,6 +40,8 @@ struct TReplaceCase {
   mode_t ModeAfter;
 };
 
+void PrintTo(const TReplaceCase& c, std::ostream* os) { *os << c.Name; }
+
 class AtomicReplace : public testing::TestWithParam<TReplaceCase> {
  protected:
   AtomicReplace() { ::chmod(folder_.Path().c_str(), 0777); }  // the rename itself would always be allowed
@@ -56,10 +59,9 @@ TEST_P(AtomicReplace, KeepsTheModeAndRefusesWhatMayNotBeWritten) {
   EXPECT_TRUE(RunUnprivileged([&] {
     const std::string error = ReplaceFileAtomically(file, "new\n");
     const std::string expectedError = c.Replaced ? "" : "Cannot write \"" + file + "\": Permission denied";
-    const std::string expectedContent = c.Replaced ? "new\n" : "old\n";
-    return error == expectedError && ReadWholeFile(file) == expectedContent && ModeOf(file) == c.ModeAfter &&
-           AloneInFolder(folder);
+    return error == expectedError && ModeOf(file) == c.ModeAfter && AloneInFolder(folder);
   }));
+  EXPECT_EQ(ReadWholeFile(file), c.Replaced ? "new\n" : "old\n");  // read here: the child may not read it
 }
 
 INSTANTIATE_TEST_SUITE_P(
