@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -20,25 +21,10 @@ class TFd {
   TFd(const TFd&) = delete;
   TFd& operator=(const TFd&) = delete;
   int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
 
  private:
   int fd_;
 };
-
-std::string FolderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -88,27 +74,6 @@ TFileReadResult ReadRegularFile(const std::string& fileName, std::int64_t maxByt
 }
 
 void WriteFileAtomically(const std::string& fileName, const std::string& text) {
-  const std::string target = NativePath(fileName);
-  std::string temporary = FolderPart(target) + "." + NamePart(target) + ".XXXXXX";
-  TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw EInOutError("Cannot create \"" + fileName + "\": " + std::strerror(errno));
-  bool ok = ::fchmod(fd.Get(), 0644) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd.Get(), text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd.Get()) == 0;
-  int savedErrno = errno;
-  ok = ::close(fd.Release()) == 0 && ok;
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    throw EInOutError("Cannot write \"" + fileName + "\": " + std::strerror(savedErrno));
-  }
+  const std::string error = ReplaceFileAtomically(NativePath(fileName), text);
+  if (!error.empty()) throw EInOutError(error);
 }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -62,45 +64,10 @@ std::string ReadWholeFile(const std::string& fileName, bool& exists) {
   return content;
 }
 
-std::string FolderOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  if (slash == npos) return ".";
-  if (slash == 0) return "/";
-  return fileName.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  return slash == npos ? fileName : fileName.substr(slash + 1);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Temporary file beside the target, renamed over it once complete.
 void ReplaceFile(const std::string& fileName, std::string_view content) {
-  std::string temp = FolderOf(fileName) + "/." + BaseNameOf(fileName) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw EIniFileError(ErrnoText("Cannot create", fileName));
-  struct stat old {};
-  const mode_t mode = ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  if (::close(fd) != 0 || !written || ::rename(temp.c_str(), fileName.c_str()) != 0) {
-    if (written) errno = savedErrno;
-    const std::string message = ErrnoText("Cannot write", fileName);
-    ::unlink(temp.c_str());
-    throw EIniFileError(message);
-  }
+  const std::string error = ReplaceFileAtomically(fileName, content);
+  if (!error.empty()) throw EIniFileError(error);
 }
 
 }  // namespace

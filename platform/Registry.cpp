@@ -1,11 +1,10 @@
 #include "platform/Registry.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/RegistryXml.h"
 
@@ -55,23 +54,8 @@ std::vector<std::string> SplitLevels(const std::string& key) {
 // reader sees the old or the new content, never a part.
 void WriteAtomically(const std::string& folder, const std::string& fileName, const std::string& text) {
   if (!ForceDirectories(folder)) throw ERegistryException("Cannot create the registry folder \"" + folder + "\"");
-  std::string temporary = fileName + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw ERegistryException("Cannot write the registry \"" + fileName + "\"");
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), fileName.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    throw ERegistryException("Cannot write the registry \"" + fileName + "\"");
-  }
+  const std::string error = ReplaceFileAtomically(fileName, text);
+  if (!error.empty()) throw ERegistryException(error);
 }
 
 }  // namespace

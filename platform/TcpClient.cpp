@@ -52,3 +52,5 @@ std::string TcpConnectionLocalAddress(const std::string& host, std::uint16_t por
   }
   throw ESocketError(Failure("Cannot connect to", host, port, lastError));
 }
+
+std::string LocalIPViaSocket(const std::string& Host) { return TcpConnectionLocalAddress(Host, 80); }

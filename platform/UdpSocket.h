@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/IPv4Address.h"
 
 // The UDP socket object of the UDP link: one IPv4 socket bound to a local
 // port on all addresses, polled without blocking, one datagram at a time.
@@ -62,16 +63,6 @@ class TNetCom {
   int lastArrivalInterface_ = 0;
 };
 
-// An IPv4 network: an address of it and its mask, in host byte order.
-struct TIPv4Network {
-  std::uint32_t Address = 0;
-  std::uint32_t Netmask = 0;
-};
-
 // The IPv4 networks of a local interface by its index; empty when it has
 // none or is unknown.
 std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex);
-
-// Four decimal numbers 0 .. 255 separated by dots, nothing else; the address
-// in network byte order.
-std::optional<std::uint32_t> ParseDottedIPv4(const std::string& text);

@@ -2,7 +2,6 @@
 
 #include "platform/FileContent.h"
 #include "platform/FileSystem.h"
-#include "platform/TcpClient.h"
 
 namespace {
 
@@ -137,5 +136,3 @@ TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exi
                            ": die neue Netzwerkeinstellung gilt ab dem nächsten Start. Bitte den Rechner von Hand neu starten.";
   return step;
 }
-
-std::string LocalIPViaSocket(const std::string& Host) { return TcpConnectionLocalAddress(Host, 80); }

@@ -93,6 +93,3 @@ using TEndNetworkCommand = std::function<bool()>;
 TNetworkSetupStep NetworkSetupPoll(TNetworkSetupState& s, std::optional<int> exitCode,
                                    const TEndNetworkCommand& endCommand = {});
 
-// The local IPv4 address of a TCP connection to port 80 of Host; the socket
-// layer's error passes to the caller. The application does not call it.
-std::string LocalIPViaSocket(const std::string& Host);

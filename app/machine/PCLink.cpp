@@ -6,7 +6,7 @@
 
 #include "app/machine/RegisterTable.h"
 #include "app/machine/UdpMessages.h"
-#include "platform/UdpSocket.h"
+#include "platform/IPv4Address.h"
 
 bool SenderHeard(const TPCLinkState& link, const std::string& host, std::span<const TArrivalNetwork> arrival,
                  std::uint8_t recordType) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/machine/MachineTypes.h"
-#include "platform/UdpSocket.h"
+#include "platform/IPv4Address.h"
 
 // The PC program and the camera unit as the machine sees them: presence
 // flags kept alive by three-second watchdogs that the one-second timer

@@ -5,15 +5,9 @@
 
 #include "platform/FileContent.h"
 #include "utilities/DecimalText.h"
+#include "utilities/Tools.h"
 
 namespace {
-
-std::string TrimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 const std::string Tab = "\t";
 
@@ -38,23 +32,13 @@ std::string LoadMessage(TFileReadFailure failure, const std::string& fileName) {
 
 }  // namespace
 
+// The Tools' token split under the name the simulation reader uses.
 bool SplitFirst(const std::string& Delim, std::string& Rest, std::string& Field, bool Trim, bool ClearRest) {
-  bool found = false;
-  const std::size_t p = Delim.empty() ? std::string::npos : Rest.find(Delim);
-  if (p != std::string::npos) {
-    Field = Rest.substr(0, p);
-    Rest.erase(0, p + Delim.size());
-    found = true;
-  } else if (!Rest.empty()) {
-    Field = Rest;
-    if (ClearRest) Rest.clear();
-  }
-  if (Trim) Field = TrimBlanks(Field);
-  return found;
+  return SplitToken(Delim, Rest, Field, Trim, ClearRest);
 }
 
 bool SplitFirstTrim(const std::string& Delim, std::string& Rest, std::string& Field) {
-  return SplitFirst(Delim, Rest, Field, true, true);
+  return SplitTokenTrim(Delim, Rest, Field);
 }
 
 bool ParseNextField(std::string& Line, float& Value) {

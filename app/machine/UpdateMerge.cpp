@@ -1,9 +1,5 @@
 #include "app/machine/UpdateMerge.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -46,40 +43,10 @@ std::string SystemError(std::string_view what, const std::string& name) {
   return std::string(what) + " " + Quoted(name) + ": " + std::strerror(errno);
 }
 
-std::string FolderOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
 // The whole content under a temporary name beside the target, then renamed
 // over it: a reader sees the old file or the new one, never a part.
 std::string ReplaceFileContent(const std::string& fileName, const std::string& content) {
-  std::string temp = FolderOf(fileName) + "/." + BaseNameOf(fileName) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return SystemError("Cannot create a file beside", fileName);
-  struct stat old {};
-  const mode_t mode = ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), fileName.c_str()) != 0) {
-    const std::string message = SystemError("Cannot write", fileName);
-    ::unlink(temp.c_str());
-    return message;
-  }
-  return {};
+  return ReplaceFileAtomically(fileName, content);
 }
 
 bool ReadFileContent(const std::string& fileName, std::string& content) {

@@ -23,7 +23,7 @@ const char* const DiagnosisRowLabels[] = {
     "ADValExt1",    "TruloStat",     "s_HI",       "s_LO",       "FuehlDir", "FuehlSpd",    "SX mm",
 };
 
-std::string FolderOf(const std::string& programFile) {
+std::string ProgramFolderOf(const std::string& programFile) {
   std::filesystem::path folder = std::filesystem::path(programFile).parent_path();
   if (folder.empty()) folder = std::filesystem::current_path();
   std::string text = folder.string();
@@ -145,7 +145,7 @@ void TForm_Main::LabelDiagnosisGrid() {
 }
 
 void TForm_Main::SetFileListFolders() {
-  ProgramDir = FolderOf(Env.ProgramFile);
+  ProgramDir = ProgramFolderOf(Env.ProgramFile);
   FileListBox_Tab->SetDirectory(ProgramDir);
   FileListBox_Speichern->SetDirectory(ProgramDir + "test");
   FileListBox_Laden->SetDirectory(FileListBox_Speichern->Directory());

@@ -8,22 +8,13 @@
 #include "app/machine/TestParamFiles.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
+#include "platform/FileNames.h"
 
 namespace {
 
 std::string SelectedName(const TFileListBox& list) {
   const int index = list.ItemIndex();
   return index >= 0 && index < list.Items().Count() ? list.Items()[index] : std::string();
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -118,7 +109,8 @@ void TForm_Main::FileListBox_SpeichernClick(TObject*) {
 void TForm_Main::Button_SpeichernBestClick(TObject*) {
   if (Machine.FileListTouch.SaveTarget.empty()) return;
   // Checked again for the very file about to be written.
-  const TFolderFileVerdict file = CheckFolderFile(FolderOf(Machine.FileListTouch.SaveTarget), NameOf(Machine.FileListTouch.SaveTarget));
+  const TFolderFileVerdict file =
+      CheckFolderFile(FolderOf(Machine.FileListTouch.SaveTarget), BaseNameOf(Machine.FileListTouch.SaveTarget));
   if (file.Check == TFolderFileCheck::Refused) {
     if (TApplication* application = Application()) application->ShowMessage(file.Message);
     return;

@@ -176,7 +176,7 @@ TEST_F(NetworkSetup, ACopyThatCannotBeEndedIsReportedAndFreesTheMachineWithoutRe
   EXPECT_EQ(window.Messages.size(), 1u);
   EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy}));
   F().DriveUp();  // the machine is free again
-  EXPECT_EQ(F().DriveStatus, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
 }
 
 TEST_F(NetworkSetup, ARestartThatCannotBeEndedAsksForAManualRestartAndKeepsTheHold) {
@@ -192,7 +192,7 @@ TEST_F(NetworkSetup, ARestartThatCannotBeEndedAsksForAManualRestartAndKeepsTheHo
   EXPECT_EQ(window.Recorder.KillsRefused, 1);
   EXPECT_EQ(window.Messages.size(), 1u);
   F().DriveUp();  // the restart may still come
-  EXPECT_EQ(F().DriveStatus, dsStop);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   Restart();
   Tick();
   EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include "platform/IPv4Address.h"
 #include "platform/UdpSocket.h"
 
 namespace {

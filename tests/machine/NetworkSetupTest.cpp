@@ -14,9 +14,11 @@
 #include <string>
 
 #include "app/machine/NetworkSetup.h"
+#include "platform/FileSystem.h"
 #include "platform/TcpClient.h"
 #include "tests/support/NetNamespace.h"
 #include "tests/support/TempFolder.h"
+#include "tests/utilities/Unprivileged.h"
 
 namespace {
 
@@ -115,6 +117,24 @@ TEST_F(NetworkSetupFiles, ATemplateThatIsAFolderCountsAsMissing) {
   std::filesystem::create_directory("dhcpcd_temp.conf");
   EXPECT_FALSE(WriteDhcpcdConfFile(true, "", "", ""));
   EXPECT_FALSE(std::filesystem::exists("dhcpcd.conf"));
+}
+
+TEST_F(NetworkSetupFiles, AReadOnlyConfIsRefusedAndKept) {
+  Write("dhcpcd_temp.conf", "t\n");
+  Write("dhcpcd.conf", "before\n");
+  ::chmod("dhcpcd.conf", 0444);
+  ::chmod(".", 0777);  // a rename over it would be allowed
+  EXPECT_TRUE(RunUnprivileged([] {
+    try {
+      WriteDhcpcdConfFile(true, "", "", "");
+    } catch (const EInOutError& e) {
+      return Read("dhcpcd.conf") == "before\n" && std::string(e.what()) == "Cannot write \"dhcpcd.conf\": Permission denied";
+    }
+    return false;
+  }));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 2) << "the template and the old conf only";
 }
 
 TEST(DhcpcdConfAddresses, AreTheFieldsJoinedWithDotsAndTheAddressCarriesSlash24) {

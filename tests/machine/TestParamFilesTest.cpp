@@ -170,6 +170,25 @@ TEST(TestParamFile, UnwritableFileThrowsAndKeepsTheOldOne) {
   }));
 }
 
+TEST(TestParamFile, AReadOnlyFileIsRefusedWithNothingWritten) {
+  TTempFolder folder;
+  const std::string file = folder.Write("a.tst", "[TestParam]\nL0=1\n");
+  ::chmod(file.c_str(), 0444);
+  ::chmod(folder.Path().c_str(), 0777);  // a rename over it would be allowed
+  const std::string path = folder.Path();
+  EXPECT_TRUE(RunUnprivileged([file, path] {
+    try {
+      SaveTestParamFile(file, Sample());
+    } catch (const EIniFileError& e) {
+      int entries = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path)) ++entries;
+      return ReadWholeFile(file) == "[TestParam]\nL0=1\n" && entries == 1 &&
+             std::string(e.what()).find("Permission denied") != std::string::npos;
+    }
+    return false;
+  }));
+}
+
 struct TFactoryCase {
   const char* name;
   std::string file;

@@ -204,6 +204,26 @@ TEST(MergeFailure, UnreadableUpdateFileLogsTheErrorAndIsStillKept) {
   EXPECT_TRUE(ok);
 }
 
+TEST(MergeFailure, AReadOnlySettingsFileIsRefusedInTheLogAndTheUpdateFileIsStillKept) {
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("kx.ini", kSettings);
+  folder.Write("update_kx.ini", "[Force]\nF_Fac=3\n");
+  ::chmod("kx.ini", 0444);
+  ::chmod(folder.Path().c_str(), 0777);  // a rename over kx.ini would be allowed
+  const bool ok = RunUnprivileged([] {
+    const TUpdateMergeResult result = MergeUpdateFile("kx.ini", "update_kx.ini");
+    return result.Merged && result.Renamed && result.Errors.size() == 1 && result.Log.size() == 5 &&
+           result.Log[4] == "Error: Cannot write \"kx.ini\": Permission denied" &&
+           ReadWholeFile("kx.ini") == kSettings && std::filesystem::exists("last_update_kx.ini") &&
+           !std::filesystem::exists("update_kx.ini");
+  });
+  EXPECT_TRUE(ok);
+  struct stat info {};
+  ASSERT_EQ(::stat("kx.ini", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
 TEST(MergeFailure, UnwritableSettingsKeepTheLogSoFarAndReportTheFailedRename) {
   TTempFolder folder;
   std::filesystem::current_path(folder.Path());

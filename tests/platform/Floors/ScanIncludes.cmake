@@ -1,0 +1,25 @@
+cmake_minimum_required(VERSION 3.25)
+# No source of the machine side includes a toolkit header (also not by a
+# path the system include folder would find, such as <cairo/cairo.h>) or a
+# header of the ui part or of the widgets. UI_SIDE names the files of those
+# folders that belong to a library on the ui part.
+set(toolkit "(gtk|gdk|gdk-pixbuf|glib|gio|gobject|cairo|pango)[-0-9.]*")
+set(pattern "#[ \t]*include[ \t]*[<\"](${toolkit}[/.]|[^>\"]*/${toolkit}/|platform/ui/|widgets/|glib-)")
+set(offenders "")
+foreach(folder IN LISTS FOLDERS)
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.in)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH name ${ROOT} ${source})
+    if(name IN_LIST UI_SIDE)
+      continue()
+    endif()
+    file(STRINGS ${source} lines REGEX "${pattern}")
+    foreach(line IN LISTS lines)
+      list(APPEND offenders "${name}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" offenders)
+  message(FATAL_ERROR "the machine side reaches the ui:\n${offenders}")
+endif()
