@@ -17,6 +17,9 @@ void ApplyTextProps(TControl& c, const TControlProps& p) {
     if (auto* panel = dynamic_cast<TPanel*>(&c)) panel->SetAlignment(taLeftJustify);
     if (auto* label = dynamic_cast<TLabel*>(&c)) label->SetAlignment(taLeftJustify);
   }
+  if (!p.FitSample.empty()) {
+    if (auto* panel = dynamic_cast<TPanel*>(&c)) panel->SetFitSample(p.FitSample);
+  }
   if (p.NoBevel) {
     if (auto* panel = dynamic_cast<TPanel*>(&c)) panel->SetBevelOuter(bvNone);
   }
@@ -80,6 +83,7 @@ void ApplyValueProps(TControl& c, const TControlProps& p) {
   }
   if (auto* pages = dynamic_cast<TPageControl*>(&c)) {
     if (p.TabsLeft) pages->SetTabPosition(tpLeft);
+    if (p.MinTabHeight > 0) pages->SetMinTabHeight(p.MinTabHeight);
   }
   if (auto* sheet = dynamic_cast<TTabSheet*>(&c)) {
     if (p.TabHidden) sheet->SetTabVisible(false);

@@ -29,6 +29,7 @@ struct TControlProps {
   int TabStop = -1;  // -1 leaves the kind's default
   bool NoBevel = false;
   bool LeftJustify = false;
+  std::string FitSample{};  // a value panel's widest value, for one text height
   std::vector<std::string> Items{};  // item lists, memo lines
   int Columns = 0;
   int Precision = -1;  // decimals of a float edit
@@ -43,6 +44,7 @@ struct TControlProps {
   int ShapeType = -1;
   TColor BrushColor = clNone;
   bool TabsLeft = false;
+  int MinTabHeight = 0;  // of side tabs
   bool TabHidden = false;
   bool ShownPage = false;  // the page its page control shows in the form
   bool Masked = false;

@@ -51,8 +51,9 @@ std::vector<TControlDesc> DisplacementTab() {
   AddEditRows(rows, "TabSheet_displacement", 296,
               {{"Label_SlowDriveLength", "Positionierstrecke [mm]", KX_FIELD(Edit_SlowDriveLength), 3},
                {"Label_MaximumPath", "Maximaler Weg [mm]", KX_FIELD(Edit_MaximumPath), 0}});
-  rows.push_back({KX_FIELD(Button_Drive10mmUp), "TabSheet_displacement", {2, 366, 135, 40}, "Testfahrt 10mm auf"});
-  rows.push_back({KX_FIELD(Button_Drive10mmDown), "TabSheet_displacement", {141, 366, 135, 40}, "Testfahrt 10mm ab"});
+  // One above the other, each as wide as the tab, so their captions fit.
+  rows.push_back({KX_FIELD(Button_Drive10mmUp), "TabSheet_displacement", {2, 362, 276, 36}, "Testfahrt 10mm auf"});
+  rows.push_back({KX_FIELD(Button_Drive10mmDown), "TabSheet_displacement", {2, 402, 276, 36}, "Testfahrt 10mm ab"});
   return rows;
 }
 
@@ -159,7 +160,9 @@ std::vector<TControlDesc> SystemTab() {
 
 std::vector<TControlDesc> SettingsPageControls() {
   std::vector<TControlDesc> rows{
-      {KX_FIELD(PageControl_Setup), "TabSheet_setup", {0, 0, 376, 450}, "", {.Align = alClient, .TabsLeft = true}},
+      // Eight tab rows of 30 px end above the buttons at 288.
+      {KX_FIELD(PageControl_Setup), "TabSheet_setup", {0, 0, 376, 450}, "",
+       {.Align = alClient, .TabsLeft = true, .MinTabHeight = 30}},
   };
   for (auto tab : {ForceTab, DisplacementTab, PressSetupTab, DriveTab, ControlTab, NetworkTab, SimulationTab,
                    SystemTab}) {

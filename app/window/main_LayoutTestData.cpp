@@ -95,8 +95,9 @@ std::vector<TControlDesc> FileTabs() {
 
 std::vector<TControlDesc> TestDataPageControls() {
   std::vector<TControlDesc> rows{
+      // Nine tab rows of 30 px end above the button at 328.
       {KX_FIELD(PageControl_Versuchsdaten), "TabSheet_TestSetup", {0, 0, 376, 450}, "",
-       {.Align = alClient, .TabsLeft = true}},
+       {.Align = alClient, .TabsLeft = true, .MinTabHeight = 30}},
   };
   for (auto part : {SpecimenTabs, CameraTabs, FileTabs}) {
     auto tabs = part();

@@ -42,7 +42,8 @@ TControlProps Lamp(TColor color, bool shown, TColor fontColor = clDefault) {
 
 std::vector<TControlDesc> WindowRegionControls() {
   const TControlProps caption{.FontHeight = 19, .Align = alLeft, .LeftJustify = true};
-  const TControlProps value{.FontHeight = 25, .Align = alClient, .LeftJustify = true};
+  // One text height for every value up to eight characters ("-100.000").
+  const TControlProps value{.FontHeight = 25, .Align = alClient, .LeftJustify = true, .FitSample = "-100.000"};
   const TControlProps zero{.FontHeight = 25, .Align = alRight};
   return {
       // Regions, in stacking order.
@@ -115,9 +116,8 @@ std::vector<TControlDesc> WindowRegionControls() {
       {KX_FIELD(Panel_LightDown), "Panel_Left", {0, 228, 42, 18}, "AB", Lamp(clLime, true, clBlack)},
       {KX_FIELD(Panel_MsgRefDown), "Panel_Left", {48, 228, 41, 19}, "Ref u", Lamp(clYellow, true)},
       {KX_FIELD(Panel_MsgFatal), "Panel_Left", {96, 227, 137, 19}, "Fataler Fehler", Lamp(clOrange, false)},
-      // "Simulation Start" fits its 137 px only in a smaller text.
       {KX_FIELD(Panel_MsgSimulate), "Panel_Left", {96, 227, 137, 17}, "Simulation starten",
-       {.Color = clRed, .FontHeight = 13, .Hidden = true}},
+       {.Color = clRed, .FontHeight = 15, .Hidden = true}},
       {KX_FIELD(Panel_MsgSelfTest), "Panel_Left", {96, 228, 90, 19}, "Selbsttest", Lamp(clYellow, false)},
       {KX_FIELD(Panel_CrossHead), "Panel_Left", {192, 227, 41, 19}, "UK", Lamp(clYellow, false)},
       {KX_FIELD(Panel_FRAD), "Panel_Left", {240, 227, 41, 19}, "FRad", Lamp(clLime, true)},

@@ -4,6 +4,26 @@
 
 #include "platform/ui/Drawing.h"
 
+bool TBarRange::Set(int position, int min, int max) {
+  Min = min;
+  Max = std::max(min, max);
+  const int clamped = std::clamp(position, Min, Max);
+  if (clamped == Position) return false;
+  Position = clamped;
+  return true;
+}
+
+int TBarRange::PositionAlong(int along, int travel) const {
+  if (travel <= 0) return Min;
+  const long range = Max - Min;
+  return Min + static_cast<int>((static_cast<long>(std::clamp(along, 0, travel)) * range * 2 + travel) / (2L * travel));
+}
+
+int TBarRange::OffsetIn(int travel) const {
+  const int range = Max - Min;
+  return range > 0 ? travel * (Position - Min) / range : 0;
+}
+
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
   SetBounds(0, 0, 121, 17);
@@ -18,17 +38,12 @@ void TScrollBar::SetKind(TScrollBarKind value) {
   Invalidate();
 }
 
-void TScrollBar::SetMin(int value) { SetParams(position_, value, std::max(value, max_)); }
-void TScrollBar::SetMax(int value) { SetParams(position_, std::min(min_, value), value); }
-void TScrollBar::SetPosition(int value) { SetParams(value, min_, max_); }
+void TScrollBar::SetMin(int value) { SetParams(range_.Position, value, std::max(value, range_.Max)); }
+void TScrollBar::SetMax(int value) { SetParams(range_.Position, std::min(range_.Min, value), value); }
+void TScrollBar::SetPosition(int value) { SetParams(value, range_.Min, range_.Max); }
 
 void TScrollBar::SetParams(int position, int min, int max) {
-  if (max < min) max = min;
-  min_ = min;
-  max_ = max;
-  const int clamped = std::clamp(position, min_, max_);
-  if (clamped != position_) {
-    position_ = clamped;
+  if (range_.Set(position, min, max)) {
     Invalidate();
     if (!Loading() && OnChange) OnChange(this);
   }
@@ -45,10 +60,10 @@ int TScrollBar::ArrowLength() const { return kind_ == sbHorizontal ? std::min(He
 TRect TScrollBar::ThumbRect() const {
   const int arrow = ArrowLength();
   const int length = (kind_ == sbHorizontal ? Width() : Height()) - 2 * arrow;
-  const int range = max_ - min_;
+  const int range = range_.Max - range_.Min;
   const int thumb = std::clamp(range > 0 && pageSize_ > 0 ? length * pageSize_ / (range + pageSize_) : arrow, 8,
                                std::max(8, length));
-  const int offset = range > 0 ? (length - thumb) * (position_ - min_) / range : 0;
+  const int offset = range_.OffsetIn(length - thumb);
   if (kind_ == sbHorizontal) return Bounds(arrow + offset, 0, thumb, Height());
   return Bounds(0, arrow + offset, Width(), thumb);
 }
@@ -58,14 +73,11 @@ int TScrollBar::PositionAtPos(int x, int y) const {
   const int thumb = kind_ == sbHorizontal ? ThumbRect().Width() : ThumbRect().Height();
   const int length = (kind_ == sbHorizontal ? Width() : Height()) - 2 * arrow - thumb;
   const int along = (kind_ == sbHorizontal ? x : y) - arrow - thumb / 2;
-  if (length <= 0) return min_;
-  const long range = max_ - min_;
-  const long scaled = (static_cast<long>(std::clamp(along, 0, length)) * range * 2 + length) / (2L * length);
-  return min_ + static_cast<int>(scaled);
+  return range_.PositionAlong(along, length);
 }
 
 void TScrollBar::Scroll(TScrollCode code, int position) {
-  int asked = std::clamp(position, min_, max_);
+  int asked = std::clamp(position, range_.Min, range_.Max);
   if (OnScroll && !Loading()) OnScroll(this, code, asked);
   SetPosition(asked);
 }
@@ -76,9 +88,9 @@ void TScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const int along = kind_ == sbHorizontal ? x : y;
     const int length = kind_ == sbHorizontal ? Width() : Height();
     if (along < arrow) {
-      Scroll(scLineUp, position_ - SmallChange);
+      Scroll(scLineUp, range_.Position - SmallChange);
     } else if (along >= length - arrow) {
-      Scroll(scLineDown, position_ + SmallChange);
+      Scroll(scLineDown, range_.Position + SmallChange);
     } else {
       dragging_ = true;
       Scroll(scTrack, PositionAtPos(x, y));
@@ -95,15 +107,15 @@ void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
 void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (dragging_) {
     dragging_ = false;
-    Scroll(scEndScroll, position_);
+    Scroll(scEndScroll, range_.Position);
   }
   TWinControl::MouseUp(button, shift, x, y);
 }
 
 void TScrollBar::KeyDown(int& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
-  if (key == VK_LEFT || key == VK_UP) Scroll(scLineUp, position_ - SmallChange);
-  else if (key == VK_RIGHT || key == VK_DOWN) Scroll(scLineDown, position_ + SmallChange);
+  if (key == VK_LEFT || key == VK_UP) Scroll(scLineUp, range_.Position - SmallChange);
+  else if (key == VK_RIGHT || key == VK_DOWN) Scroll(scLineDown, range_.Position + SmallChange);
   else return;
   key = 0;
 }
@@ -147,23 +159,19 @@ void TTrackBar::SetOrientation(TTrackBarOrientation value) {
 }
 
 void TTrackBar::SetMin(int value) {
-  min_ = value;
-  if (max_ < min_) max_ = min_;
-  SetPosition(position_);
+  SetRange(range_.Position, value, std::max(value, range_.Max));
   Invalidate();
 }
 
 void TTrackBar::SetMax(int value) {
-  max_ = value;
-  if (min_ > max_) min_ = max_;
-  SetPosition(position_);
+  SetRange(range_.Position, std::min(range_.Min, value), value);
   Invalidate();
 }
 
-void TTrackBar::SetPosition(int value) {
-  const int clamped = std::clamp(value, min_, max_);
-  if (clamped == position_) return;
-  position_ = clamped;
+void TTrackBar::SetPosition(int value) { SetRange(value, range_.Min, range_.Max); }
+
+void TTrackBar::SetRange(int position, int min, int max) {
+  if (!range_.Set(position, min, max)) return;
   Invalidate();
   if (!Loading() && OnChange) OnChange(this);
 }
@@ -175,9 +183,7 @@ constexpr int ThumbLength = 11;
 int TTrackBar::PositionAtPos(int x, int y) const {
   const int length = (orientation_ == trHorizontal ? Width() : Height()) - ThumbLength;
   const int along = (orientation_ == trHorizontal ? x : y) - ThumbLength / 2;
-  if (length <= 0) return min_;
-  const long range = max_ - min_;
-  return min_ + static_cast<int>((static_cast<long>(std::clamp(along, 0, length)) * range * 2 + length) / (2L * length));
+  return range_.PositionAlong(along, length);
 }
 
 void TTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -200,8 +206,8 @@ void TTrackBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TTrackBar::KeyDown(int& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
-  if (key == VK_LEFT || key == VK_DOWN) SetPosition(position_ - 1);
-  else if (key == VK_RIGHT || key == VK_UP) SetPosition(position_ + 1);
+  if (key == VK_LEFT || key == VK_DOWN) SetPosition(range_.Position - 1);
+  else if (key == VK_RIGHT || key == VK_UP) SetPosition(range_.Position + 1);
   else return;
   key = 0;
 }
@@ -213,8 +219,7 @@ void TTrackBar::PaintControl(TCanvas& canvas) {
   canvas.FillRect(Rect(0, 0, Width(), Height()));
   const bool horizontal = orientation_ == trHorizontal;
   const int length = (horizontal ? Width() : Height()) - ThumbLength;
-  const int range = max_ - min_;
-  const int offset = range > 0 ? length * (position_ - min_) / range : 0;
+  const int offset = range_.OffsetIn(length);
   const TRect groove = horizontal ? Rect(ThumbLength / 2, Height() / 2 - 2, Width() - ThumbLength / 2, Height() / 2 + 2)
                                   : Rect(Width() / 2 - 2, ThumbLength / 2, Width() / 2 + 2, Height() - ThumbLength / 2);
   DrawBevel(canvas, groove, false, 1);

@@ -8,6 +8,22 @@ enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
+// The range both bars move in: Position stays within Min..Max.
+struct TBarRange {
+  int Min = 0;
+  int Max = 100;
+  int Position = 0;
+
+  // Takes all three (Max no lower than Min, Position clamped); answers
+  // whether Position changed.
+  bool Set(int position, int min, int max);
+  // The position that a point `along` pixels into a travel of `travel`
+  // pixels stands for, to the nearest.
+  int PositionAlong(int along, int travel) const;
+  // How far into a travel of `travel` pixels Position lies.
+  int OffsetIn(int travel) const;
+};
+
 // Scroll bar. Position stays within Min..Max; a real change, by the
 // operator or the program, fires OnChange. The operator's move first passes
 // through OnScroll, which may change the position asked for.
@@ -18,11 +34,11 @@ class TScrollBar : public TWinControl {
 
   TScrollBarKind Kind() const { return kind_; }
   void SetKind(TScrollBarKind value);
-  int Min() const { return min_; }
+  int Min() const { return range_.Min; }
   void SetMin(int value);
-  int Max() const { return max_; }
+  int Max() const { return range_.Max; }
   void SetMax(int value);
-  int Position() const { return position_; }
+  int Position() const { return range_.Position; }
   void SetPosition(int value);
   void SetParams(int position, int min, int max);
   int SmallChange = 1;
@@ -48,9 +64,7 @@ class TScrollBar : public TWinControl {
   int ArrowLength() const;
 
   TScrollBarKind kind_ = sbHorizontal;
-  int min_ = 0;
-  int max_ = 100;
-  int position_ = 0;
+  TBarRange range_{};
   int pageSize_ = 0;
   bool dragging_ = false;
 };
@@ -66,11 +80,11 @@ class TTrackBar : public TWinControl {
 
   TTrackBarOrientation Orientation() const { return orientation_; }
   void SetOrientation(TTrackBarOrientation value);
-  int Min() const { return min_; }
+  int Min() const { return range_.Min; }
   void SetMin(int value);
-  int Max() const { return max_; }
+  int Max() const { return range_.Max; }
   void SetMax(int value);
-  int Position() const { return position_; }
+  int Position() const { return range_.Position; }
   void SetPosition(int value);
   int Frequency = 1;
 
@@ -86,9 +100,9 @@ class TTrackBar : public TWinControl {
   void PaintControl(TCanvas& canvas) override;
 
  private:
+  void SetRange(int position, int min, int max);
+
   TTrackBarOrientation orientation_ = trHorizontal;
-  int min_ = 0;
-  int max_ = 10;
-  int position_ = 0;
+  TBarRange range_{.Min = 0, .Max = 10, .Position = 0};
   bool dragging_ = false;
 };

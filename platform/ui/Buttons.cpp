@@ -69,17 +69,20 @@ void TButton::PaintFace(TCanvas& canvas) {
   }
 }
 
-void TButton::PaintCaption(TCanvas& canvas, const TRect& area) {
-  const bool sunk = down_ && pointerInside_;
-  TRect r = area;
-  if (sunk) r = Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
+void TButton::PaintCaption(TCanvas& canvas, TShownText caption) {
+  const TRect r = caption.Area;
+  if (down_ && pointerInside_) caption.Area = Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
   if (!IsEnabledOnScreen()) canvas.Font.SetColor(clGrayText);
-  DrawTextIn(canvas, r, Caption(), taCenter, tlCenter);
+  DrawShownText(canvas, caption);
+}
+
+std::vector<TShownText> TButton::ShownTexts() const {
+  return {FitText(Font(), Caption(), Rect(2, 2, Width() - 2, Height() - 2), Height() - 4, taCenter, tlCenter)};
 }
 
 void TButton::PaintControl(TCanvas& canvas) {
   PaintFace(canvas);
-  PaintCaption(canvas, Rect(2, 2, Width() - 2, Height() - 2));
+  PaintCaption(canvas, ShownTexts().front());
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), glyph_(std::make_unique<TBitmap>()) {}
@@ -101,49 +104,58 @@ void TBitBtn::SetMargin(int value) {
   Invalidate();
 }
 
+TBitBtn::TPlacement TBitBtn::Placement() const {
+  const int gw = glyph_->Width(), gh = glyph_->Height();
+  const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
+  const int gap = Caption().empty() ? 0 : spacing_;
+  // The caption fits what the glyph leaves of the face.
+  const TRect face = Rect(2, 2, Width() - 2, Height() - 2);
+  const TRect room = across ? Rect(face.Left, face.Top, face.Right - gw - gap, face.Bottom)
+                            : Rect(face.Left, face.Top, face.Right, face.Bottom - gh - gap);
+  TShownText caption = FitText(Font(), Caption(), room, room.Height(), taCenter, tlCenter);
+  const TPoint text = Caption().empty() ? TPoint{0, 0} : MeasureText(FontAtHeight(Font(), caption.Height), Caption());
+  const int total = across ? gw + gap + text.X : gh + gap + text.Y;
+  const int start = margin_ >= 0 ? margin_ : ((across ? Width() : Height()) - total) / 2;
+  TPoint glyph;
+  switch (layout_) {
+    case blGlyphLeft:
+      glyph = {start, (Height() - gh) / 2};
+      caption.Area = Rect(start + gw + gap, 0, start + gw + gap + text.X, Height());
+      break;
+    case blGlyphRight:
+      glyph = {start + text.X + gap, (Height() - gh) / 2};
+      caption.Area = Rect(start, 0, start + text.X, Height());
+      break;
+    case blGlyphTop:
+      glyph = {(Width() - gw) / 2, start};
+      caption.Area = Rect(0, start + gh + gap, Width(), start + gh + gap + text.Y);
+      break;
+    case blGlyphBottom:
+      glyph = {(Width() - gw) / 2, start + text.Y + gap};
+      caption.Area = Rect(0, start, Width(), start + text.Y);
+      break;
+  }
+  return {glyph, caption};
+}
+
+std::vector<TShownText> TBitBtn::ShownTexts() const {
+  if (glyph_->Empty()) return TButton::ShownTexts();
+  return {Placement().Caption};
+}
+
 void TBitBtn::PaintControl(TCanvas& canvas) {
   PaintFace(canvas);
   if (glyph_->Empty()) {
-    PaintCaption(canvas, Rect(2, 2, Width() - 2, Height() - 2));
+    PaintCaption(canvas, ShownTexts().front());
     return;
   }
-  const int gw = glyph_->Width(), gh = glyph_->Height();
-  const TPoint text = Caption().empty() ? TPoint{0, 0} : canvas.TextExtent(Caption());
-  const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
-  const int gap = Caption().empty() ? 0 : spacing_;
-  const int total = across ? gw + gap + text.X : gh + gap + text.Y;
-  const int room = across ? Width() : Height();
-  const int start = margin_ >= 0 ? margin_ : (room - total) / 2;
+  const TPlacement placement = Placement();
   const int offset = (Down() ? 1 : 0);
-  int gx = 0, gy = 0;
-  TRect textArea;
-  switch (layout_) {
-    case blGlyphLeft:
-      gx = start;
-      gy = (Height() - gh) / 2;
-      textArea = Rect(start + gw + gap, 0, start + gw + gap + text.X, Height());
-      break;
-    case blGlyphRight:
-      gx = start + text.X + gap;
-      gy = (Height() - gh) / 2;
-      textArea = Rect(start, 0, start + text.X, Height());
-      break;
-    case blGlyphTop:
-      gx = (Width() - gw) / 2;
-      gy = start;
-      textArea = Rect(0, start + gh + gap, Width(), start + gh + gap + text.Y);
-      break;
-    case blGlyphBottom:
-      gx = (Width() - gw) / 2;
-      gy = start + text.Y + gap;
-      textArea = Rect(0, start, Width(), start + text.Y);
-      break;
-  }
   // Glyphs leave out their background colour, the colour of the bottom left
   // pixel.
   const bool wasTransparent = glyph_->Transparent;
   glyph_->Transparent = true;
-  canvas.Draw(gx + offset, gy + offset, *glyph_);
+  canvas.Draw(placement.Glyph.X + offset, placement.Glyph.Y + offset, *glyph_);
   glyph_->Transparent = wasTransparent;
-  PaintCaption(canvas, textArea);
+  PaintCaption(canvas, placement.Caption);
 }

@@ -19,11 +19,12 @@ class TButton : public TWinControl {
   void KeyPress(char& key) override;
   bool TakesFocusOnClick() const override;
   void PaintControl(TCanvas& canvas) override;
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   TColor DefaultColor() const override;
   void PaintFace(TCanvas& canvas);
-  void PaintCaption(TCanvas& canvas, const TRect& area);
+  void PaintCaption(TCanvas& canvas, TShownText caption);
 
  private:
   bool down_ = false;
@@ -49,8 +50,16 @@ class TBitBtn : public TButton {
   void SetMargin(int value);
 
   void PaintControl(TCanvas& canvas) override;
+  std::vector<TShownText> ShownTexts() const override;
 
  private:
+  // Where the glyph's top left and the caption go.
+  struct TPlacement {
+    TPoint Glyph;
+    TShownText Caption;
+  };
+  TPlacement Placement() const;
+
   std::unique_ptr<TBitmap> glyph_;
   TButtonLayout layout_ = blGlyphLeft;
   int spacing_ = 4;

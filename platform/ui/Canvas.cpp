@@ -501,3 +501,13 @@ TColor TBitmap::Pixel(int x, int y) const {
       *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_->surface) + x * 4);
   return RGBToColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
+
+bool FontFamilyInstalled(const std::string& family) {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  bool found = false;
+  for (int i = 0; i < count && !found; ++i) found = family == pango_font_family_get_name(families[i]);
+  g_free(families);
+  return found;
+}

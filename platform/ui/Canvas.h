@@ -121,3 +121,6 @@ class TBitmap {
   std::unique_ptr<TSurface> surface_;
   std::unique_ptr<TCanvas> canvas_;
 };
+
+// Whether the renderer has a font of this family (not a stand-in for it).
+bool FontFamilyInstalled(const std::string& family);

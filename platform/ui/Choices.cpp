@@ -64,13 +64,18 @@ void TCheckBox::KeyPress(char& key) {
 
 bool TCheckBox::TakesFocusOnClick() const { return true; }
 
+std::vector<TShownText> TCheckBox::ShownTexts() const {
+  const int size = MarkSize(Font());
+  return {FitText(Font(), Caption(), Rect(size + 5, 0, Width(), Height()), Height(), taLeftJustify, tlCenter)};
+}
+
 void TCheckBox::PaintControl(TCanvas& canvas) {
   const int size = MarkSize(Font());
   const bool enabled = IsEnabledOnScreen();
   DrawMark(canvas, 1, (Height() - size) / 2, size, checked_, false, enabled);
   canvas.Font.Assign(Font());
   if (!enabled) canvas.Font.SetColor(clGrayText);
-  DrawTextIn(canvas, Rect(size + 5, 0, Width(), Height()), Caption(), taLeftJustify, tlCenter);
+  DrawShownText(canvas, ShownTexts().front());
   if (Focused()) {
     canvas.Pen = TPen{clBtnShadow, 1, psDot};
     canvas.Brush.Style = bsClear;
@@ -119,19 +124,21 @@ int TCustomItemGroup::ItemAtPos(int x, int y) const {
 bool TCustomItemGroup::TakesFocusOnClick() const { return true; }
 
 void TCustomItemGroup::PaintFrame(TCanvas& canvas) {
-  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
-  canvas.FillRect(Rect(0, 0, Width(), Height()));
-  const int textHeight = canvas.TextHeight("Ag");
-  const int frameTop = textHeight / 2;
-  canvas.Pen = TPen{clBtnShadow, 1, psSolid};
-  canvas.Brush.Style = bsClear;
-  canvas.Rectangle(Rect(0, frameTop, Width(), Height()));
-  if (!Caption().empty()) {
-    const int w = canvas.TextWidth(Caption());
-    canvas.Brush = TBrush{EffectiveColor(), bsSolid};
-    canvas.FillRect(Rect(6, 0, 10 + w, textHeight));
-    DrawTextIn(canvas, Rect(8, 0, 8 + w, textHeight), Caption(), taLeftJustify, tlTop);
-  }
+  DrawGroupFrame(canvas, {Width(), Height()}, canvas.TextHeight("Ag") / 2, GroupCaption(Font(), Caption(), Width()),
+                 EffectiveColor());
+}
+
+std::vector<TShownText> TCustomItemGroup::ShownTexts() const {
+  std::vector<TShownText> texts{GroupCaption(Font(), Caption(), Width())};
+  for (int i = 0; i < items_.Count(); ++i) texts.push_back(ItemText(i));
+  return texts;
+}
+
+TShownText TCustomItemGroup::ItemText(int index) const {
+  const TRect r = ItemRect(index);
+  const int size = MarkSize(Font());
+  return FitText(Font(), items_[index], Rect(r.Left + size + 8, r.Top, r.Right, r.Bottom), r.Height(), taLeftJustify,
+                 tlCenter);
 }
 
 void TCustomItemGroup::PaintItem(TCanvas& canvas, int index, bool marked, bool round) {
@@ -141,7 +148,7 @@ void TCustomItemGroup::PaintItem(TCanvas& canvas, int index, bool marked, bool r
   DrawMark(canvas, r.Left + 4, r.Top + (r.Height() - size) / 2, size, marked, round, enabled);
   canvas.Font.Assign(Font());
   if (!enabled) canvas.Font.SetColor(clGrayText);
-  DrawTextIn(canvas, Rect(r.Left + size + 8, r.Top, r.Right, r.Bottom), items_[index], taLeftJustify, tlCenter);
+  DrawShownText(canvas, ItemText(index));
 }
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TCustomItemGroup(AOwner) {}
@@ -274,23 +281,19 @@ TColor TComboBox::DefaultColor() const { return clWindow; }
 void TComboBox::PaintControl(TCanvas& canvas) {
   const int line = ItemHeight();
   const TRect edit = Rect(0, 0, Width(), std::min(Height(), line + 2));
+  // A list without room for one whole row is left out, and with it the
+  // area under the edit.
+  const bool listShown = Height() - edit.Bottom >= line;
   canvas.Brush = TBrush{EffectiveColor(), bsSolid};
-  canvas.FillRect(Rect(0, 0, Width(), Height()));
+  canvas.FillRect(listShown ? Rect(0, 0, Width(), Height()) : edit);
   DrawSunkenFrame(canvas, edit);
   DrawTextIn(canvas, Rect(4, 1, Width() - 4, edit.Bottom - 1), Text(), taLeftJustify, tlCenter);
-  if (Height() <= edit.Bottom) return;
+  if (!listShown) return;
   const TRect list = Rect(0, edit.Bottom, Width(), Height());
   DrawSunkenFrame(canvas, list);
   for (int i = 0; i < items_.Count(); ++i) {
     const TRect r = Rect(2, list.Top + i * line, Width() - 2, list.Top + (i + 1) * line);
     if (r.Top >= list.Bottom) break;
-    if (i == itemIndex_) {
-      canvas.Brush = TBrush{clHighlight, bsSolid};
-      canvas.FillRect(r);
-      canvas.Font.SetColor(clHighlightText);
-    } else {
-      canvas.Font.SetColor(Font().Color());
-    }
-    DrawTextIn(canvas, Rect(r.Left + 2, r.Top, r.Right, r.Bottom), items_[i], taLeftJustify, tlCenter);
+    DrawListRow(canvas, r, items_[i], i == itemIndex_, Font().Color());
   }
 }

@@ -22,6 +22,7 @@ class TCheckBox : public TWinControl {
   void KeyPress(char& key) override;
   bool TakesFocusOnClick() const override;
   void PaintControl(TCanvas& canvas) override;
+  std::vector<TShownText> ShownTexts() const override;
 
  private:
   bool checked_ = false;
@@ -44,12 +45,15 @@ class TCustomItemGroup : public TWinControl {
   TRect ItemRect(int index) const;
   TRect ClientRect() const override;
   bool TakesFocusOnClick() const override;
+  // The caption, then the items.
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   // Keeps the per-item state in step with Items.
   virtual void ItemsChanged() {}
   void PaintFrame(TCanvas& canvas);
   void PaintItem(TCanvas& canvas, int index, bool marked, bool round);
+  TShownText ItemText(int index) const;
 
  private:
   TStringList items_;

@@ -41,6 +41,18 @@ void TPanel::SetAlignment(TAlignment value) {
   Invalidate();
 }
 
+void TPanel::SetFitSample(const std::string& value) {
+  fitSample_ = value;
+  Invalidate();
+}
+
+std::vector<TShownText> TPanel::ShownTexts() const {
+  const int frame = BevelSize(bevelOuter_, bevelWidth_) + borderWidth_ + BevelSize(bevelInner_, bevelWidth_);
+  const int inset = frame + 1;
+  const TRect area = Rect(inset, inset, Width() - inset, Height() - inset);
+  return {FitText(Font(), Caption(), area, Height() - 2 * frame, alignment_, tlCenter, fitSample_)};
+}
+
 TRect TPanel::AlignRect() const {
   const int inset = BevelSize(bevelOuter_, bevelWidth_) + borderWidth_ + BevelSize(bevelInner_, bevelWidth_);
   return Rect(inset, inset, std::max(inset, Width() - inset), std::max(inset, Height() - inset));
@@ -56,8 +68,7 @@ void TPanel::Paint() {
   r = Rect(outer, outer, Width() - outer, Height() - outer);
   if (bevelInner_ == bvRaised || bevelInner_ == bvLowered) DrawBevel(canvas, r, bevelInner_ == bvRaised, bevelWidth_);
   if (!IsEnabledOnScreen()) canvas.Font.SetColor(clGrayText);
-  const int inset = outer + BevelSize(bevelInner_, bevelWidth_) + 1;
-  DrawTextIn(canvas, Rect(inset, inset, Width() - inset, Height() - inset), Caption(), alignment_, tlCenter);
+  DrawShownText(canvas, ShownTexts().front());
   if (OnPaint) OnPaint(this);
 }
 
@@ -69,21 +80,13 @@ TRect TGroupBox::ClientRect() const {
   return Rect(2, top, std::max(2, Width() - 2), std::max(top, Height() - 2));
 }
 
+std::vector<TShownText> TGroupBox::ShownTexts() const { return {GroupCaption(Font(), Caption(), Width())}; }
+
 void TGroupBox::Paint() {
   TCanvas& canvas = Canvas();
-  canvas.Brush = TBrush{EffectiveColor(), bsSolid};
-  canvas.FillRect(Rect(0, 0, Width(), Height()));
-  const int textHeight = canvas.TextHeight("Ag");
-  const int frameTop = std::min(textHeight / 2, Font().PixelHeight() / 2 + 1);
-  canvas.Pen = TPen{clBtnShadow, 1, psSolid};
-  canvas.Brush.Style = bsClear;
-  canvas.Rectangle(Rect(0, frameTop, Width(), Height()));
-  if (!Caption().empty()) {
-    const int w = canvas.TextWidth(Caption());
-    canvas.Brush = TBrush{EffectiveColor(), bsSolid};
-    canvas.FillRect(Rect(6, 0, std::min(Width() - 2, 10 + w), textHeight));
-    DrawTextIn(canvas, Rect(8, 0, std::min(Width() - 2, 8 + w), textHeight), Caption(), taLeftJustify, tlTop);
-  }
+  // The frame's top edge keeps in step with the client area below it.
+  const int frameTop = std::min(canvas.TextHeight("Ag") / 2, Font().PixelHeight() / 2 + 1);
+  DrawGroupFrame(canvas, {Width(), Height()}, frameTop, ShownTexts().front(), EffectiveColor());
   if (OnPaint) OnPaint(this);
 }
 
@@ -225,7 +228,16 @@ void TPageControl::ShowPage(int index) {
   Invalidate();
 }
 
-int TPageControl::TabHeight() const { return Font().PixelHeight() + 12; }
+int TPageControl::TabHeight() const {
+  const int own = Font().PixelHeight() + 12;
+  return tabPosition_ == tpLeft || tabPosition_ == tpRight ? std::max(own, minTabHeight_) : own;
+}
+
+void TPageControl::SetMinTabHeight(int value) {
+  minTabHeight_ = std::max(0, value);
+  LayoutPages();
+  Invalidate();
+}
 
 void TPageControl::TabsChanged() {
   captionWidths_.clear();
@@ -324,7 +336,18 @@ void TPageControl::PaintControl(TCanvas& canvas) {
     canvas.Brush = TBrush{active ? EffectiveColor() : clBtnShadow, bsSolid};
     canvas.FillRect(tab);
     DrawBevel(canvas, tab, true, 1);
-    canvas.Font.Assign(Font());
-    DrawTextIn(canvas, tab, pages_[static_cast<std::size_t>(i)]->Caption(), taCenter, tlCenter);
   }
+  canvas.Font.Assign(Font());
+  for (const TShownText& caption : ShownTexts()) DrawShownText(canvas, caption);
+}
+
+std::vector<TShownText> TPageControl::ShownTexts() const {
+  std::vector<TShownText> captions;
+  for (int i = 0; i < PageCount(); ++i) {
+    const TRect tab = TabRect(i);
+    if (tab.Width() <= 0) continue;
+    captions.push_back(FitText(Font(), pages_[static_cast<std::size_t>(i)]->Caption(), tab, tab.Height() - 2, taCenter,
+                               tlCenter));
+  }
+  return captions;
 }

@@ -20,8 +20,13 @@ class TPanel : public TCustomControl {
   void SetBorderWidth(int value);
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment value);
+  // A panel that shows changing values fits one text height for all of
+  // them: the height at which this sample fits (empty: the caption's own).
+  const std::string& FitSample() const { return fitSample_; }
+  void SetFitSample(const std::string& value);
 
   TRect AlignRect() const override;
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   void Paint() override;
@@ -32,6 +37,7 @@ class TPanel : public TCustomControl {
   int bevelWidth_ = 1;
   int borderWidth_ = 0;
   TAlignment alignment_ = taCenter;
+  std::string fitSample_;
 };
 
 // Framed container with a caption in its frame.
@@ -41,6 +47,7 @@ class TGroupBox : public TCustomControl {
   ~TGroupBox() override;
 
   TRect ClientRect() const override;
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   void Paint() override;
@@ -107,9 +114,14 @@ class TPageControl : public TWinControl {
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
 
+  // The side tabs' rows are at least this high (0: as high as the font needs).
+  int MinTabHeight() const { return minTabHeight_; }
+  void SetMinTabHeight(int value);
+
   TRect ClientRect() const override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void PaintControl(TCanvas& canvas) override;
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   void BoundsChanged() override;
@@ -129,4 +141,5 @@ class TPageControl : public TWinControl {
   mutable std::vector<int> captionWidths_;
   int activeIndex_ = -1;
   TTabPosition tabPosition_ = tpTop;
+  int minTabHeight_ = 0;
 };

@@ -459,29 +459,13 @@ void TSelfPaintCanvas::PaintOn(TCanvas& canvas, const std::function<void()>& pai
   paintCanvas_ = nullptr;
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TCustomControl::TCustomControl(TComponent* AOwner) : TSelfPainting<TWinControl>(AOwner) {}
 TCustomControl::~TCustomControl() = default;
-
-TCanvas& TCustomControl::Canvas() { return canvas_.Current(); }
-
-void TCustomControl::PaintControl(TCanvas& canvas) {
-  canvas_.PaintOn(canvas, [this] { Paint(); });
-}
 
 void TCustomControl::Paint() {
   Canvas().FillRect(Rect(0, 0, Width(), Height()));
-  if (OnPaint) OnPaint(this);
+  TSelfPainting<TWinControl>::Paint();
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TSelfPainting<TControl>(AOwner) {}
 TGraphicControl::~TGraphicControl() = default;
-
-TCanvas& TGraphicControl::Canvas() { return canvas_.Current(); }
-
-void TGraphicControl::PaintControl(TCanvas& canvas) {
-  canvas_.PaintOn(canvas, [this] { Paint(); });
-}
-
-void TGraphicControl::Paint() {
-  if (OnPaint) OnPaint(this);
-}

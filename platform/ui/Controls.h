@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/ListError.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Graphics.h"
 
 class TWinControl;
@@ -147,6 +148,9 @@ class TControl : public TComponent {
 
   // Draws the control at the canvas origin; children are drawn by the form.
   virtual void PaintControl(TCanvas& canvas);
+  // The texts the control draws fitted to its room (captions, items, tabs),
+  // as its paint places them; kinds that fit no text give none.
+  virtual std::vector<TShownText> ShownTexts() const { return {}; }
 
   // Asks for a repaint on the screen (nothing headless).
   void Invalidate();
@@ -301,42 +305,46 @@ class TSelfPaintCanvas {
   std::unique_ptr<TBitmap> scratch_;
 };
 
-// A window control that paints itself on a canvas (the base for custom
-// drawn kinds such as the needle gauge). Canvas() is the canvas of the
-// paint in progress; outside a paint it is a scratch canvas.
-class TCustomControl : public TWinControl {
+// The paint block that window and graphic controls share: Canvas() is the
+// canvas of the paint in progress (outside a paint a scratch canvas), and
+// Paint draws through it.
+template <typename TBase>
+class TSelfPainting : public TBase {
  public:
-  explicit TCustomControl(TComponent* AOwner);
-  ~TCustomControl() override;
+  explicit TSelfPainting(TComponent* AOwner) : TBase(AOwner) {}
 
-  TCanvas& Canvas();
+  TCanvas& Canvas() { return canvas_.Current(); }
   TNotifyEvent OnPaint;
 
-  void PaintControl(TCanvas& canvas) final;
+  void PaintControl(TCanvas& canvas) final {
+    canvas_.PaintOn(canvas, [this] { Paint(); });
+  }
 
  protected:
-  // Draw here, through Canvas(). The default fills with Color and fires OnPaint.
-  virtual void Paint();
+  // Draw here, through Canvas(). The default fires OnPaint.
+  virtual void Paint() {
+    if (OnPaint) OnPaint(this);
+  }
 
  private:
   TSelfPaintCanvas canvas_;
 };
 
+// A window control that paints itself on a canvas (the base for custom
+// drawn kinds such as the needle gauge).
+class TCustomControl : public TSelfPainting<TWinControl> {
+ public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+
+ protected:
+  // The default fills with Color and fires OnPaint.
+  void Paint() override;
+};
+
 // A control without a window of its own (labels, shapes, paint boxes).
-class TGraphicControl : public TControl {
+class TGraphicControl : public TSelfPainting<TControl> {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-
-  TCanvas& Canvas();
-  TNotifyEvent OnPaint;
-
-  void PaintControl(TCanvas& canvas) final;
-
- protected:
-  // Draw here, through Canvas(). The default fires OnPaint.
-  virtual void Paint();
-
- private:
-  TSelfPaintCanvas canvas_;
 };

@@ -1,6 +1,9 @@
 #include "platform/ui/Drawing.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 void DrawBevel(TCanvas& canvas, const TRect& r, bool raised, int width) {
   const TColor light = clBtnHighlight, dark = clBtnShadow;
@@ -35,6 +38,17 @@ void DrawTextIn(TCanvas& canvas, const TRect& r, const std::string& text, TAlign
   canvas.Brush.Style = bsClear;
   canvas.TextRect(r, x, y, text);
   canvas.Brush.Style = saved;
+}
+
+void DrawListRow(TCanvas& canvas, const TRect& r, const std::string& text, bool selected, TColor textColor) {
+  if (selected) {
+    canvas.Brush = TBrush{clHighlight, bsSolid};
+    canvas.FillRect(r);
+    canvas.Font.SetColor(clHighlightText);
+  } else {
+    canvas.Font.SetColor(textColor);
+  }
+  DrawTextIn(canvas, Rect(r.Left + 2, r.Top, r.Right, r.Bottom), text, taLeftJustify, tlCenter);
 }
 
 int Utf8Length(const std::string& text) {
@@ -94,4 +108,92 @@ TPoint MeasureText(const TFont& font, const std::string& text) {
   TCanvas& canvas = scratch->Canvas();
   canvas.Font.Assign(font);
   return canvas.TextExtent(text);
+}
+
+TFont FontAtHeight(const TFont& font, int height) {
+  TFont f;
+  f.Assign(font);
+  f.SetHeight(height);
+  return f;
+}
+
+int TextHeightFloor(int height) { return std::min(height, std::max(9, height * 3 / 5)); }
+
+namespace {
+int MeasureFit(const TFont& font, const std::string& text, int width, int maxHeight) {
+  const int own = font.PixelHeight();
+  const int floor = TextHeightFloor(own);
+  for (int h = std::min(own, maxHeight); h > floor; --h)
+    if (MeasureText(FontAtHeight(font, h), text).X <= width) return h;
+  return floor;
+}
+}  // namespace
+
+int FittingTextHeight(const TFont& font, const std::string& text, int width, int maxHeight) {
+  // Captions rarely change: each fit is measured once.
+  thread_local std::unordered_map<std::string, int> known;
+  std::string key = font.Name() + '\n' + std::to_string(font.PixelHeight()) + '\n' +
+                    std::to_string(static_cast<int>(font.Style())) + '\n' + std::to_string(width) + '\n' +
+                    std::to_string(maxHeight) + '\n' + text;
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  if (known.size() > 4096) known.clear();
+  const int h = MeasureFit(font, text, width, maxHeight);
+  known.emplace(std::move(key), h);
+  return h;
+}
+
+TShownText FitText(const TFont& font, const std::string& text, const TRect& area, int maxHeight,
+                   TAlignment alignment, TTextLayout layout, const std::string& sample) {
+  TShownText shown{.Text = text, .Area = area, .MaxHeight = maxHeight, .DesignHeight = font.PixelHeight(),
+                   .Alignment = alignment, .Layout = layout};
+  const std::string& measured = sample.empty() ? text : sample;
+  shown.Height = measured.empty() ? font.PixelHeight() : FittingTextHeight(font, measured, area.Width(), maxHeight);
+  return shown;
+}
+
+void DrawShownText(TCanvas& canvas, const TShownText& shown) {
+  if (shown.Text.empty()) return;
+  const int saved = canvas.Font.Height();
+  canvas.Font.SetHeight(shown.Height);
+  DrawTextIn(canvas, shown.Area, shown.Text, shown.Alignment, shown.Layout);
+  canvas.Font.SetHeight(saved);
+}
+
+std::string EllipsizeMiddle(const TFont& font, const std::string& text, int width) {
+  if (MeasureText(font, text).X <= width) return text;
+  static const std::string ellipsis = "\u2026";
+  const int length = Utf8Length(text);
+  auto joined = [&](int head, int tail) {
+    return text.substr(0, Utf8Offset(text, head)) + ellipsis + text.substr(Utf8Offset(text, length - tail));
+  };
+  // The end gets the odd character: names of one series differ there.
+  int head = 0, tail = 0;
+  while (head + tail < length) {
+    const bool growTail = tail <= head;
+    const std::string next = growTail ? joined(head, tail + 1) : joined(head + 1, tail);
+    if (MeasureText(font, next).X > width) break;
+    (growTail ? tail : head) += 1;
+  }
+  return joined(head, tail);
+}
+
+TShownText GroupCaption(const TFont& font, const std::string& caption, int width) {
+  const TRect area = Rect(8, 0, std::max(8, width - 2), MeasureText(font, "Ag").Y);
+  return FitText(font, caption, area, font.PixelHeight(), taLeftJustify, tlTop);
+}
+
+void DrawGroupFrame(TCanvas& canvas, TPoint size, int frameTop, const TShownText& caption, TColor color) {
+  canvas.Brush = TBrush{color, bsSolid};
+  canvas.FillRect(Rect(0, 0, size.X, size.Y));
+  canvas.Pen = TPen{clBtnShadow, 1, psSolid};
+  canvas.Brush.Style = bsClear;
+  canvas.Rectangle(Rect(0, frameTop, size.X, size.Y));
+  if (caption.Text.empty()) return;
+  const int saved = canvas.Font.Height();
+  canvas.Font.SetHeight(caption.Height);
+  const TPoint text = canvas.TextExtent(caption.Text);
+  canvas.Brush = TBrush{color, bsSolid};
+  canvas.FillRect(Rect(6, 0, std::min(size.X - 2, 10 + text.X), text.Y));
+  DrawTextIn(canvas, Rect(8, 0, std::min(size.X - 2, 8 + text.X), text.Y), caption.Text, taLeftJustify, tlTop);
+  canvas.Font.SetHeight(saved);
 }

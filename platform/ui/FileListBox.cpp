@@ -113,21 +113,30 @@ void TFileListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 bool TFileListBox::TakesFocusOnClick() const { return true; }
 TColor TFileListBox::DefaultColor() const { return clWindow; }
 
+std::vector<TShownText> TFileListBox::ShownTexts() const {
+  std::vector<TShownText> rows;
+  const int line = ItemHeight();
+  for (int i = topIndex_, y = 2; i < items_.Count() && y < Height() - 2; ++i, y += line) {
+    const TRect area = Rect(4, y, Width() - 2, std::min(Height() - 2, y + line));
+    TShownText row = FitText(Font(), items_[i], area, line, taLeftJustify, tlCenter);
+    row.Text = EllipsizeMiddle(FontAtHeight(Font(), row.Height), row.Text, area.Width());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 void TFileListBox::PaintControl(TCanvas& canvas) {
   const TRect all = Rect(0, 0, Width(), Height());
   canvas.Brush = TBrush{EffectiveColor(), bsSolid};
   canvas.FillRect(all);
   DrawSunkenFrame(canvas, all);
-  const int line = ItemHeight();
-  for (int i = topIndex_, y = 2; i < items_.Count() && y < Height() - 2; ++i, y += line) {
-    const TRect r = Rect(2, y, Width() - 2, std::min(Height() - 2, y + line));
-    if (i == itemIndex_) {
-      canvas.Brush = TBrush{clHighlight, bsSolid};
-      canvas.FillRect(r);
-      canvas.Font.SetColor(clHighlightText);
-    } else {
-      canvas.Font.SetColor(Font().Color());
-    }
-    DrawTextIn(canvas, Rect(r.Left + 2, r.Top, r.Right, r.Bottom), items_[i], taLeftJustify, tlCenter);
+  const std::vector<TShownText> rows = ShownTexts();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const TShownText& row = rows[k];
+    const int height = canvas.Font.Height();
+    canvas.Font.SetHeight(row.Height);
+    DrawListRow(canvas, Rect(2, row.Area.Top, Width() - 2, row.Area.Bottom), row.Text,
+                topIndex_ + static_cast<int>(k) == itemIndex_, Font().Color());
+    canvas.Font.SetHeight(height);
   }
 }

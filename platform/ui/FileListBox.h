@@ -37,6 +37,9 @@ class TFileListBox : public TWinControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   bool TakesFocusOnClick() const override;
   void PaintControl(TCanvas& canvas) override;
+  // The rows on view, top first; a name too long even at the smallest text
+  // height keeps its beginning and its end.
+  std::vector<TShownText> ShownTexts() const override;
 
  protected:
   TColor DefaultColor() const override;

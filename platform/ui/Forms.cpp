@@ -61,6 +61,8 @@ void TForm::SetActiveControl(TWinControl* control) {
     throw EInvalidOperation("The control lies on another form");
   const std::vector<TWinControl*> leaving = ChainOf(activeControl_, this);
   const std::vector<TWinControl*> entering = ChainOf(control, this);
+  // The control that lost the focus draws itself again without its frame.
+  if (activeControl_ != nullptr) activeControl_->Invalidate();
   activeControl_ = control;
   auto contains = [](const std::vector<TWinControl*>& chain, TWinControl* c) {
     for (TWinControl* x : chain)

@@ -480,9 +480,9 @@ TEST_F(WindowLayout, ButtonsCallTheirHandlers) {
 }
 
 // The whole window after start-up, as the operator first sees it; the
-// picture is kept beside the test for a look.
+// picture is kept in the test's build folder for a look.
 TEST(WindowPicture, AfterStartUp) {
-  const std::filesystem::path picture = std::filesystem::current_path() / "kx_main_window.png";
+  const std::filesystem::path picture = std::filesystem::path(KX_ARTEFACT_DIR) / "kx_main_window.png";
   TMainWindowUnderTest w;
   w.Loop().AdvanceBy(1);
   TForm_Main& f = w.F();

@@ -109,15 +109,15 @@ TEST_F(PagesWalk, PasswordOnThePadSettingsTestFileAndExitThroughThePages) {
 
   // Where the form description and the tab captions put things, in the
   // window: the tabs of the page control in its top row, the settings and
-  // test-data tabs in their left-hand column.
+  // test-data tabs in their left-hand column, rows of 30 px.
   const int diagnoseTab[] = {330, 12};
   const int versuchTab[] = {406, 12};
   const int einstellungen[] = {377, 447};
   const int fertig[] = {323, 447};
-  const int systemTab[] = {338, 216};
+  const int systemTab[] = {338, 254};
   const int beenden[] = {528, 57};
   const int versuchsbedingungen[] = {480, 427};
-  const int ladenTab[] = {338, 241};
+  const int ladenTab[] = {338, 284};
   const int firstFile[] = {450, 46};
   const int ok[] = {329, 387};
   const int activityPanel[] = {420, 185};
