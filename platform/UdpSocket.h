@@ -72,6 +72,10 @@ struct TIPv4Network {
 // none or is unknown.
 std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex);
 
+// Whether the dotted IPv4 text is an address of one of this host's
+// interfaces, as they are at this moment.
+bool IsLocalInterfaceAddress(const std::string& host);
+
 // Four decimal numbers 0 .. 255 separated by dots, nothing else; the address
 // in network byte order.
 std::optional<std::uint32_t> ParseDottedIPv4(const std::string& text);

@@ -33,8 +33,9 @@ struct TTestParamFileContents {
 // Writes the 28 keys in their order; other sections and keys stay.
 void WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& contents);
 // Reads the 28 keys. An enumeration outside what its control takes (-1 up
-// to its last item) reads as its default, so one bad value never stops a
-// load; TestMode is taken as stored.
+// to its last item; the drive enumerations 0 up to 2) reads as its default,
+// and so does a single beyond the single range, so one bad value never stops
+// a load; TestMode is taken as stored.
 TTestParamFileContents ReadTestParamKeys(const TIniFile& ini);
 
 // The file as a whole: written at once through a temporary file beside it
