@@ -113,3 +113,10 @@ bool IsFactoryFileName(const std::string& fileName) {
 bool FactoryFileLocked(const std::string& fileName, bool passwordSet, bool settingsUnlocked) {
   return !settingsUnlocked && passwordSet && IsFactoryFileName(fileName);
 }
+
+TSaveOffer SaveOfferForTap(const TFolderFileVerdict& file, bool passwordSet, bool settingsUnlocked) {
+  // The window overwrites listed files and creates none.
+  if (file.Check != TFolderFileCheck::Usable) return {};
+  const bool locked = FactoryFileLocked(file.Path, passwordSet, settingsUnlocked);
+  return {file.Path, !locked, locked};
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/machine/FolderFiles.h"
 #include "app/machine/MachineTypes.h"
 
 class TIniFile;
@@ -49,3 +50,13 @@ bool IsFactoryFileName(const std::string& fileName);
 // Overwriting a factory file needs the password while one is set and the
 // settings are still locked.
 bool FactoryFileLocked(const std::string& fileName, bool passwordSet, bool settingsUnlocked);
+
+// What a tap on an entry of "Speichern" offers: the file to overwrite and
+// the one button for it, or, for a file refused or gone since the list was
+// read, nothing at all, so no earlier offer stays armed.
+struct TSaveOffer {
+  std::string Target;          // empty: nothing chosen
+  bool ConfirmButton = false;  // "Speichern bestätigen"
+  bool FactoryButton = false;  // a factory file while the settings are locked
+};
+TSaveOffer SaveOfferForTap(const TFolderFileVerdict& file, bool passwordSet, bool settingsUnlocked);

@@ -157,7 +157,7 @@ class TForm_Main : public TForm,
   // What went wrong in the merge, reported once start-up has run to its end.
   void ReportUpdateMergeErrors();
   std::vector<std::string> UpdateMergeErrors;
-  bool UpdateFileKept = false;
+  bool RetireFactoryCopy = false;
 
   // ======================================================================
   // Main loop (main_MainLoop.cpp)

@@ -72,8 +72,8 @@ void TForm_Main::FileListBox_LadenSpeichernMouseMove(TObject*, TShiftState, int 
   if (top != ScrollList->TopIndex()) ScrollList->SetTopIndex(top);
 }
 
-void TForm_Main::FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
-  if (ListTouchIsTap(*this)) {
+void TForm_Main::FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+  if (ListTouchIsTap(*this, X, Y)) {
     if (Sender == FileListBox_Speichern) FileListBox_SpeichernClick(Sender);
     if (Sender == FileListBox_Laden) FileListBox_LadenClick(Sender);
   } else if (auto* list = dynamic_cast<TFileListBox*>(Sender)) {
@@ -102,17 +102,15 @@ void TForm_Main::FileListBox_SpeichernClick(TObject*) {
   const std::string name = SelectedName(*FileListBox_Speichern);
   if (name.empty()) return;
   const TFolderFileVerdict file = CheckFolderFile(FileListBox_Speichern->Directory(), name);
+  const TSaveOffer offer = SaveOfferForTap(file, SettingsPasswordSet(), SettingsUnlocked);
+  SaveTarget = offer.Target;
+  Button_Werksdatei->SetVisible(offer.FactoryButton);
+  Button_SpeichernBest->SetVisible(offer.ConfirmButton);
+  if (SaveTarget.empty()) FileListBox_Speichern->SetItemIndex(-1);  // the list shows what the buttons write
   if (file.Check == TFolderFileCheck::Refused) {
     if (TApplication* application = Application()) application->ShowMessage(file.Message);
-    return;
   }
-  // The window overwrites listed files and creates none.
-  if (file.Check != TFolderFileCheck::Usable) return;
-  SaveTarget = file.Path;
-  const bool locked = FactoryFileLocked(SaveTarget, SettingsPasswordSet(), SettingsUnlocked);
-  Button_Werksdatei->SetVisible(locked);
-  Button_SpeichernBest->SetVisible(!locked);
-  Timer_VersuchSpeichern->SetEnabled(true);
+  if (!SaveTarget.empty()) Timer_VersuchSpeichern->SetEnabled(true);
 }
 
 void TForm_Main::Button_SpeichernBestClick(TObject*) {

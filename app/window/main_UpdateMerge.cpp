@@ -18,14 +18,15 @@ bool TForm_Main::UpdateIniFile(const std::string& iniFile, const std::string& up
   for (const std::string& line : result.Log) log.Add(line);
   log.EndUpdate();
   UpdateMergeErrors = result.Errors;
-  UpdateFileKept = result.Renamed;
+  RetireFactoryCopy = FactorySettingsRetire(result);
   return result.Merged;
 }
 
 void TForm_Main::RetireFactorySettingsAfterMerge() {
-  // An update file that kept its name is merged again at the next start:
-  // retiring now would delete the real factory copy then.
-  if (!UpdateFileKept) return;
+  // Not after a merge that failed, nor before one that runs again at the
+  // next start: the self test would copy unmerged settings over the real
+  // factory copy.
+  if (!RetireFactoryCopy) return;
   const std::string error = RetireFactorySettings(kFactorySettingsFile, kRetiredFactoryFile);
   if (error.empty()) return;
   Memo_Log->Lines().Add("Error: " + error);
