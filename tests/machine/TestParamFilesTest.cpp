@@ -245,4 +245,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TFactoryCase{"EmptyNameIsOrdinary", "/p/test/", true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TSaveOfferCase {
+  const char* name;
+  TFolderFileCheck check;
+  std::string path;
+  bool passwordSet;
+  // expected
+  bool offered;
+  bool confirm;
+  bool factory;
+};
+
+class SaveOffers : public ::testing::TestWithParam<TSaveOfferCase> {};
+
+TEST_P(SaveOffers, ARefusedOrVanishedFileOffersNothing) {
+  const TSaveOfferCase& c = GetParam();
+  const TSaveOffer offer = SaveOfferForTap({c.check, c.path, "why"}, c.passwordSet, false);
+  EXPECT_EQ(offer.Target, c.offered ? c.path : std::string());
+  EXPECT_EQ(offer.ConfirmButton, c.confirm);
+  EXPECT_EQ(offer.FactoryButton, c.factory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOffers,
+    ::testing::Values(TSaveOfferCase{"Usable", TFolderFileCheck::Usable, "/p/test/a.tst", true, true, true, false},
+                      TSaveOfferCase{"FactoryLocked", TFolderFileCheck::Usable, "/p/test/_a.tst", true, true, false,
+                                     true},
+                      TSaveOfferCase{"FactoryWithoutPassword", TFolderFileCheck::Usable, "/p/test/_a.tst", false,
+                                     true, true, false},
+                      TSaveOfferCase{"Vanished", TFolderFileCheck::Missing, "/p/test/a.tst", true, false, false,
+                                     false},
+                      TSaveOfferCase{"Refused", TFolderFileCheck::Refused, "/p/test/link.tst", false, false, false,
+                                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
