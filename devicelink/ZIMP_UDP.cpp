@@ -81,6 +81,8 @@ void TCustomZIMP_UDP::PollNetwork() {
 void TCustomZIMP_UDP::ReceiveData(const std::string& Host, std::uint16_t SourcePort, const std::uint8_t* Data,
                                   int Size) {
   if (SourcePort != port_) return;
+  // Our own broadcast, looped back: it would cut into a frame the PC is sending.
+  if (IsLocalInterfaceAddress(Host)) return;
   lastHost_ = Host;
   lastArrivalInterface_ = netCom_->LastArrivalInterface();
   GuardedReceive([&] { receiver_.Receive(Data, static_cast<std::size_t>(Size)); });

@@ -9,7 +9,8 @@
 #include "platform/UdpSocket.h"
 
 // The device link in UDP datagrams: one local port, accepted only from that
-// same source port; at most one datagram each 1 ms tick; every frame goes out
+// same source port and never from an address of this host (our own
+// broadcasts come back); at most one datagram each 1 ms tick; every frame goes out
 // as one datagram to DestHost:DestPort.
 //
 // The 1 ms tick runs only while datagrams wait: otherwise the socket is

@@ -154,6 +154,7 @@ void TIniFile::Parse(std::string_view content) {
   }
   const std::size_t firstEnd = content.find('\n');
   crlf_ = firstEnd != npos && firstEnd > 0 && content[firstEnd - 1] == '\r';
+  noFinalLineEnd_ = !content.empty() && content.back() != '\n';
 
   bool inSection = false;
   while (!content.empty()) {
@@ -184,9 +185,9 @@ std::string TIniFile::Render() const {
   const std::string_view eol = crlf_ ? "\r\n" : "\n";
   std::string out;
   if (hasByteOrderMark_) out += kByteOrderMark;
-  for (const TLine& line : lines_) {
-    out += line.text;
-    out += eol;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    out += lines_[i].text;
+    if (i + 1 < lines_.size() || !noFinalLineEnd_) out += eol;
   }
   return out;
 }
@@ -218,12 +219,12 @@ std::size_t TIniFile::SectionEnd(std::size_t header) const {
 }
 
 std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) const {
-  const std::size_t header = FindSection(section);
-  if (header == npos) return npos;
-  const std::size_t end = SectionEnd(header);
+  section = Trim(section);
   key = Trim(key);
-  for (std::size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].kind == TLine::TKind::Key && SameName(lines_[i].name, key)) return i;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == TLine::TKind::Section) inSection = SameName(lines_[i].name, section);
+    if (inSection && lines_[i].kind == TLine::TKind::Key && SameName(lines_[i].name, key)) return i;
   }
   return npos;
 }
@@ -319,6 +320,15 @@ std::vector<std::string> TIniFile::ReadSections() const {
     if (!known) names.push_back(line.name);
   }
   return names;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> TIniFile::ReadSectionBlocks() const {
+  std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+  for (const TLine& line : lines_) {
+    if (line.kind == TLine::TKind::Section) blocks.emplace_back(line.name, std::vector<std::string>{});
+    if (line.kind == TLine::TKind::Key && !blocks.empty()) blocks.back().second.push_back(line.name);
+  }
+  return blocks;
 }
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {

@@ -55,6 +55,9 @@ class TIniFile {
 
   // Section names in file order, each once, as the file writes them.
   std::vector<std::string> ReadSections() const;
+  // Every block a section line opens, in file order, also a second block of
+  // the same name: the name as written and the keys of that block in order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> ReadSectionBlocks() const;
   // Key names of a section in file order (a repeated key appears each time).
   std::vector<std::string> ReadSection(std::string_view section) const;
   // Key and value pairs of a section in file order, values as ReadString gives them.
@@ -86,6 +89,7 @@ class TIniFile {
   std::size_t FindSection(std::string_view section) const;
   // End (one past) of the section whose header is at `header`.
   std::size_t SectionEnd(std::size_t header) const;
+  // The first entry of the key in any block of the section, or npos.
   std::size_t FindKey(std::string_view section, std::string_view key) const;
   std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
 
@@ -93,6 +97,7 @@ class TIniFile {
   std::vector<TLine> lines_;
   bool hasByteOrderMark_ = false;
   bool crlf_ = false;
+  bool noFinalLineEnd_ = false;  // the last line as read had no line end: it keeps none
   bool dirty_ = false;
   bool cacheUpdates_ = false;
 };

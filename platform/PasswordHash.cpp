@@ -69,13 +69,4 @@ bool IsStoredForm(std::string_view text) {
   return true;
 }
 
-TStoredPassword FromSettingsText(std::string_view text) {
-  if (IsStoredForm(text)) return {std::string(text), false};
-  const auto plain = IniText::ParseInteger(text);
-  if (!plain || *plain == 0) return {};
-  return {Make(*plain), true};
-}
-
-std::string ToSettingsText(std::string_view stored) { return stored.empty() ? "0" : std::string(stored); }
-
 }  // namespace PasswordHashing

@@ -90,6 +90,19 @@ bool TNetCom::Send(const std::string& host, std::uint16_t portNetworkOrder, cons
   return n == size;
 }
 
+bool IsLocalInterfaceAddress(const std::string& host) {
+  const std::optional<std::uint32_t> address = ParseDottedIPv4(host);
+  ifaddrs* list = nullptr;
+  if (!address || ::getifaddrs(&list) != 0) return false;
+  bool local = false;
+  for (const ifaddrs* a = list; a != nullptr && !local; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    local = reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr == *address;
+  }
+  ::freeifaddrs(list);
+  return local;
+}
+
 std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex) {
   std::vector<TIPv4Network> networks;
   ifaddrs* list = nullptr;

@@ -66,3 +66,8 @@ class TNetCom {
 // The IPv4 networks of a local interface by its index; empty when it has
 // none or is unknown.
 std::vector<TIPv4Network> InterfaceNetworks(int interfaceIndex);
+
+// Whether the dotted IPv4 text is an address of one of this host's
+// interfaces, as they are at this moment.
+bool IsLocalInterfaceAddress(const std::string& host);
+

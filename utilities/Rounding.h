@@ -26,3 +26,9 @@ TInt RoundToInteger(double x) {
 
 inline std::int32_t RoundToInt32(double x) { return RoundToInteger<std::int32_t>(x); }
 inline std::int64_t RoundToInt64(double x) { return RoundToInteger<std::int64_t>(x); }
+
+// What a 32-bit integer edit makes of a number: rounded in 64 bits as above,
+// then its low 32 bits (2^31 gives -2^31, 2^63 and more -1, -2^63 and less 0).
+inline std::int32_t Low32BitsOfRounded64(double x) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(RoundToInt64(x))));
+}

@@ -33,8 +33,7 @@ std::string FloatEditText(double value, std::int32_t precision) {
 
 std::int32_t IntEditValue(double parsed) {
   // The conversion's Inf and Nan both go to the top of the 64-bit range.
-  const std::int64_t wide = std::isnan(parsed) ? std::numeric_limits<std::int64_t>::max() : RoundToInt64(parsed);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+  return Low32BitsOfRounded64(std::isnan(parsed) ? std::numeric_limits<double>::infinity() : parsed);
 }
 
 TIntEdit::TIntEdit(TComponent* AOwner) : TEdit(AOwner) {}

@@ -102,7 +102,11 @@ TByteString BuildDeviceCommandRecord(std::uint8_t cmd, std::uint8_t p1, std::int
 
 std::int16_t AnalogOutputParameter(double value) {
   if (!std::isfinite(value)) return 0;
-  return RoundToInteger<std::int16_t>(value);
+  // A rounded double is an exact integer and fmod is exact, so even a huge
+  // single gives the low bits of its own integer, not of a clamped one.
+  double low = std::fmod(std::nearbyint(value), 65536.0);  // halves to even
+  if (low < 0.0) low += 65536.0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low));
 }
 
 void AppendByte(TByteString& s, std::uint8_t b) { s.push_back(static_cast<char>(b)); }

@@ -84,8 +84,8 @@ struct TDriveCommand {
 TByteString BuildDriveCommandRecord(const TDriveCommand& command);
 TByteString BuildDeviceCommandRecord(std::uint8_t cmd, std::uint8_t p1, std::int16_t p2);
 
-// The analog output parameter: rounded, kept within the signed 16-bit
-// range; a non-finite value sends 0.
+// The analog output parameter: the low 16 bits of the value rounded to an
+// integer (halves to even), for every finite value; a non-finite one gives 0.
 std::int16_t AnalogOutputParameter(double value);
 
 // Byte-string routines.

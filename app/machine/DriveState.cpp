@@ -2,6 +2,7 @@
 
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/TestParameters.h"
 
 void TDriveState::StartDirection(TDriveStatus Dir) {
   DriveStatus = Dir;
@@ -62,3 +63,10 @@ TDriveStatus DirectionOfBits(std::uint8_t commandByte) {
 
 bool UpperSwitchWatched(int refMode) { return refMode == rpUp || refMode == rpBoth1 || refMode == rpBoth2; }
 bool LowerSwitchWatched(int refMode) { return refMode == rpDn || refMode == rpBoth1 || refMode == rpBoth2; }
+
+TDriveStatus CloseOpenDriveDirection(bool Close, bool crossHeadLinkage, std::uint16_t HasCrossHead,
+                                     bool toolClosesDown) {
+  const int k = (crossHeadLinkage && CrossHeadInUse(HasCrossHead)) ? 1 : 0;
+  const int t = toolClosesDown ? 1 : 0;
+  return (k ^ t) == (Close ? 1 : 0) ? dsDown : dsUp;
+}

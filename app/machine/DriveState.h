@@ -46,3 +46,8 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
 // The switch lamps show only for the ends that the reference mode watches.
 bool UpperSwitchWatched(int refMode);
 bool LowerSwitchWatched(int refMode);
+
+// The way "Schließen" (Close) or "Öffnen" drives: the tool direction decides,
+// and a cross-head linkage in use for this test reverses it.
+TDriveStatus CloseOpenDriveDirection(bool Close, bool crossHeadLinkage, std::uint16_t HasCrossHead,
+                                     bool toolClosesDown);

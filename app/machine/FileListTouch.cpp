@@ -5,6 +5,15 @@
 
 #include "utilities/Rounding.h"
 
+namespace {
+
+bool BeyondTapTolerance(const TFileListTouchState& state, std::int32_t x, std::int32_t y) {
+  return std::abs(static_cast<std::int64_t>(x) - state.ScrollStartX) >= kTapTolerance ||
+         std::abs(static_cast<std::int64_t>(y) - state.ScrollStartY) >= kTapTolerance;
+}
+
+}  // namespace
+
 void StartListTouch(TFileListTouchState& state, std::int32_t x, std::int32_t y, std::int32_t topIndex) {
   state.ScrollStartX = x;
   state.ScrollStartY = y;
@@ -18,12 +27,10 @@ std::int32_t FollowListTouch(TFileListTouchState& state, std::int32_t x, std::in
   std::int32_t v = RoundToInt32(state.ScrollStartTopIndex + moved * kEntriesPerPixel);
   v = std::min(v, entryCount - 1);
   v = std::max(v, 0);
-  if (v != topIndex) state.ListDragged = true;
-  if (std::abs(static_cast<std::int64_t>(x) - state.ScrollStartX) >= kTapTolerance ||
-      std::abs(static_cast<std::int64_t>(y) - state.ScrollStartY) >= kTapTolerance) {
-    state.ListDragged = true;
-  }
+  if (v != topIndex || BeyondTapTolerance(state, x, y)) state.ListDragged = true;
   return v;
 }
 
-bool ListTouchIsTap(const TFileListTouchState& state) { return !state.ListDragged; }
+bool ListTouchIsTap(const TFileListTouchState& state, std::int32_t x, std::int32_t y) {
+  return !state.ListDragged && !BeyondTapTolerance(state, x, y);
+}

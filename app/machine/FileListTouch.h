@@ -29,5 +29,7 @@ void StartListTouch(TFileListTouchState& state, std::int32_t x, std::int32_t y, 
 // marks the touch a drag when it moves the list or the finger went too far.
 std::int32_t FollowListTouch(TFileListTouchState& state, std::int32_t x, std::int32_t y, std::int32_t entryCount,
                              std::int32_t topIndex);
-// Whether the release ends a tap (it selects) rather than a drag.
-bool ListTouchIsTap(const TFileListTouchState& state);
+// Whether the release at (x, y) ends a tap (it selects) rather than a drag:
+// judged by the release's own position too, since no motion event need come
+// in between.
+bool ListTouchIsTap(const TFileListTouchState& state, std::int32_t x, std::int32_t y);

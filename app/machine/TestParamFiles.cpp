@@ -1,5 +1,8 @@
 #include "app/machine/TestParamFiles.h"
 
+#include <cmath>
+
+#include "app/machine/TestParameters.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -11,14 +14,20 @@ void WriteSingle(TIniFile& ini, const char* key, float value) {
   ini.WriteFloat(kTestParamSection, key, static_cast<double>(value));
 }
 
+// A number beyond the single range is as unreadable as any other bad value.
 float ReadSingle(const TIniFile& ini, const char* key, float def) {
-  return static_cast<float>(ini.ReadFloat(kTestParamSection, key, def));
+  const float value = static_cast<float>(ini.ReadFloat(kTestParamSection, key, def));
+  return std::isfinite(value) ? value : def;
 }
 
 // What a radio group takes: -1 (no item) up to its last item.
 std::int32_t ReadItem(const TIniFile& ini, const char* key, std::int32_t items, std::int32_t def) {
   const std::int32_t value = ini.ReadInteger(kTestParamSection, key, def);
   return (value < -1 || value >= items) ? def : value;
+}
+
+std::int32_t ReadDriveEnumeration(const TIniFile& ini, const char* key, std::int32_t def) {
+  return DriveEnumerationAsRead(ini.ReadInteger(kTestParamSection, key, def));
 }
 
 bool ReadFlag(const TIniFile& ini, const std::string& key, bool def) {
@@ -68,8 +77,8 @@ TTestParamFileContents ReadTestParamKeys(const TIniFile& ini) {
   p.Sets0 = ReadFlag(ini, "Sets0", d.TestParam.Sets0);
   p.SetS0Range = ReadSingle(ini, "SetS0Range", d.TestParam.SetS0Range);
   p.ExitBruch = ReadFlag(ini, "ExitBruch", d.TestParam.ExitBruch);
-  p.DriveBack = static_cast<TDriveBackState>(ReadItem(ini, "DriveBack", 3, d.TestParam.DriveBack));
-  p.StartDriveMode = static_cast<TTestDriveMode>(ReadItem(ini, "StartDriveMode", 3, d.TestParam.StartDriveMode));
+  p.DriveBack = static_cast<TDriveBackState>(ReadDriveEnumeration(ini, "DriveBack", d.TestParam.DriveBack));
+  p.StartDriveMode = static_cast<TTestDriveMode>(ReadDriveEnumeration(ini, "StartDriveMode", d.TestParam.StartDriveMode));
   p.RecordDriveBack = ReadFlag(ini, "RecordDriveBack", d.TestParam.RecordDriveBack);
   p.DriveBackSpeed = ReadSingle(ini, "DriveBackSpeed", d.TestParam.DriveBackSpeed);
   c.CamMeasFunc = ReadItem(ini, "CamMeasFunc", kFileRadioItems, d.CamMeasFunc);
@@ -103,4 +112,11 @@ bool IsFactoryFileName(const std::string& fileName) {
 
 bool FactoryFileLocked(const std::string& fileName, bool passwordSet, bool settingsUnlocked) {
   return !settingsUnlocked && passwordSet && IsFactoryFileName(fileName);
+}
+
+TSaveOffer SaveOfferForTap(const TFolderFileVerdict& file, bool passwordSet, bool settingsUnlocked) {
+  // The window overwrites listed files and creates none.
+  if (file.Check != TFolderFileCheck::Usable) return {};
+  const bool locked = FactoryFileLocked(file.Path, passwordSet, settingsUnlocked);
+  return {file.Path, !locked, locked};
 }

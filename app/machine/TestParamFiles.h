@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/machine/FolderFiles.h"
 #include "app/machine/MachineTypes.h"
 
 class TIniFile;
@@ -33,8 +34,9 @@ struct TTestParamFileContents {
 // Writes the 28 keys in their order; other sections and keys stay.
 void WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& contents);
 // Reads the 28 keys. An enumeration outside what its control takes (-1 up
-// to its last item) reads as its default, so one bad value never stops a
-// load; TestMode is taken as stored.
+// to its last item; the drive enumerations 0 up to 2) reads as its default,
+// and so does a single beyond the single range, so one bad value never stops
+// a load; TestMode is taken as stored.
 TTestParamFileContents ReadTestParamKeys(const TIniFile& ini);
 
 // The file as a whole: written at once through a temporary file beside it
@@ -48,3 +50,13 @@ bool IsFactoryFileName(const std::string& fileName);
 // Overwriting a factory file needs the password while one is set and the
 // settings are still locked.
 bool FactoryFileLocked(const std::string& fileName, bool passwordSet, bool settingsUnlocked);
+
+// What a tap on an entry of "Speichern" offers: the file to overwrite and
+// the one button for it, or, for a file refused or gone since the list was
+// read, nothing at all, so no earlier offer stays armed.
+struct TSaveOffer {
+  std::string Target;          // empty: nothing chosen
+  bool ConfirmButton = false;  // "Speichern bestätigen"
+  bool FactoryButton = false;  // a factory file while the settings are locked
+};
+TSaveOffer SaveOfferForTap(const TFolderFileVerdict& file, bool passwordSet, bool settingsUnlocked);

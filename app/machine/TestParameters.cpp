@@ -21,9 +21,9 @@ void TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& 
   p.ExitBruch = pages.ExitBruch;
   p.ExitF = pages.ExitFChecked ? Single(pages.ExitF) : 0.0f;
   p.Exits = pages.ExitsChecked ? Single(pages.Exits) : 0.0f;
-  p.DriveBack = static_cast<TDriveBackState>(pages.DriveBackItem);
-  p.StartDriveMode = static_cast<TTestDriveMode>(pages.StartDriveItem);
-  p.HasCrossHead = pages.HasCrossHead ? 1 : 0;
+  p.DriveBack = static_cast<TDriveBackState>(DriveEnumerationAsRead(pages.DriveBackItem));
+  p.StartDriveMode = static_cast<TTestDriveMode>(DriveEnumerationAsRead(pages.StartDriveItem));
+  p.HasCrossHead = pages.HasCrossHead ? chsHasCrossHead : chsNoCrossHead;
   p.RecordDriveBack = pages.RecordDriveBack;
   p.DriveBackSpeed = Single(pages.DriveBackSpeed);
 }
@@ -50,7 +50,7 @@ TTestDataPageValues PageValuesFromTestParams(const TTestParameter& p, float FLim
   pages.RecordDriveBack = p.RecordDriveBack;
   pages.L0 = p.L0;
   pages.S0 = p.S0;
-  pages.HasCrossHead = (p.HasCrossHead & 0xFF) != 0;
+  pages.HasCrossHead = CrossHeadInUse(p.HasCrossHead);
   return pages;
 }
 
@@ -59,7 +59,9 @@ int TestModeItem(std::int32_t TestMode) {
   return item < -1 ? -1 : item;
 }
 
-std::int32_t DriveEnumerationAsRead(std::int32_t stored) { return (stored < -1 || stored > 2) ? 0 : stored; }
+std::int32_t DriveEnumerationAsRead(std::int32_t stored) { return (stored < 0 || stored > 2) ? 0 : stored; }
+
+bool CrossHeadInUse(std::uint16_t HasCrossHead) { return (HasCrossHead & 0xFF) != 0; }
 
 TTestDataPadTarget PadTargetForTab(const std::string& caption) {
   if (caption == "Fahren") return ptDriveBackSpeed;

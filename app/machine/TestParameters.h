@@ -55,10 +55,13 @@ TTestDataPageValues PageValuesFromTestParams(const TTestParameter& p, float FLim
 // The test mode's item: the stored value modulo 3 (sign of the value); a
 // remainder the radio group has no item for selects none.
 int TestModeItem(std::int32_t TestMode);
-// A drive-back or start-drive value as read from a file or the PC, and
-// the item it selects: one the radio group has no item for (outside -1..2)
-// is taken as 0.
+// A drive-back or start-drive value as the record takes it from the PC, a
+// file or the pages: one outside the enumeration (-1, no item, included) is
+// taken as 0, so what the pages show is what the test does.
 std::int32_t DriveEnumerationAsRead(std::int32_t stored);
+// The test's cross-head flag counts by its low byte only, as the page's box
+// and the linkage panel show it.
+bool CrossHeadInUse(std::uint16_t HasCrossHead);
 
 // The edit that gets the number pad's input when a tab of the test-data
 // pages is shown; by the tab's caption.

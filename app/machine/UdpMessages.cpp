@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/TestParameters.h"
 
 void AppendSingleLE(TByteString& s, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -56,8 +57,8 @@ std::optional<TTestParameter> DecodeTestParametersMessage(TBytes payload) {
   p.Sets0 = payload[26] != 0;
   p.SetS0Range = *setS0Range;
   p.ExitBruch = payload[31] != 0;
-  p.DriveBack = static_cast<TDriveBackState>(payload[32]);
-  p.StartDriveMode = static_cast<TTestDriveMode>(payload[33]);
+  p.DriveBack = static_cast<TDriveBackState>(DriveEnumerationAsRead(payload[32]));
+  p.StartDriveMode = static_cast<TTestDriveMode>(DriveEnumerationAsRead(payload[33]));
   p.RecordDriveBack = payload[34] != 0;
   p.DriveBackSpeed = *driveBackSpeed;
   p.HasCrossHead = static_cast<std::uint16_t>(payload[39] | payload[40] << 8);

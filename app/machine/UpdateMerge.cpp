@@ -10,7 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/PasswordHash.h"
+#include "app/machine/SettingsPassword.h"
 
 namespace {
 
@@ -78,15 +78,16 @@ TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string
     const TIniFile update(updateFile);
     result.Log.push_back("Open " + iniFile);
     TIniFile settings(iniFile);  // every write reaches the disk at once
-    for (const std::string& section : update.ReadSections()) {
+    for (const auto& [section, keys] : update.ReadSectionBlocks()) {
       result.Log.push_back("Process section " + Quoted(section));
-      for (const std::string& key : update.ReadSection(section)) {
-        // A key given twice is applied twice, both times with its first value.
+      for (const std::string& key : keys) {
+        // A key given twice is applied twice, both times with its first value
+        // in the file, also when a later block of the section gives it.
         const std::string value = update.ReadString(section, key, "");
         if (IsPasswordKey(section, key)) {
           result.Log.push_back("Update " + Quoted(key));
           const PasswordHashing::TStoredPassword password = PasswordHashing::FromSettingsText(value);
-          settings.WriteString(section, key, password.foundInClear ? password.stored : value);
+          settings.WriteString(section, key, password.foundInClear ? PasswordHashing::ToSettingsText(password.stored) : value);
         } else {
           result.Log.push_back("Update " + Quoted(key + "=" + value));
           settings.WriteString(section, key, value);
@@ -95,6 +96,7 @@ TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string
     }
     result.Log.push_back("Update successfull, save changes ");
     result.Log.push_back("Don\xC2\xB4t turn engine off!!! ");
+    result.Completed = true;
   } catch (const std::exception& error) {
     result.Errors.push_back(error.what());
     result.Log.push_back(ErrorLine(error.what()));
@@ -154,7 +156,7 @@ std::string HidePasswordsInClear(const std::string& fileName) {
           PasswordHashing::FromSettingsText(Unquoted(Trim(trimmed.substr(equals + 1))));
       if (password.foundInClear) {
         const std::size_t equalsInRaw = raw.find('=');
-        line = std::string(raw.substr(0, equalsInRaw + 1)) + password.stored;
+        line = std::string(raw.substr(0, equalsInRaw + 1)) + PasswordHashing::ToSettingsText(password.stored);
         changed = true;
       }
     }
@@ -166,6 +168,8 @@ std::string HidePasswordsInClear(const std::string& fileName) {
   if (!changed) return {};
   return ReplaceFileContent(fileName, out);
 }
+
+bool FactorySettingsRetire(const TUpdateMergeResult& result) { return result.Completed && result.Renamed; }
 
 std::string RetireFactorySettings(const std::string& factoryFile, const std::string& retiredFile) {
   // Without a factory copy the retired one is the only one left: keep it.

@@ -18,6 +18,9 @@ struct TUpdateMergeResult {
   // Both files existed and the merge was carried out (also when it failed
   // part-way: what was merged stays merged and the log is to be shown).
   bool Merged = false;
+  // Every block was merged and the closing lines logged (an empty update
+  // file too); only then is the factory copy retired.
+  bool Completed = false;
   // The update file now carries its "last_" name.
   bool Renamed = false;
   // The merge log, one line per step; a failure adds its own line.
@@ -29,7 +32,8 @@ struct TUpdateMergeResult {
 // What start-up's merge left for the window to report.
 struct TUpdateMergeState {
   std::vector<std::string> UpdateMergeErrors;
-  bool UpdateFileKept = false;
+  // The factory copy is retired after a merge that ended without error.
+  bool RetireFactoryCopy = false;
 };
 
 // "last_" in front of the file's name, in the same folder.
@@ -46,6 +50,10 @@ TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string
 // stay. Returns an error text, empty when the file is clean or was cleaned
 // (a missing file is clean).
 std::string HidePasswordsInClear(const std::string& fileName);
+
+// Whether the start-up retires the factory copy after this merge: only after
+// one that completed, and whose update file will not be merged again.
+bool FactorySettingsRetire(const TUpdateMergeResult& result);
 
 // Retires the factory copy after a merge: only when it exists, the older
 // retired copy is replaced by it, and a plain password in it is hidden.

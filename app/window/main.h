@@ -136,7 +136,7 @@ class TForm_Main : public TForm {
   bool UpdateIniFile(const std::string& iniFile, const std::string& updateFile);
   // The self test's factory copy: true when "default.ini" exists afterwards.
   bool EnsureDefaultIni();
-  // After a merge whose update file got its kept name: "default.ini" retired.
+  // After a merge that completed and kept its update file: "default.ini" retired.
   void RetireFactorySettingsAfterMerge();
   // What went wrong in the merge, reported once start-up has run to its end.
   void ReportUpdateMergeErrors();

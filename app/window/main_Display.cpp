@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/machine/TestParameters.h"
 #include "app/machine/UdpMessages.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -57,7 +58,7 @@ void TForm_Main::DisplayValues() {
   UpdateSBar();
   // The drive-back recording button with its seconds, every second.
   ShowTestButtons();
-  Panel_CrossHead->SetVisible((Machine.TestParameters.TestParam.HasCrossHead & 0xFF) != 0 && CheckBox_CrossHead->Checked());
+  Panel_CrossHead->SetVisible(CrossHeadInUse(Machine.TestParameters.TestParam.HasCrossHead) && CheckBox_CrossHead->Checked());
 }
 
 void TForm_Main::RefreshDisplay() {

@@ -53,10 +53,8 @@ void TForm_Main::DriveUp2() { DriveUp(); }
 void TForm_Main::DriveDown2() { DriveDown(); }
 
 TDriveStatus TForm_Main::CloseOpenDirection(bool Close) const {
-  // Any non-zero cross-head flag counts as set.
-  const int k = (CheckBox_CrossHead->Checked() && Machine.TestParameters.TestParam.HasCrossHead != 0) ? 1 : 0;
-  const int t = CheckBox_ToolDirection->Checked() ? 1 : 0;
-  return (k ^ t) == (Close ? 1 : 0) ? dsDown : dsUp;
+  return CloseOpenDriveDirection(Close, CheckBox_CrossHead->Checked(), Machine.TestParameters.TestParam.HasCrossHead,
+                                 CheckBox_ToolDirection->Checked());
 }
 
 void TForm_Main::DriveCloseOpen(bool Close) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "app/machine/SettingsPassword.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_UDP.h"
@@ -150,7 +151,7 @@ void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSett
     const PasswordHashing::TStoredPassword read =
         PasswordHashing::FromSettingsText(ini.ReadString(key.Section, key.Key, ""));
     machine.Settings.PasswordHash = read.stored;
-    if (read.foundInClear) ReplacePasswordInClear(ini, read.stored);
+    if (read.foundInClear) ReplacePasswordInClear(ini, PasswordHashing::ToSettingsText(read.stored));
     form.Edit_PasswortDef->SetText("");
     return;
   }

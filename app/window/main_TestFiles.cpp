@@ -63,8 +63,8 @@ void TForm_Main::FileListBox_LadenSpeichernMouseMove(TObject*, TShiftState, int 
   if (top != ScrollList->TopIndex()) ScrollList->SetTopIndex(top);
 }
 
-void TForm_Main::FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
-  if (ListTouchIsTap(Machine.FileListTouch)) {
+void TForm_Main::FileListBox_LadenSpeichernMouseUp(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+  if (ListTouchIsTap(Machine.FileListTouch, X, Y)) {
     if (Sender == FileListBox_Speichern) FileListBox_SpeichernClick(Sender);
     if (Sender == FileListBox_Laden) FileListBox_LadenClick(Sender);
   } else if (auto* list = dynamic_cast<TFileListBox*>(Sender)) {
@@ -93,17 +93,15 @@ void TForm_Main::FileListBox_SpeichernClick(TObject*) {
   const std::string name = SelectedName(*FileListBox_Speichern);
   if (name.empty()) return;
   const TFolderFileVerdict file = CheckFolderFile(FileListBox_Speichern->Directory(), name);
+  const TSaveOffer offer = SaveOfferForTap(file, SettingsPasswordSet(), Machine.Pages.SettingsUnlocked);
+  Machine.FileListTouch.SaveTarget = offer.Target;
+  Button_Werksdatei->SetVisible(offer.FactoryButton);
+  Button_SpeichernBest->SetVisible(offer.ConfirmButton);
+  if (Machine.FileListTouch.SaveTarget.empty()) FileListBox_Speichern->SetItemIndex(-1);  // the list shows what the buttons write
   if (file.Check == TFolderFileCheck::Refused) {
     if (TApplication* application = Application()) application->ShowMessage(file.Message);
-    return;
   }
-  // The window overwrites listed files and creates none.
-  if (file.Check != TFolderFileCheck::Usable) return;
-  Machine.FileListTouch.SaveTarget = file.Path;
-  const bool locked = FactoryFileLocked(Machine.FileListTouch.SaveTarget, SettingsPasswordSet(), Machine.Pages.SettingsUnlocked);
-  Button_Werksdatei->SetVisible(locked);
-  Button_SpeichernBest->SetVisible(!locked);
-  Timer_VersuchSpeichern->SetEnabled(true);
+  if (!Machine.FileListTouch.SaveTarget.empty()) Timer_VersuchSpeichern->SetEnabled(true);
 }
 
 void TForm_Main::Button_SpeichernBestClick(TObject*) {

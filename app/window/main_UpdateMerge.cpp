@@ -18,14 +18,15 @@ bool TForm_Main::UpdateIniFile(const std::string& iniFile, const std::string& up
   for (const std::string& line : result.Log) log.Add(line);
   log.EndUpdate();
   Machine.UpdateMerge.UpdateMergeErrors = result.Errors;
-  Machine.UpdateMerge.UpdateFileKept = result.Renamed;
+  Machine.UpdateMerge.RetireFactoryCopy = FactorySettingsRetire(result);
   return result.Merged;
 }
 
 void TForm_Main::RetireFactorySettingsAfterMerge() {
-  // An update file that kept its name is merged again at the next start:
-  // retiring now would delete the real factory copy then.
-  if (!Machine.UpdateMerge.UpdateFileKept) return;
+  // Not after a merge that failed, nor before one that runs again at the
+  // next start: the self test would copy unmerged settings over the real
+  // factory copy.
+  if (!Machine.UpdateMerge.RetireFactoryCopy) return;
   const std::string error = RetireFactorySettings(kFactorySettingsFile, kRetiredFactoryFile);
   if (error.empty()) return;
   Memo_Log->Lines().Add("Error: " + error);

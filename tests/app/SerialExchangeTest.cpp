@@ -223,7 +223,7 @@ TEST_F(SerialExchange, DeviceCommands) {
   ASSERT_EQ(frames.size(), 4u);
   for (const auto& frame : frames) EXPECT_EQ(frame.RecordType, srDeviceCommand);
   EXPECT_EQ(frames[0].Payload, Bytes({4, 1, 0xFF, 0xFE}));
-  EXPECT_EQ(frames[1].Payload, Bytes({4, 8, 0x7F, 0xFF})) << "saturates instead of wrapping";
+  EXPECT_EQ(frames[1].Payload, Bytes({4, 8, 0x11, 0x70})) << "the low 16 bits of 70000";
   EXPECT_EQ(frames[2].Payload, Bytes({2, 255, 0, 0}));
   EXPECT_EQ(frames[3].Payload, Bytes({32, 255, 0, 0}));
 }

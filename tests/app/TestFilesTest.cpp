@@ -299,4 +299,45 @@ TEST_F(TestFiles, AFileGoneSinceTheListWasReadIsNeitherLoadedNorCreated) {
   EXPECT_FALSE(std::filesystem::exists(TestFolder() / "a.tst"));
 }
 
+// A tap that chooses nothing withdraws the earlier offer: the confirm
+// button can never write a file other than the one the list shows.
+TEST_F(TestFiles, ARefusedOrVanishedTapWithdrawsTheEarlierOffer) {
+  for (const bool vanished : {false, true}) {
+    SCOPED_TRACE(vanished ? "vanished" : "refused");
+    if (!vanished) {
+      std::ofstream(w_.WorkDir() / "elsewhere.tst") << "y";
+      std::filesystem::create_symlink(w_.WorkDir() / "elsewhere.tst", TestFolder() / "b.tst");
+    }
+    const std::filesystem::path earlier = Put("a.tst", "x");
+    if (vanished) {
+      Put("b.tst", "");
+      std::filesystem::remove(TestFolder() / "b.tst");
+    }
+    ASSERT_EQ(f_.FileListBox_Speichern->Items().Count(), 2);
+    TapEntry(f_.FileListBox_Speichern, 0);
+    ASSERT_TRUE(f_.Button_SpeichernBest->Visible());
+    TapEntry(f_.FileListBox_Speichern, 1);
+    EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
+    EXPECT_FALSE(f_.Button_Werksdatei->Visible());
+    EXPECT_EQ(f_.FileListBox_Speichern->ItemIndex(), -1);
+    f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+    EXPECT_EQ(FileText(earlier), "x");
+    for (const char* name : {"a.tst", "b.tst"}) std::filesystem::remove(TestFolder() / name);
+  }
+}
+
+// Press and release 10 px apart with no motion event between: a drag.
+TEST_F(TestFiles, AReleaseTenPixelsFromItsPressSelectsNothing) {
+  Put("a.tst", "[TestParam]\nL0=7\n");
+  const int y = EntryY(f_.FileListBox_Laden, 0);
+  f_.FileListBox_Laden->MouseDown(mbLeft, {}, 40, y);
+  f_.FileListBox_Laden->MouseUp(mbLeft, {}, 40, y + 10);
+  EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
+  EXPECT_EQ(f_.FileListBox_Laden->ItemIndex(), -1);
+  f_.FileListBox_Speichern->MouseDown(mbLeft, {}, 40, y);
+  f_.FileListBox_Speichern->MouseUp(mbLeft, {}, 50, y);
+  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
+  EXPECT_EQ(f_.FileListBox_Speichern->ItemIndex(), -1);
+}
+
 }  // namespace

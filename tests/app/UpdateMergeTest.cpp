@@ -101,6 +101,34 @@ TEST_F(StartUpMerge, APlainPasswordIsNeverInClearAfterTheMerge) {
   EXPECT_EQ(FileText(Dir() / "default.ini").find("4711"), std::string::npos);
 }
 
+// An update file that cannot be read is kept under its "last_" name, but
+// merged nothing: the factory copy stays the real one.
+TEST_F(StartUpMerge, AMergeThatFailedBeforeMergingRetiresNoFactoryCopy) {
+  WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=1\n");
+  WriteFile(Dir() / "default.ini", "factory\n");
+  WriteFile(Dir() / "update_kx.ini", "[Force]\nF_Fac=2\n");
+  ::chmod((Dir() / "update_kx.ini").c_str(), 0);
+  ::chmod(Dir().c_str(), 0777);
+  const fs::path dir = Dir();
+  const bool ok = RunUnprivileged([this, dir] {
+    TForm_Main f(&w_.Application(), w_.F().Environment());
+    return f.Memo_Log->Visible() && fs::exists(dir / "last_update_kx.ini") &&
+           FileText(dir / "default.ini") == "factory\n" && !fs::exists(dir / "last_default.ini");
+  });
+  ::chmod(Dir().c_str(), 0700);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(StartUpMerge, AnEmptyUpdateFileRetiresTheFactoryCopy) {
+  WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=1\n");
+  WriteFile(Dir() / "default.ini", "factory\n");
+  WriteFile(Dir() / "update_kx.ini", "");
+  auto f = StartAgain();
+  EXPECT_TRUE(f->Memo_Log->Visible());
+  EXPECT_EQ(FileText(Dir() / "last_default.ini"), "factory\n");
+  EXPECT_EQ(FileText(Dir() / "default.ini"), "[Force]\nF_Fac=1\n");
+}
+
 // Failures need a user that permissions hold for: the start-up under test
 // runs in a child that has given up root.
 TEST_F(StartUpMerge, AFailedMergeShowsItsLogRunsStartUpToTheEndAndReportsAfterIt) {

@@ -246,12 +246,25 @@ TEST_F(UdpLinkFixture, EachFrameIsOneDatagramToDestHostFromThePort) {
   EXPECT_EQ(got.port, 2233);
 }
 
-TEST_F(UdpLinkFixture, OwnBroadcastsComeBackToTheLink) {
+// Our broadcasts come back to the socket from an address of this host and
+// our own port; they reach no handler and leave the sender as it was.
+TEST_F(UdpLinkFixture, OwnBroadcastsComingBackAreDropped) {
   link->SendAdvanced(0x81, 1, 1, Hex("05 00"));
   ArrivesAndTick();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames.front().substr(0, 4), "1:5@");
-  EXPECT_FALSE(link->LastHost().empty());
+  EXPECT_TRUE(frames.empty());
+  EXPECT_TRUE(link->LastHost().empty());
+}
+
+TEST_F(UdpLinkFixture, AnOwnBroadcastBetweenTheHalvesOfAPCFrameLosesNothing) {
+  const TByteString frame = Hex(DeviceCommand);
+  const int pc = Peer(PeerA, 2233);
+  SendFrom(pc, OwnAddress, 2233, frame.substr(0, 6));
+  ArrivesAndTick();
+  link->SendAdvanced(0x81, 1, 1, Hex("05 00"));
+  ArrivesAndTick();
+  SendFrom(pc, OwnAddress, 2233, frame.substr(6));
+  ArrivesAndTick();
+  EXPECT_EQ(frames, (std::vector<std::string>{"3:" + std::to_string(0xFF02) + "@" + PeerA}));
 }
 
 TEST_F(UdpLinkFixture, APortInUseLeavesTheLinkOffAndSendsNothing) {

@@ -126,16 +126,35 @@ TEST(DeviceCommand, ParameterTwoBigEndianTwosComplement) {
   EXPECT_EQ(BuildDeviceCommandRecord(4, 8, 0x1234), Bytes({4, 8, 0x12, 0x34}));
 }
 
-TEST(DeviceCommand, AnalogParameterRoundsHalfToEvenAndSaturates) {
-  const struct {
-    double value;
-    std::int16_t parameter;
-  } cases[] = {
-      {-2.5, -2}, {2.5, 2}, {3.5, 4}, {40000.0, 32767}, {-40000.0, -32768},
-      {std::numeric_limits<double>::infinity(), 0}, {-std::numeric_limits<double>::infinity(), 0},
-      {std::numeric_limits<double>::quiet_NaN(), 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(AnalogOutputParameter(c.value), c.parameter) << c.value;
+struct TAnalogCase {
+  double value;
+  std::uint16_t parameter;  // as it goes out
+};
+
+class AnalogParameter : public ::testing::TestWithParam<TAnalogCase> {};
+
+TEST_P(AnalogParameter, LowSixteenBitsOfTheIntegerRoundedHalfToEven) {
+  EXPECT_EQ(static_cast<std::uint16_t>(AnalogOutputParameter(GetParam().value)), GetParam().parameter)
+      << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnalogParameter,
+    ::testing::Values(TAnalogCase{-2.5, 0xFFFE}, TAnalogCase{2.5, 0x0002}, TAnalogCase{3.5, 0x0004},
+                      TAnalogCase{1235.5, 0x04D4}, TAnalogCase{1234.5, 0x04D2}, TAnalogCase{32767.0, 0x7FFF},
+                      TAnalogCase{40000.0, 0x9C40}, TAnalogCase{65535.0, 0xFFFF}, TAnalogCase{65536.0, 0x0000},
+                      TAnalogCase{70000.0, 0x1170}, TAnalogCase{-40000.0, 0x63C0}, TAnalogCase{-65536.5, 0x0000},
+                      // singles beyond every integer type: the low bits of the exact integer
+                      TAnalogCase{0x1p40, 0x0000}, TAnalogCase{static_cast<float>(0x1p39 + 0x1p23), 0x0000},
+                      TAnalogCase{static_cast<float>(0x1p30 + 0x1p8 + 0x1p7), 0x0180},
+                      TAnalogCase{-0x1p31 - 384.0, 0xFE80}, TAnalogCase{3.4e38f, 0x0000},
+                      TAnalogCase{-3.4e38f, 0x0000}, TAnalogCase{static_cast<float>(0x1p63) + 0x1p40, 0x0000}));
+
+TEST(DeviceCommand, AnalogParameterIgnoresNonFiniteValues) {
+  for (double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(AnalogOutputParameter(value), 0) << value;
+  }
 }
 
 TEST(ByteStrings, AppendAndCopy) {

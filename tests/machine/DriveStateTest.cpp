@@ -86,3 +86,33 @@ TEST(DirectionHold, AStandingDriveKeepsItsBitsUntilTheHoldRunsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TCloseOpenCase {
+  bool close;
+  bool linkage;  // CheckBox_CrossHead
+  std::uint16_t flag;
+  bool toolClosesDown;
+  TDriveStatus expected;
+};
+
+class CloseOpenDirection : public ::testing::TestWithParam<TCloseOpenCase> {};
+
+TEST_P(CloseOpenDirection, ALinkageInUseReversesTheToolDirection) {
+  const TCloseOpenCase& c = GetParam();
+  EXPECT_EQ(CloseOpenDriveDirection(c.close, c.linkage, c.flag, c.toolClosesDown), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloseOpenDirection,
+    ::testing::Values(TCloseOpenCase{true, false, 0, false, dsUp}, TCloseOpenCase{false, false, 0, false, dsDown},
+                      TCloseOpenCase{true, false, 0, true, dsDown}, TCloseOpenCase{true, true, 1, false, dsDown},
+                      TCloseOpenCase{false, true, 1, false, dsUp}, TCloseOpenCase{true, true, 1, true, dsUp},
+                      TCloseOpenCase{true, false, 1, false, dsUp},
+                      // the flag counts by its low byte, as the page's box shows it
+                      TCloseOpenCase{true, true, 256, false, dsUp}, TCloseOpenCase{false, true, 256, false, dsDown},
+                      TCloseOpenCase{true, true, 2, false, dsDown}, TCloseOpenCase{false, true, 2, false, dsUp},
+                      TCloseOpenCase{true, true, 0x0201, true, dsUp}));
+
+}  // namespace

@@ -26,7 +26,9 @@ TEST_P(FileListTouchScrolling, TopIndexAndTapAfterTheMoves) {
   int top = c.startTop;
   for (const auto& [x, y] : c.moves) top = FollowListTouch(state, x, y, c.entries, top);
   EXPECT_EQ(top, c.topAfter);
-  EXPECT_EQ(ListTouchIsTap(state), c.tap);
+  // The finger leaves where it last was.
+  const auto [releaseX, releaseY] = c.moves.empty() ? std::pair{c.pressX, c.pressY} : c.moves.back();
+  EXPECT_EQ(ListTouchIsTap(state, releaseX, releaseY), c.tap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,10 +53,36 @@ TEST(FileListTouch, ANewPressStartsAfresh) {
   TFileListTouchState state;
   StartListTouch(state, 0, 0, 0);
   FollowListTouch(state, 0, -100, 30, 0);
-  ASSERT_FALSE(ListTouchIsTap(state));
+  ASSERT_FALSE(ListTouchIsTap(state, 0, -100));
   StartListTouch(state, 0, 0, 5);
-  EXPECT_TRUE(ListTouchIsTap(state));
+  EXPECT_TRUE(ListTouchIsTap(state, 0, 0));
   EXPECT_EQ(state.ScrollStartTopIndex, 5);
 }
+
+struct TReleaseCase {
+  const char* name;
+  int releaseX, releaseY;  // the press was at (50, 200)
+  bool tap;
+};
+
+class FileListRelease : public ::testing::TestWithParam<TReleaseCase> {};
+
+// Press and release with no motion event between them.
+TEST_P(FileListRelease, IsJudgedByItsOwnPosition) {
+  const TReleaseCase& c = GetParam();
+  TFileListTouchState state;
+  StartListTouch(state, 50, 200, 4);
+  EXPECT_EQ(ListTouchIsTap(state, c.releaseX, c.releaseY), c.tap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileListRelease,
+                         ::testing::Values(TReleaseCase{"WherePressed", 50, 200, true},
+                                           TReleaseCase{"NinePixelsDown", 50, 209, true},
+                                           TReleaseCase{"NinePixelsLeft", 41, 200, true},
+                                           TReleaseCase{"TenPixelsDown", 50, 210, false},
+                                           TReleaseCase{"TenPixelsUp", 50, 190, false},
+                                           TReleaseCase{"TenPixelsRight", 60, 200, false},
+                                           TReleaseCase{"FarAway", 400, 900, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

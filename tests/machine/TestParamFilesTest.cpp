@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& c) { return c.CamMeasFunc == 0 && c.FLimitSetup == 8.0f && c.BorderX == 4; }},
         TReadCase{"EvaluationBelowMinusOneReadsZero", "Plotter Evaluation=-2\nCrossHeadOnPress=1\n",
                   [](auto& c) { return c.PlotterEvaluation == 0 && c.TestParam.HasCrossHead == 1; }},
-        TReadCase{"MinusOneSelectsNoItem", "CamMeasFunc=-1\nDriveBack=-1\n",
-                  [](auto& c) { return c.CamMeasFunc == -1 && c.TestParam.DriveBack == -1; }},
+        TReadCase{"MinusOneSelectsNoItem", "CamMeasFunc=-1\n", [](auto& c) { return c.CamMeasFunc == -1; }},
+        TReadCase{"DriveEnumerationsMinusOneReadZero", "DriveBack=-1\nStartDriveMode=-1\n",
+                  [](auto& c) { return c.TestParam.DriveBack == dbsNo && c.TestParam.StartDriveMode == tdmManual; }},
         TReadCase{"DriveEnumerationsOutOfRangeReadZero", "DriveBack=3\nStartDriveMode=99\n",
                   [](auto& c) { return c.TestParam.DriveBack == dbsNo && c.TestParam.StartDriveMode == tdmManual; }},
         TReadCase{"CrossHeadTakesTheLow16Bits", "CrossHeadOnPress=65537\n",
@@ -142,6 +143,54 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"KeysMatchWithoutCase", "l0=7\nborderY=9\n",
                   [](auto& c) { return c.TestParam.L0 == 7.0f && c.BorderY == 9; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct TSingleKeyCase {
+  const char* key;
+  float def;
+};
+
+void PrintTo(const TSingleKeyCase& c, std::ostream* os) { *os << c.key; }
+
+float SingleKeyValue(const TTestParamFileContents& c, const std::string& key) {
+  const TTestParameter& p = c.TestParam;
+  if (key == "L0") return p.L0;
+  if (key == "S0") return p.S0;
+  if (key == "VR-Set") return p.VRSetpoint;
+  if (key == "VK-Set") return p.VKSetpoint;
+  if (key == "ExitFBegr") return p.ExitF;
+  if (key == "ExitSBegr") return p.Exits;
+  if (key == "SetS0Range") return p.SetS0Range;
+  if (key == "DriveBackSpeed") return p.DriveBackSpeed;
+  return c.FLimitSetup;
+}
+
+class SingleKeysBeyondTheRange : public ::testing::TestWithParam<TSingleKeyCase> {};
+
+TEST_P(SingleKeysBeyondTheRange, TakeTheKeysDefaultAndAFiniteOneIsKept) {
+  const TSingleKeyCase& c = GetParam();
+  TTempFolder folder;
+  for (const char* value : {"0.1e116", "1e39", "-1e39", "1e400"}) {
+    const TTestParamFileContents read =
+        LoadTestParamFile(folder.Write("a.tst", std::string("[TestParam]\n") + c.key + "=" + value + "\n"));
+    EXPECT_EQ(SingleKeyValue(read, c.key), c.def) << c.key << "=" << value;
+  }
+  const TTestParamFileContents largest =
+      LoadTestParamFile(folder.Write("a.tst", std::string("[TestParam]\n") + c.key + "=3.4e38\n"));
+  EXPECT_EQ(SingleKeyValue(largest, c.key), 3.4e38f) << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SingleKeysBeyondTheRange,
+                         ::testing::Values(TSingleKeyCase{"L0", 100.0f}, TSingleKeyCase{"S0", 10.0f},
+                                           TSingleKeyCase{"VR-Set", 9.0f}, TSingleKeyCase{"VK-Set", 19.0f},
+                                           TSingleKeyCase{"ExitFBegr", 50.0f}, TSingleKeyCase{"ExitSBegr", 0.0f},
+                                           TSingleKeyCase{"SetS0Range", 0.0f},
+                                           TSingleKeyCase{"DriveBackSpeed", 20.0f},
+                                           TSingleKeyCase{"FLimitSetup", 5.0f}),
+                         [](const auto& info) {
+                           std::string name = info.param.key;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(TestParamFile, WrittenWholeLeavingNoTemporaryFileTheListsWouldShow) {
   TTempFolder folder;
@@ -213,6 +262,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TFactoryCase{"MarkInsideTheNameIsOrdinary", "/p/test/my_$x.tst", true, false, false},
                       TFactoryCase{"MarkInTheFolderIsOrdinary", "/p/_test/x.tst", true, false, false},
                       TFactoryCase{"EmptyNameIsOrdinary", "/p/test/", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TSaveOfferCase {
+  const char* name;
+  TFolderFileCheck check;
+  std::string path;
+  bool passwordSet;
+  // expected
+  bool offered;
+  bool confirm;
+  bool factory;
+};
+
+class SaveOffers : public ::testing::TestWithParam<TSaveOfferCase> {};
+
+TEST_P(SaveOffers, ARefusedOrVanishedFileOffersNothing) {
+  const TSaveOfferCase& c = GetParam();
+  const TSaveOffer offer = SaveOfferForTap({c.check, c.path, "why"}, c.passwordSet, false);
+  EXPECT_EQ(offer.Target, c.offered ? c.path : std::string());
+  EXPECT_EQ(offer.ConfirmButton, c.confirm);
+  EXPECT_EQ(offer.FactoryButton, c.factory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOffers,
+    ::testing::Values(TSaveOfferCase{"Usable", TFolderFileCheck::Usable, "/p/test/a.tst", true, true, true, false},
+                      TSaveOfferCase{"FactoryLocked", TFolderFileCheck::Usable, "/p/test/_a.tst", true, true, false,
+                                     true},
+                      TSaveOfferCase{"FactoryWithoutPassword", TFolderFileCheck::Usable, "/p/test/_a.tst", false,
+                                     true, true, false},
+                      TSaveOfferCase{"Vanished", TFolderFileCheck::Missing, "/p/test/a.tst", true, false, false,
+                                     false},
+                      TSaveOfferCase{"Refused", TFolderFileCheck::Refused, "/p/test/link.tst", false, false, false,
+                                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

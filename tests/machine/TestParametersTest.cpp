@@ -41,7 +41,7 @@ TEST_P(DriveEnumerations, OutsideTheItemsIsTakenAsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DriveEnumerations,
-                         ::testing::Values(TItemCase{-1, -1}, TItemCase{0, 0}, TItemCase{1, 1}, TItemCase{2, 2},
+                         ::testing::Values(TItemCase{-1, 0}, TItemCase{0, 0}, TItemCase{1, 1}, TItemCase{2, 2},
                                            TItemCase{3, 0}, TItemCase{-2, 0}, TItemCase{INT_MAX, 0},
                                            TItemCase{INT_MIN, 0}));
 
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TToPagesCase{"TestModeFourShowsStrain", 4, 1, 2, 0, 1, false, 1, true, 2, false},
                       TToPagesCase{"NegativeTestModeSelectsNoItem", -2, 0, 0, 0, -1, false, 0, false, 0, false},
                       TToPagesCase{"DriveValuesOutOfRangeShowTheFirstItem", 0, 7, -9, 0, 0, true, 0, false, 0, false},
-                      TToPagesCase{"NoSelectionStays", 2, -1, -1, 0, 2, false, -1, true, -1, false},
+                      TToPagesCase{"DriveMinusOneShowsTheFirstItem", 2, -1, -1, 0, 2, false, 0, false, 0, false},
                       TToPagesCase{"CrossHead256IsUnticked", 0, 0, 0, 256, 0, true, 0, false, 0, false},
                       TToPagesCase{"CrossHead257IsTicked", 0, 0, 0, 257, 0, true, 0, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -136,6 +136,51 @@ TEST(TestParamsFromPageValues, UntickedEndLimitsGiveZeroAndValuesBecomeSingles) 
   EXPECT_EQ(+p.SetS0Range, 0.3f);
   EXPECT_EQ(fLimitSetup, 2.5f);
 }
+
+struct TPageDriveCase {
+  int item;
+  std::int32_t stored;
+};
+
+class PagesDriveItems : public ::testing::TestWithParam<TPageDriveCase> {};
+
+TEST_P(PagesDriveItems, NoItemOrAnUnknownOneStoresZero) {
+  TTestDataPageValues v;
+  v.DriveBackItem = GetParam().item;
+  v.StartDriveItem = GetParam().item;
+  v.ControlModeItem = 4;
+  TTestParameter p;
+  p.DriveBack = dbsYes;
+  p.StartDriveMode = tdmOpen;
+  float fLimitSetup = 0.0f;
+  TestParamsFromPageValues(v, p, fLimitSetup);
+  EXPECT_EQ(+p.DriveBack, GetParam().stored);
+  EXPECT_EQ(+p.StartDriveMode, GetParam().stored);
+  EXPECT_EQ(+p.TestMode, 4) << "the test mode keeps its own rule";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PagesDriveItems,
+                         ::testing::Values(TPageDriveCase{-1, 0}, TPageDriveCase{0, 0}, TPageDriveCase{1, 1},
+                                           TPageDriveCase{2, 2}, TPageDriveCase{3, 0}));
+
+struct TCrossHeadCase {
+  std::uint16_t flag;
+  bool inUse;
+};
+
+class CrossHeadFlag : public ::testing::TestWithParam<TCrossHeadCase> {};
+
+TEST_P(CrossHeadFlag, CountsByItsLowByte) {
+  EXPECT_EQ(CrossHeadInUse(GetParam().flag), GetParam().inUse);
+  TTestParameter p;
+  p.HasCrossHead = GetParam().flag;
+  EXPECT_EQ(+PageValuesFromTestParams(p, 0.0f).HasCrossHead, GetParam().inUse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CrossHeadFlag,
+                         ::testing::Values(TCrossHeadCase{0, false}, TCrossHeadCase{1, true}, TCrossHeadCase{2, true},
+                                           TCrossHeadCase{255, true}, TCrossHeadCase{256, false},
+                                           TCrossHeadCase{257, true}, TCrossHeadCase{0xFF00, false}));
 
 TEST(TestParamsFromPageValues, ConfirmingThePagesStoresWhatTheyShow) {
   TTestParameter p;

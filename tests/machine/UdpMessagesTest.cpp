@@ -62,12 +62,37 @@ TEST(TestParametersMessage, FillsEveryFieldFromItsOwnLayout) {
   EXPECT_FALSE(p->Sets0);
   EXPECT_EQ(+p->SetS0Range, 1.5f);
   EXPECT_TRUE(p->ExitBruch);
-  EXPECT_EQ(static_cast<int>(+p->DriveBack), 200) << "an enumeration byte is taken as its number";
+  EXPECT_EQ(+p->DriveBack, dbsNo) << "a drive-back byte outside the enumeration reads as 0";
   EXPECT_EQ(+p->StartDriveMode, tdmOpen);
   EXPECT_TRUE(p->RecordDriveBack);
   EXPECT_EQ(+p->DriveBackSpeed, -2.25f);
   EXPECT_EQ(+p->HasCrossHead, 0x0201) << "byte 39 is the low byte";
 }
+
+struct TDriveByteCase {
+  std::uint8_t byte;
+  std::int32_t asRead;
+};
+
+class TestParametersDriveBytes : public ::testing::TestWithParam<TDriveByteCase> {};
+
+// The record never holds a drive value the pages cannot show; the test mode
+// keeps its own number until the pages are confirmed.
+TEST_P(TestParametersDriveBytes, OutsideTheEnumerationReadAsZeroInTheRecord) {
+  TByteString bytes = TestParameterBytes();
+  bytes[24] = 4;
+  bytes[32] = static_cast<char>(GetParam().byte);
+  bytes[33] = static_cast<char>(GetParam().byte);
+  const auto p = DecodeTestParametersMessage(Span(bytes));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(+p->DriveBack, GetParam().asRead);
+  EXPECT_EQ(+p->StartDriveMode, GetParam().asRead);
+  EXPECT_EQ(+p->TestMode, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TestParametersDriveBytes,
+                         ::testing::Values(TDriveByteCase{0, 0}, TDriveByteCase{1, 1}, TDriveByteCase{2, 2},
+                                           TDriveByteCase{3, 0}, TDriveByteCase{7, 0}, TDriveByteCase{255, 0}));
 
 TEST(TestParametersMessage, BuildsTheBytesItDecodes) {
   TTestParameter p;

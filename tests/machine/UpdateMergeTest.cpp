@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/machine/UpdateMerge.h"
+#include "app/machine/SettingsPassword.h"
 #include "platform/PasswordHash.h"
 #include "tests/support/TempFolder.h"
 #include "tests/utilities/Unprivileged.h"
@@ -94,6 +96,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Open update_kx.ini", "Open kx.ini", "Process section \"Drive\"", "Update \"MinimumSpeedUp=25\"",
                     "Process section \"Force\"", "Update \"F_Fac=1.5\"", kClosing1, kClosing2},
                    "; factory\n[Force]\nF_Fac=1.5\nMaximumForce=120\n\n[Drive]\nMinimumSpeedUp=25\n"},
+        TMergeCase{"SectionGivenTwiceIsMergedInEveryBlock", kSettings,
+                   "[Force]\nF_Fac=2\n[Drive]\nX=1\n[Force]\nMaximumForce=80\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"F_Fac=2\"",
+                    "Process section \"Drive\"", "Update \"X=1\"", "Process section \"Force\"",
+                    "Update \"MaximumForce=80\"", kClosing1, kClosing2},
+                   "[Force]\nF_Fac=2\nMaximumForce=80\n\n[Drive]\nMinimumSpeedUp=15\nX=1\n"},
+        TMergeCase{"KeyOfALaterBlockTakesItsFirstEntryInTheFile", kSettings,
+                   "[Force]\nF_Fac=2\n[force]\nF_Fac=3\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"F_Fac=2\"",
+                    "Process section \"force\"", "Update \"F_Fac=2\"", kClosing1, kClosing2},
+                   "[Force]\nF_Fac=2\nMaximumForce=120\n\n[Drive]\nMinimumSpeedUp=15\n"},
+        TMergeCase{"NoFinalLineEndStaysWithout", "[Force]\nF_Fac=1", "[Force]\nF_Fac=2\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"F_Fac=2\"",
+                    kClosing1, kClosing2},
+                   "[Force]\nF_Fac=2"},
+        TMergeCase{"KeyAppendedAfterALastLineWithoutLineEnd", "[Force]\nF_Fac=1", "[Force]\nF_Mul=2\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"F_Mul=2\"",
+                    kClosing1, kClosing2},
+                   "[Force]\nF_Fac=1\nF_Mul=2"},
+        TMergeCase{"SectionAppendedAfterALastLineWithoutLineEnd", "[Force]\r\nF_Fac=1", "[Drive]\nX=1\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Drive\"", "Update \"X=1\"", kClosing1,
+                    kClosing2},
+                   "[Force]\r\nF_Fac=1\r\n\r\n[Drive]\r\nX=1"},
         TMergeCase{"NoSettingsFileNoMerge", std::nullopt, "[Force]\nF_Fac=2\n", false, {}, std::nullopt},
         TMergeCase{"NoUpdateFileNoMerge", kSettings, std::nullopt, false, {}, kSettings}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -165,6 +190,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, MergePasswordValues,
                                            TPasswordValueCase{"Empty", "", false},
                                            TPasswordValueCase{"Text", "secret", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The update file's plain numbers as the pad's integer edit reads them; kx.ini
+// and the kept update file hold the stored form, or 0 where that is 0.
+struct TPlainUpdateCase {
+  const char* name;
+  std::string updateValue;
+  std::optional<std::int32_t> unlocks;  // nullopt: no password
+  std::string writtenBack;              // when no password: what both files hold
+};
+
+class MergePlainPasswords : public ::testing::TestWithParam<TPlainUpdateCase> {};
+
+TEST_P(MergePlainPasswords, HashTheEditsValueOrWriteZero) {
+  const TPlainUpdateCase& c = GetParam();
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("kx.ini", "[Security]\nPassword=0\n");
+  folder.Write("update_kx.ini", "[Security]\nPassword=" + c.updateValue + "\n");
+  const TUpdateMergeResult result = MergeUpdateFile("kx.ini", "update_kx.ini");
+  EXPECT_TRUE(result.Errors.empty());
+  for (const std::string& line : result.Log) EXPECT_EQ(line.find(c.updateValue), std::string::npos) << line;
+  for (const char* file : {"kx.ini", "last_update_kx.ini"}) {
+    const std::string value = ValueOfPassword(ReadWholeFile(file));
+    if (c.unlocks) {
+      EXPECT_TRUE(PasswordHashing::Matches(value, *c.unlocks)) << file << ": " << value;
+    } else {
+      EXPECT_EQ(value, c.writtenBack) << file;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergePlainPasswords,
+    ::testing::Values(TPlainUpdateCase{"Beyond32Bits", "3000000000", -1294967296, ""},
+                      TPlainUpdateCase{"TwoToThe31", "2147483648", INT32_MIN, ""},
+                      TPlainUpdateCase{"TwoToThe32IsNone", "4294967296", std::nullopt, "0"},
+                      TPlainUpdateCase{"TwoToThe32AndFive", "4294967301", 5, ""},
+                      TPlainUpdateCase{"TwentyNines", std::string(20, '9'), -1, ""},
+                      TPlainUpdateCase{"MinusTwentyNines", "-" + std::string(20, '9'), std::nullopt, "0"},
+                      TPlainUpdateCase{"PlusSign", "+7", 7, ""}, TPlainUpdateCase{"LeadingZeros", "007", 7, ""},
+                      TPlainUpdateCase{"ExponentIsNoNumber", "1e3", std::nullopt, "1e3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MergePassword, StoredFormTakenUnchanged) {
   TTempFolder folder;
@@ -240,6 +307,46 @@ TEST(MergeFailure, UnwritableSettingsKeepTheLogSoFarAndReportTheFailedRename) {
            ReadWholeFile("kx.ini") == kSettings && std::filesystem::exists("update_kx.ini");
   });
   EXPECT_TRUE(ok);
+}
+
+struct TRetireCase {
+  const char* name;
+  bool completed;
+  bool renamed;
+  bool retires;
+};
+
+class FactoryRetirement : public ::testing::TestWithParam<TRetireCase> {};
+
+TEST_P(FactoryRetirement, OnlyAfterAMergeThatEndedWithoutErrorAndWillNotRunAgain) {
+  TUpdateMergeResult result;
+  result.Merged = true;
+  result.Completed = GetParam().completed;
+  result.Renamed = GetParam().renamed;
+  EXPECT_EQ(FactorySettingsRetire(result), GetParam().retires);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FactoryRetirement,
+                         ::testing::Values(TRetireCase{"Clean", true, true, true},
+                                           TRetireCase{"FailedButKept", false, true, false},
+                                           TRetireCase{"CleanButNotRenamed", true, false, false},
+                                           TRetireCase{"FailedAndNotRenamed", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MergeCompletion, AnEmptyUpdateFileCompletesAnUnreadableOneDoesNot) {
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("kx.ini", kSettings);
+  folder.Write("update_kx.ini", "");
+  EXPECT_TRUE(FactorySettingsRetire(MergeUpdateFile("kx.ini", "update_kx.ini")));
+
+  folder.Write("update_kx.ini", "[Force]\nF_Fac=3\n");
+  ::chmod("update_kx.ini", 0);
+  ::chmod(folder.Path().c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([] {
+    const TUpdateMergeResult result = MergeUpdateFile("kx.ini", "update_kx.ini");
+    return result.Renamed && !result.Completed && !FactorySettingsRetire(result);
+  }));
 }
 
 TEST(HidePasswords, OnlyPlainValuesOfSecurityPasswordChangeInPlace) {

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -389,6 +391,36 @@ TEST_F(SettingsFileTest, APlainPasswordIsMigratedAndStillUnlocks) {
   form.Button_LoadClick(&form);
   EXPECT_EQ(MachineOf(form).Settings.PasswordHash, stored) << "a stored form is taken unchanged";
   EXPECT_EQ(Get("kx.ini"), migrated);
+}
+
+// A plain number is the password the pad's integer edit makes of the same
+// digits, so typing them unlocks; one that gives 0 is none and becomes 0.
+TEST_F(SettingsFileTest, PlainPasswordsTakeThe32BitValueThePadGives) {
+  struct TCase {
+    std::string text;
+    std::optional<std::int32_t> unlocks;  // nullopt: no password
+    std::string writtenBack;              // when no password
+  };
+  const TCase cases[] = {
+      {"3000000000", -1294967296, ""},       {"2147483648", std::numeric_limits<std::int32_t>::min(), ""},
+      {"4294967296", std::nullopt, "0"},     {"4294967301", 5, ""},
+      {std::string(20, '9'), -1, ""},        {"-" + std::string(20, '9'), std::nullopt, "0"},
+      {"+7", 7, ""},                         {"007", 7, ""},
+      {"1e3", std::nullopt, "1e3"},
+  };
+  F& form = Form();
+  for (const TCase& c : cases) {
+    Put("kx.ini", "[Security]\nPassword=" + c.text + "\n");
+    form.Button_LoadClick(&form);
+    const std::string value = TIniFile("kx.ini").ReadString("Security", "Password", "");
+    EXPECT_EQ(form.SettingsPasswordSet(), c.unlocks.has_value()) << c.text;
+    if (c.unlocks) {
+      EXPECT_TRUE(form.SettingsPasswordMatches(*c.unlocks)) << c.text;
+      EXPECT_EQ(value, MachineOf(form).Settings.PasswordHash) << c.text;
+    } else {
+      EXPECT_EQ(value, c.writtenBack) << c.text;
+    }
+  }
 }
 
 TEST_F(SettingsFileTest, APlainPasswordInAFileThatCannotBeWrittenStillLocks) {

@@ -265,6 +265,54 @@ TEST_F(IniFileTest, SectionListsAndRemoval) {
   EXPECT_EQ(Get("s.ini"), "[A]\nk1=1\nk1=again\n\n[C]\nc=1\n");
 }
 
+// A section given twice: every block in file order, and a key's value is
+// its first entry in any of them.
+TEST_F(IniFileTest, ASectionGivenTwiceIsListedByBlockAndReadAsOne) {
+  Put("s.ini", "[Force]\nF_Fac=2\n[Drive]\nX=1\n[force]\nMaximumForce=80\nF_Fac=3\n");
+  TIniFile ini("s.ini");
+  using TBlocks = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  EXPECT_EQ(ini.ReadSectionBlocks(),
+            (TBlocks{{"Force", {"F_Fac"}}, {"Drive", {"X"}}, {"force", {"MaximumForce", "F_Fac"}}}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Force", "Drive"}));
+  EXPECT_EQ(ini.ReadString("Force", "MaximumForce", ""), "80");
+  EXPECT_EQ(ini.ReadString("Force", "F_Fac", ""), "2");
+  ini.WriteString("Force", "maximumforce", "90");
+  EXPECT_EQ(Get("s.ini"), "[Force]\nF_Fac=2\n[Drive]\nX=1\n[force]\nMaximumForce=90\nF_Fac=3\n");
+}
+
+struct TLineEndCase {
+  const char* name;
+  std::string before;
+  const char* section;
+  const char* key;
+  std::string after;
+};
+
+class IniFileLastLine : public ::testing::TestWithParam<TLineEndCase> {
+ protected:
+  void SetUp() override { dir_.Enter(); }
+  TTempFolder dir_{"kx-ini"};
+};
+
+TEST_P(IniFileLastLine, EndsAsTheFileEnded) {
+  const TLineEndCase& c = GetParam();
+  std::ofstream("e.ini", std::ios::binary) << c.before;
+  TIniFile("e.ini").WriteString(c.section, c.key, "2");
+  EXPECT_EQ(ReadWholeFile("e.ini"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileLastLine,
+    ::testing::Values(TLineEndCase{"ChangedLastLine", "[A]\nx=1", "A", "x", "[A]\nx=2"},
+                      TLineEndCase{"KeyAfterTheLastLine", "[A]\nx=1", "A", "y", "[A]\nx=1\ny=2"},
+                      TLineEndCase{"SectionAfterTheLastLine", "[A]\nx=1", "B", "y", "[A]\nx=1\n\n[B]\ny=2"},
+                      TLineEndCase{"KeyBeforeTheLastSection", "[A]\nx=1\n[B]\nz=1", "A", "y",
+                                   "[A]\nx=1\ny=2\n[B]\nz=1"},
+                      TLineEndCase{"CrLfWithout", "[A]\r\nx=1", "A", "y", "[A]\r\nx=1\r\ny=2"},
+                      TLineEndCase{"WithLineEndKeepsIt", "[A]\nx=1\n", "A", "y", "[A]\nx=1\ny=2\n"},
+                      TLineEndCase{"NewFileEndsWithOne", "", "A", "y", "[A]\ny=2\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFileTest, UnreadableOrUnwritableFilesRaise) {
   fs::create_directory("folder.ini");
   EXPECT_THROW(TIniFile("folder.ini"), EIniFileError);
