@@ -1,5 +1,7 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,16 +18,33 @@ void FuzzBroken(const char* property) {
 
 namespace {
 
+// A save renames over the old file, which makes the disk's file system
+// write the data out at once: a million saves on it take hours. Where the
+// process may, the folder is a memory file system in a mount namespace of
+// the process's own, seen by nobody else and gone with the process.
+bool MountPrivateMemoryFolder(const std::string& folder) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("kx-fuzz", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m") == 0;
+}
+
 struct TScratch {
+  std::string base;
   std::string path;
+  bool inMemory = false;
   TScratch() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kx-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) FuzzBroken("a scratch folder can be made");
-    path = pattern;
+    base = pattern;
+    path = base + "/files";
+    std::filesystem::create_directory(path);
+    inMemory = MountPrivateMemoryFolder(path);
+    std::fprintf(stderr, "scratch files in %s%s\n", path.c_str(), inMemory ? " (memory)" : "");
   }
   ~TScratch() {
     std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    if (inMemory) ::umount2(path.c_str(), MNT_DETACH);
+    std::filesystem::remove_all(base, ignored);
   }
 };
 
@@ -60,9 +79,12 @@ std::uint8_t TFuzzInput::Byte() {
 
 std::span<const std::uint8_t> TFuzzInput::Piece(std::size_t most) {
   const std::size_t wanted = std::min<std::size_t>(Byte(), most);
-  const std::size_t length = std::min(wanted, bytes_.size());
-  const auto piece = bytes_.first(length);
-  bytes_ = bytes_.subspan(length);
+  return Take(wanted);
+}
+
+std::span<const std::uint8_t> TFuzzInput::Take(std::size_t count) {
+  const auto piece = bytes_.first(std::min(count, bytes_.size()));
+  bytes_ = bytes_.subspan(piece.size());
   return piece;
 }
 

@@ -18,7 +18,8 @@
   } while (false)
 
 // A folder of its own under the temporary folder for the whole run, made at
-// the first call and removed when the process ends.
+// the first call (best before any thread starts: see LLVMFuzzerInitialize)
+// and removed when the process ends.
 const std::string& ScratchFolder();
 std::string ScratchFile(const std::string& name);
 // Writes `content` to `file` in one piece (truncating it).
@@ -34,6 +35,8 @@ class TFuzzInput {
   std::uint8_t Byte();
   // A piece of at most `most` bytes, its length taken from the next byte.
   std::span<const std::uint8_t> Piece(std::size_t most);
+  // The next `count` bytes, fewer at the end.
+  std::span<const std::uint8_t> Take(std::size_t count);
   std::span<const std::uint8_t> Rest();
 
  private:
@@ -46,3 +49,11 @@ struct TTwoTexts {
   std::string second;
 };
 TTwoTexts SplitAtLine(std::string_view text, std::string_view separator);
+
+// The file targets make their scratch folder here, while the process has
+// one thread.
+#define FUZZ_SCRATCH_AT_START                                      \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {             \
+    ScratchFolder();                                               \
+    return 0;                                                      \
+  }
