@@ -48,7 +48,8 @@ bool QuotedInside(const std::string& value) {
   return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
-// A written value is stored trimmed; one read with blanks at an end cannot come back as it was.
+// A value quoted to keep blanks at its ends is written trimmed and without
+// its quotes, so the blanks are lost: left out until that is decided.
 bool BlankAtEnd(const std::string& value) {
   const std::string blanks = " \t\r\f\v";
   return !value.empty() && (blanks.find(value.front()) != std::string::npos || blanks.find(value.back()) != std::string::npos);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-void FuzzBroken(const char* property) {
-  std::fprintf(stderr, "fuzz property broken: %s\n", property);
+void FuzzBroken(const char* property, const char* file, int line) {
+  std::fprintf(stderr, "fuzz property broken: %s (%s:%d)\n", property, file, line);
   std::abort();
 }
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 // Prints which property broke and aborts, so that libFuzzer keeps the input.
-[[noreturn]] void FuzzBroken(const char* property);
+[[noreturn]] void FuzzBroken(const char* property, const char* file = "", int line = 0);
 #define FUZZ_CHECK(condition) \
   do {                        \
-    if (!(condition)) FuzzBroken(#condition); \
+    if (!(condition)) FuzzBroken(#condition, __FILE__, __LINE__); \
   } while (false)
 
 // A folder of its own under the temporary folder for the whole run, made at
