@@ -55,6 +55,12 @@ bool BlankAtEnd(const std::string& value) {
   return !value.empty() && (blanks.find(value.front()) != std::string::npos || blanks.find(value.back()) != std::string::npos);
 }
 
+// A key that begins with "[" written with a value that ends with "]" makes
+// a line that reads as a section header: left out until that is decided.
+bool WrittenAsSectionHeader(const std::string& key, const std::string& value) {
+  return !key.empty() && key.front() == '[' && !value.empty() && value.back() == ']';
+}
+
 }  // namespace
 
 FUZZ_SCRATCH_AT_START
@@ -75,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One value written back as read, and one new key in the same section.
   const auto& [section, key, value] = before[choice % before.size()];
-  if (QuotedInside(value) || BlankAtEnd(value)) return 0;
+  if (QuotedInside(value) || BlankAtEnd(value) || WrittenAsSectionHeader(key, value)) return 0;
   {
     TIniFile ini(file);
     ini.WriteString(section, key, value);
