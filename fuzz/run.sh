@@ -47,7 +47,7 @@ for entry in "${entries[@]}"; do
     tail -40 "$build/fuzz-$name.log"
     status=1
   else
-    grep -E ' DONE ' "$build/fuzz-$name.log" | tail -1 || true
+    grep -a 'cov:' "$build/fuzz-$name.log" | tail -1 || true
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz-$name.log" || true
   fi
 done
