@@ -33,15 +33,6 @@ bool SameContents(const TTestParamFileContents& a, const TTestParamFileContents&
          a.BorderY == b.BorderY;
 }
 
-// A single key whose number lies beyond what a single holds.
-bool BeyondSingleRange(const TIniFile& ini) {
-  for (const char* key : {"L0", "S0", "VR-Set", "VK-Set", "ExitFBegr", "ExitSBegr", "SetS0Range", "DriveBackSpeed",
-                          "FLimitSetup"}) {
-    if (std::fabs(ini.ReadFloat(kTestParamSection, key, 0.0)) > FLT_MAX) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FUZZ_SCRATCH_AT_START
@@ -53,15 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const TIniFile ini(file);  // as LoadTestParamFile reads it
     loaded = ReadTestParamKeys(ini);
-    // until the load of values beyond the single range is mended
-    if (BeyondSingleRange(ini)) return 0;
   }
   for (float value : Singles(loaded)) FUZZ_CHECK(std::isfinite(value));
   for (std::int32_t item : {loaded.CamMeasFunc, loaded.PlotterEvaluation}) FUZZ_CHECK(item >= -1 && item < kFileRadioItems);
-  // until DriveBack and StartDriveMode outside 0..2 are mended
-  if (loaded.TestParam.DriveBack >= 0 && loaded.TestParam.StartDriveMode >= 0) {
-    FUZZ_CHECK(loaded.TestParam.DriveBack <= dbsYes && loaded.TestParam.StartDriveMode <= tdmOpen);
-  }
+  FUZZ_CHECK(loaded.TestParam.DriveBack >= 0 && loaded.TestParam.DriveBack <= dbsYes);
+  FUZZ_CHECK(loaded.TestParam.StartDriveMode >= 0 && loaded.TestParam.StartDriveMode <= tdmOpen);
 
   // The round trip as the operator makes it: saved over the loaded file,
   // whose other keys and sections stay, and loaded again.

@@ -65,32 +65,6 @@ bool NamedIn(const std::vector<TEntry>& entries, const std::string& section, con
   return false;
 }
 
-// A section header that occurs twice (in any letter case) in the file.
-bool SectionTwice(const std::string& text) {
-  std::vector<std::string> seen;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    while (!line.empty() && std::string(" \t\r\f\v").find(line.back()) != std::string::npos) line.pop_back();
-    std::size_t first = line.find_first_not_of(" \t\r\f\v");
-    if (pos == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) first = line.find_first_not_of(" \t\r\f\v", 3);
-    if (first != std::string::npos && line.size() - first >= 2 && line[first] == '[' && line.back() == ']') {
-      std::string name = line.substr(first + 1, line.size() - first - 2);
-      const std::size_t a = name.find_first_not_of(" \t\r\f\v");
-      const std::size_t b = name.find_last_not_of(" \t\r\f\v");
-      name = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
-      for (const std::string& s : seen) {
-        if (SameName(s, name)) return true;
-      }
-      seen.push_back(name);
-    }
-    pos = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 FUZZ_SCRATCH_AT_START
@@ -141,8 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (IsPassword(e.section, e.key) && NamedIn(updates, e.section, e.key)) FUZZ_CHECK(!PlainPassword(e.value));
   }
 
-  // until the merge of a section that occurs twice is mended
-  if (SectionTwice(texts.first) || SectionTwice(texts.second)) return 0;
   for (const TEntry& u : updates) {
     if (WrittenAsSectionHeader(u.key, u.value)) return 0;  // what follows it moves into the new section
   }
