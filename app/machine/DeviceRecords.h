@@ -84,6 +84,14 @@ struct TDriveCommand {
 TByteString BuildDriveCommandRecord(const TDriveCommand& command);
 TByteString BuildDeviceCommandRecord(std::uint8_t cmd, std::uint8_t p1, std::int16_t p2);
 
+// The device commands the program sends.
+namespace devcmd {
+inline constexpr std::uint8_t ZeroForce = 2;     // tare the force measurement
+inline constexpr std::uint8_t AnalogOutput = 4;  // parameter 1: the channel bit, 2: the value
+inline constexpr std::uint8_t Command32 = 32;
+inline constexpr std::uint8_t AllChannels = 255;  // parameter 1 of the commands for every channel
+}  // namespace devcmd
+
 // The analog output parameter: the low 16 bits of the value rounded to an
 // integer (halves to even), for every finite value; a non-finite one gives 0.
 std::int16_t AnalogOutputParameter(double value);

@@ -14,6 +14,19 @@ bool ForceLimitExceeded(float force, float forceLimit) {
   return forceLimit != 0.0f && std::fabs(force) > forceLimit;
 }
 
+bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning) {
+  return !settingsPageShown && !testRunning && ForceLimitExceeded(force, forceLimit);
+}
+
+float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating) {
+  const float shown = std::fabs(force);
+  if (!simulating) return shown;
+  const float measured = std::fabs(measuredForce);
+  // A NaN on either side must not hide the other.
+  if (std::isnan(shown)) return measured;
+  return measured > shown ? measured : shown;
+}
+
 bool MaximumForceActive(double maximumForce) { return maximumForce > 0.0; }
 
 bool MaximumForceExceeded(float force, double maximumForce) {

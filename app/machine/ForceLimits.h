@@ -20,6 +20,13 @@ bool ForceLimitExceeded(float force, float forceLimit);
 // The maximum force acts only while it is above 0.
 bool MaximumForceActive(double maximumForce);
 bool MaximumForceExceeded(float force, double maximumForce);
+// The force limit stops a drive outside a test only: on the settings page
+// the operator calibrates against it, a running test has its own ends.
+bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning);
+
+// The force limits compare this magnitude: while replaying also the force
+// the device really measures, so that a replay never hides a real overload.
+float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating);
 // Bit 2 of the first command byte announces force range 2; bit 3 is cleared.
 std::uint8_t CommandByteForForceRange(std::uint8_t commandByte, std::int32_t N);
 // The limit that the pointer at X on a gauge of the given width sets; at

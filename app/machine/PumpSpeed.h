@@ -4,6 +4,10 @@
 
 // The pump speed set point lives in the speed bar's position; what is kept
 // here is what the 1 ms action timer still has to do and the bar's drag.
+// The speed [%] of a back-off from a reference switch, and the most a
+// "Schalt" move that goes on after the release may drive at.
+inline constexpr float SlowMoveSpeed = 20.0f;
+
 struct TPumpSpeedState {
   std::uint32_t PendingActions = 0;  // act:: kinds
   bool SpeedBarDragging = false;

@@ -139,12 +139,3 @@ std::string SimulationPanelCaption(const TSimulationState& s) {
   const std::int64_t percent = lines > 0 ? static_cast<std::int64_t>(s.SimLine) * 100 / lines : 0;
   return "Simulation " + std::to_string(percent) + "%";
 }
-
-float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating) {
-  const float shown = std::fabs(force);
-  if (!simulating) return shown;
-  const float measured = std::fabs(measuredForce);
-  // A NaN on either side must not hide the other.
-  if (std::isnan(shown)) return measured;
-  return measured > shown ? measured : shown;
-}

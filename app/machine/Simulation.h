@@ -72,7 +72,3 @@ bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown);
 // "Simulation 42%" while replaying (whole percent, rounded down), else
 // "Simulation Start".
 std::string SimulationPanelCaption(const TSimulationState& s);
-
-// The force limits compare this magnitude: while replaying also the force
-// the device really measures, so that a replay never hides a real overload.
-float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating);

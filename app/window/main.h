@@ -83,6 +83,13 @@ class TForm_Main : public TForm {
   const TProgramEnvironment& Environment() const { return Env; }
   // A control of the form description by its name (nullptr when unknown).
   TControl* FindControl(const std::string& name) const;
+  // A control or timer of the form description by its name and kind
+  // (nullptr when unknown or of another kind).
+  template <typename TKind>
+  TKind* FindControl(const std::string& name) const {
+    return dynamic_cast<TKind*>(FindComponentByName(name));
+  }
+  TComponent* FindComponentByName(const std::string& name) const;
   // True until the window starts to go: control events bound to its
   // methods stop reaching them while its controls are freed.
   std::shared_ptr<const bool> HandlersLive() const { return handlersLive_; }
@@ -175,6 +182,8 @@ class TForm_Main : public TForm {
   void BitBtn_OpenSchaltMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void DriveUp();
   void DriveDown();
+  // A drive up or down, as the operator, the PC or a move starts it.
+  void DriveTowards(TDriveStatus Dir);
   void DriveUp2();    // same as DriveUp; nothing calls it
   void DriveDown2();  // same as DriveDown; nothing calls it
   void DriveCloseOpen(bool Close);

@@ -108,11 +108,11 @@ void TForm_Main::SendCommand(std::uint8_t Cmd, std::uint8_t P1, std::int16_t P2)
   SendSerialRecord(srDeviceCommand, BuildDeviceCommandRecord(Cmd, P1, P2));
 }
 
-void TForm_Main::ZeroForce() { SendCommand(2, 255, 0); }
+void TForm_Main::ZeroForce() { SendCommand(devcmd::ZeroForce, devcmd::AllChannels, 0); }
 
 void TForm_Main::SendAnalogCommand(std::int32_t Channel) {
   if (Channel < 0 || Channel > 3) return;
-  SendCommand(4, static_cast<std::uint8_t>((1 << Channel) & 0xFF), AnalogOutputParameter(Machine.PCLink.AnalogOutValue));
+  SendCommand(devcmd::AnalogOutput, static_cast<std::uint8_t>((1 << Channel) & 0xFF), AnalogOutputParameter(Machine.PCLink.AnalogOutValue));
 }
 
-void TForm_Main::SendCommand32() { SendCommand(32, 255, 0); }
+void TForm_Main::SendCommand32() { SendCommand(devcmd::Command32, devcmd::AllChannels, 0); }

@@ -28,21 +28,15 @@ bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
   return DirectionAllowed(Dir);
 }
 
-void TForm_Main::DriveUp() {
-  if (!DriveMayStart(dsUp)) return;
-  StoreRegisterBits(Machine.RegisterTable[regCommandWord],
-                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveUp);
-  Machine.Drive.StartDirection(dsUp);
-  Machine.HandWheel.HandWheelDriving = false;
-  Machine.Drive.BackOffsInARow = 0;
-  Machine.PCLink.PCStartedDrive = false;
-}
+void TForm_Main::DriveUp() { DriveTowards(dsUp); }
+void TForm_Main::DriveDown() { DriveTowards(dsDown); }
 
-void TForm_Main::DriveDown() {
-  if (!DriveMayStart(dsDown)) return;
+void TForm_Main::DriveTowards(TDriveStatus Dir) {
+  if (!DriveMayStart(Dir)) return;
+  const std::uint32_t driveBit = Dir == dsUp ? cw::DriveUp : cw::DriveDown;
   StoreRegisterBits(Machine.RegisterTable[regCommandWord],
-                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | cw::DriveDown);
-  Machine.Drive.StartDirection(dsDown);
+                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | driveBit);
+  Machine.Drive.StartDirection(Dir);
   Machine.HandWheel.HandWheelDriving = false;
   Machine.Drive.BackOffsInARow = 0;
   Machine.PCLink.PCStartedDrive = false;
@@ -107,7 +101,7 @@ void TForm_Main::RefPointHit() {
   const bool up = BackOffUpward(RefPointMode(), Machine.Measurement.DeviceStatus, heading);
   const std::int32_t backOffs = Machine.Drive.BackOffsInARow + 1;
   SetControlMode(cmNoControl);
-  SetSpeed(20.0f);
+  SetSpeed(SlowMoveSpeed);
   Machine.Positioning.ReturnDistance = 0.0f;
   DriveDistance(up, static_cast<float>(Edit_RefPointBack->Value()));
   Machine.Drive.RefBackOff = true;
@@ -125,11 +119,11 @@ void TForm_Main::BitBtn_OpenMouseUp(TObject*, TMouseButton, TShiftState, int, in
 
 // "Schalt" starts a move that goes on after the release, at no more than 20 %.
 void TForm_Main::itBtn_CloseSchaltMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  if (GetSpeed() > 20.0f) SetSpeed(20.0f);
+  if (GetSpeed() > SlowMoveSpeed) SetSpeed(SlowMoveSpeed);
   DriveCloseOpen(true);
 }
 void TForm_Main::BitBtn_CloseSchaltClick(TObject*) {}
 void TForm_Main::BitBtn_OpenSchaltMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  if (GetSpeed() > 20.0f) SetSpeed(20.0f);
+  if (GetSpeed() > SlowMoveSpeed) SetSpeed(SlowMoveSpeed);
   DriveCloseOpen(false);
 }

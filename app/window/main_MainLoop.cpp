@@ -39,13 +39,6 @@ void TForm_Main::PublishForceAndPath() {
   Machine.RegisterTable[regPath] = invert ? -Machine.Measurement.Path : Machine.Measurement.Path;
 }
 
-bool TForm_Main::CheckForceLimitOutsideTest() {
-  if (TabSheet_setup->Visible() || Machine.TestSequence.TestRunning) return false;
-  if (!ForceLimitExceeded(ForceForLimits(), Machine.ForceLimits.ForceLimit)) return false;
-  StopDrive();
-  return true;
-}
-
 void TForm_Main::AutoZeroPathStep() {
   if (!Machine.TestSequence.AutoZeroPath) return;
   if (std::fabs(Machine.Measurement.Force) < Machine.TestParameters.TestParam.SetS0Range) {
@@ -93,23 +86,6 @@ void TForm_Main::ControlStep() {
     case cmDistance:
       break;
   }
-}
-
-void TForm_Main::CheckForceAtRecord() {
-  const bool wasDriving = (Machine.Drive.CommandByte & cb::Directions) != 0;
-  const bool limitStopped = CheckForceLimitOutsideTest();
-  const bool maximumStopped = CheckMaximumForce();
-  // The device hears of the stop now, not only with the next tick.
-  if ((limitStopped || maximumStopped) && wasDriving) SendDriveCommand();
-}
-
-bool TForm_Main::CheckMaximumForce() {
-  const double maximumForce = Edit_MaximumForce->Value();
-  if (!MaximumForceActive(maximumForce)) return false;
-  Machine.ForceLimits.ForceOverMax = MaximumForceExceeded(ForceForLimits(), maximumForce);
-  if (!Machine.ForceLimits.ForceOverMax) return false;
-  StopDrive();
-  return true;
 }
 
 void TForm_Main::ReferenceSwitchStep(bool mayMove) {

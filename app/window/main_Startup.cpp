@@ -53,6 +53,14 @@ TControl* TForm_Main::FindControl(const std::string& name) const {
   return found == ControlsByName.end() ? nullptr : found->second;
 }
 
+TComponent* TForm_Main::FindComponentByName(const std::string& name) const {
+  if (TControl* control = FindControl(name)) return control;
+  for (const TTimerDesc& timer : Timers()) {
+    if (name == timer.Name) return this->*timer.Field;
+  }
+  return nullptr;
+}
+
 void TForm_Main::ApplyWindowProperties() {
   SetName("Form_Main");
   SetCaption("kolvanta");

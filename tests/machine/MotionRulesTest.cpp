@@ -57,6 +57,24 @@ TEST(ForceLimit, ARequestBelowTheMaximumSetsItElseTheMaximum) {
   EXPECT_TRUE(MaximumForceExceeded(-121.0f, 120.0));
 }
 
+TEST(ForceLimit, StopsADriveOnlyOutsideATestAndOffTheSettingsPage) {
+  struct TCase {
+    float Force, Limit;
+    bool SettingsShown, TestRunning, Stops;
+  } const cases[] = {
+      {70.0f, 60.0f, false, false, true},   // past the limit
+      {-70.0f, 60.0f, false, false, true},  // either direction
+      {60.0f, 60.0f, false, false, false},  // at the limit
+      {70.0f, 0.0f, false, false, false},   // limit off
+      {70.0f, 60.0f, true, false, false},   // calibration on the settings page
+      {70.0f, 60.0f, false, true, false},   // a test has its own ends
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ForceLimitStopsDrive(c.Force, c.Limit, c.SettingsShown, c.TestRunning), c.Stops)
+        << c.Force << " / " << c.Limit << " settings " << c.SettingsShown << " test " << c.TestRunning;
+  }
+}
+
 TEST(ForceLimit, GaugeDragAndForceRangeBits) {
   EXPECT_FLOAT_EQ(GaugeLimitAt(100, 200, 120.0), 60.0f);
   EXPECT_FLOAT_EQ(GaugeLimitAt(-30, 200, 120.0), 0.6f);  // left of the edge: one pixel's worth

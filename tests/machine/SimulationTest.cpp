@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/machine/ForceLimits.h"
 #include "app/machine/Simulation.h"
 #include "tests/support/TempFolder.h"
 
