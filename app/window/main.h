@@ -21,6 +21,7 @@
 #include "app/machine/ControlModes.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/DriveSteps.h"
 #include "app/machine/Display.h"
 #include "app/machine/DriveState.h"
 #include "app/machine/FileListTouch.h"
@@ -443,6 +444,7 @@ class TForm_Main : public TForm {
   // No record for a second, or the serial link is off (never while replaying).
   bool DeviceSilent() const;
   bool DriveMayStart(TDriveStatus Dir);
+  TDriveSnapshot DriveSnapshot() const;
 
   // Hand-wheel glue.
   bool HandWheelActive() const;

@@ -1,46 +1,28 @@
 // Drive directions and reference switches: the direction bits of the drive
 // command, guarded by the reference switches, and the manual drive buttons.
 
+#include "app/machine/DriveSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 
-namespace {
-
-// The 16-bit "and" mask that clears both drive bits of the command word.
-constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDown);
-
-}  // namespace
-
 int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex(); }
 
 bool TForm_Main::DeviceSilent() const {
-  const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
-  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, linkOpen, Machine.Simulation.Simulating);
+  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, DriveSnapshot().SerialLinkOpen,
+                         Machine.Simulation.Simulating);
 }
 
-bool TForm_Main::DriveMayStart(TDriveStatus Dir) {
-  // Nobody drives blind: without records there is no force, no path and no
-  // switch to watch.
-  if (DeviceSilent()) return false;
-  // The network set-up is on its way to a restart.
-  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return false;
-  return DirectionAllowed(Dir);
+TDriveSnapshot TForm_Main::DriveSnapshot() const {
+  const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  return {RefPointMode(), linkOpen};
 }
+
+bool TForm_Main::DriveMayStart(TDriveStatus Dir) { return steps::DriveMayStart(Machine, Dir, DriveSnapshot()); }
 
 void TForm_Main::DriveUp() { DriveTowards(dsUp); }
 void TForm_Main::DriveDown() { DriveTowards(dsDown); }
-
-void TForm_Main::DriveTowards(TDriveStatus Dir) {
-  if (!DriveMayStart(Dir)) return;
-  const std::uint32_t driveBit = Dir == dsUp ? cw::DriveUp : cw::DriveDown;
-  StoreRegisterBits(Machine.RegisterTable[regCommandWord],
-                    (RegisterBits(Machine.RegisterTable[regCommandWord]) & WithoutDriveBits) | driveBit);
-  Machine.Drive.StartDirection(Dir);
-  Machine.HandWheel.HandWheelDriving = false;
-  Machine.Drive.BackOffsInARow = 0;
-  Machine.PCLink.PCStartedDrive = false;
-}
+void TForm_Main::DriveTowards(TDriveStatus Dir) { steps::DriveTowards(Machine, Dir, DriveSnapshot()); }
 
 // Nothing calls these two; they do what DriveUp and DriveDown do.
 void TForm_Main::DriveUp2() { DriveUp(); }
@@ -59,18 +41,7 @@ void TForm_Main::DriveCloseOpen(bool Close) {
   }
 }
 
-void TForm_Main::StopDrive() {
-  Machine.Drive.RefBackOff = false;
-  Machine.Drive.ClearDirectionBits();
-  Machine.Positioning.DrivePointState = dpsOff;
-  AndRegisterBits(Machine.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
-  Machine.Drive.DriveStatus = dsStop;
-  // The PC's next register write acts on these bits; left set, it would undo
-  // a local stop.
-  AndRegisterBits(Machine.RegisterTable[regCommandWord], WithoutDriveBits);
-  Machine.HandWheel.HandWheelDriving = false;
-  Machine.PCLink.PCStartedDrive = false;
-}
+void TForm_Main::StopDrive() { steps::StopDrive(Machine); }
 
 // Only answers: a pending switch hit stays pending, so the next tick still
 // backs off from the switch.
