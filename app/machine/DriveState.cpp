@@ -2,6 +2,7 @@
 
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
+#include "app/machine/ForceLimits.h"
 #include "app/machine/TestParameters.h"
 
 void TDriveState::StartDirection(TDriveStatus Dir) {
@@ -48,6 +49,17 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
   if (top && !bottom) return false;
   if (bottom && !top) return true;
   return lastDirection != dsUp;
+}
+
+std::uint8_t CommandByteAllowedToLeave(std::uint8_t commandByte, const TDriveSendGuard& guard) {
+  const bool pastLimit = !guard.ForceLimitWaived && ForceLimitExceeded(guard.Force, guard.ForceLimit);
+  if (pastLimit || MaximumForceExceeded(guard.Force, guard.MaximumForce) || guard.DeviceSilent) {
+    return static_cast<std::uint8_t>(commandByte & ~cb::Directions);
+  }
+  std::uint8_t allowed = commandByte;
+  if (SwitchActiveTowards(guard.RefMode, guard.DeviceStatus, dsUp)) allowed &= static_cast<std::uint8_t>(~cb::Up);
+  if (SwitchActiveTowards(guard.RefMode, guard.DeviceStatus, dsDown)) allowed &= static_cast<std::uint8_t>(~cb::Down);
+  return allowed;
 }
 
 TDriveStatus DirectionOfBits(std::uint8_t commandByte) {

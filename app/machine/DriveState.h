@@ -47,6 +47,23 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
 bool UpperSwitchWatched(int refMode);
 bool LowerSwitchWatched(int refMode);
 
+// What a drive command must know, as it leaves, to keep its direction bits.
+struct TDriveSendGuard {
+  float Force = 0.0f;            // the force the limits use
+  float ForceLimit = 0.0f;       // [kN], 0 = off
+  bool ForceLimitWaived = false;  // the settings page is shown or a test runs
+  double MaximumForce = 0.0;     // [kN], 0 or below = off
+  int RefMode = 0;               // the reference mode's item index
+  std::uint16_t DeviceStatus = 0;
+  bool DeviceSilent = false;     // no record for a second: nobody drives blind
+};
+
+// The command byte as it may leave: no direction at all past the force
+// limit or the maximum force or to a silent device, none into an active
+// reference switch. Only
+// the direction bits change; a back-off away from the switch passes.
+std::uint8_t CommandByteAllowedToLeave(std::uint8_t commandByte, const TDriveSendGuard& guard);
+
 // The way "Schließen" (Close) or "Öffnen" drives: the tool direction decides,
 // and a cross-head linkage in use for this test reverses it.
 TDriveStatus CloseOpenDriveDirection(bool Close, bool crossHeadLinkage, std::uint16_t HasCrossHead,

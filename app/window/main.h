@@ -10,6 +10,7 @@
 // send.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -416,7 +417,12 @@ class TForm_Main : public TForm {
   void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
   void HandleMeasurementRecord(const TMeasurementRecord& record);
   void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
+  // The drive command as it may leave now, its forbidden direction bits
+  // cleared; every drive command that goes out is this one.
   TDriveCommand CurrentDriveCommand();
+  TDriveSendGuard DriveSendGuard() const;
+  // The command that goes out now, shown to the observer first.
+  TDriveCommand DriveCommandLeaving();
   void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
   // The steps of one 100 ms tick, in their order.
@@ -470,6 +476,8 @@ class TForm_Main : public TForm {
   void ShowMessages();
 
   TProgramEnvironment Env;
+  // Sees every drive command as it leaves, with the machine as it is then.
+  std::function<void(const TDriveCommand&)> DriveCommandObserver;
   std::map<std::string, TControl*> ControlsByName;
   std::shared_ptr<bool> handlersLive_ = std::make_shared<bool>(true);
   // The controller is not registered with its owner; the window keeps it.

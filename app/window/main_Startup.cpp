@@ -196,7 +196,7 @@ void TForm_Main::BitBtn_HaltClick(TObject*) {
 // process ends, so the device sees both direction bits clear.
 void TForm_Main::Button_HaltClick(TObject* Sender) {
   BitBtn_HaltClick(Sender);
-  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(CurrentDriveCommand()));
+  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(DriveCommandLeaving()));
   if (Env.ExitProcess) {
     Env.ExitProcess(0);
   } else {

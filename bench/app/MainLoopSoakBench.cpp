@@ -1,6 +1,7 @@
 // The seeded soak of the window tests (tests/app/MainLoopSoak.h), run much
 // longer: 10^6 ticks of 100 ms virtual time by default. It does not stop at a
-// broken rule; it reports how many ticks broke each one (all expected 0).
+// broken rule; it reports how many drive commands broke each one as they
+// left (all expected 0), and how much the soak reached.
 //
 //   mainloop_soak_bench [--seeds=S1,S2,...] [--ticks=N] [benchmark flags]
 //
@@ -46,6 +47,15 @@ void BM_MainLoopSoak(benchmark::State& state) {
     state.counters["after_10_silent_ticks"] = static_cast<double>(v.AfterSilence);
     state.counters["thrown"] = static_cast<double>(v.Thrown);
     state.counters["status_not_taken"] = static_cast<double>(v.StatusNotTaken);
+    const mainloop_test::TSoakReach& r = soak.Reach();
+    state.counters["commands"] = static_cast<double>(r.Commands);
+    state.counters["driving_commands"] = static_cast<double>(r.DrivingCommands);
+    state.counters["test_starts"] = static_cast<double>(r.TestStarts);
+    state.counters["test_ticks"] = static_cast<double>(r.TestTicks);
+    state.counters["control_ticks"] = static_cast<double>(r.ControlTicks);
+    state.counters["setup_ticks"] = static_cast<double>(r.SetupTicks);
+    state.counters["pc_messages"] = static_cast<double>(r.PCMessages);
+    state.counters["pc_drops"] = static_cast<double>(r.PCDrops);
     if (firstBrokenTick >= 0) state.SetLabel("first broken rule at tick " + std::to_string(firstBrokenTick));
   }
 }

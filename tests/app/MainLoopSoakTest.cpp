@@ -1,5 +1,5 @@
 // The seeded soak (tests/app/MainLoopSoak.h) over several seeds: the first
-// tick that breaks a safety rule fails the run.
+// drive command that breaks a safety rule as it leaves fails the run.
 
 #include <gtest/gtest.h>
 
@@ -28,15 +28,24 @@ TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
   for (int tick = 0; tick < soakTicks; ++tick) {
     const TSoakTickOutcome o = soak.Step();
     ASSERT_FALSE(o.PastForceLimit || o.PastMaximumForce)
-        << "tick " << o.Tick << ": F " << o.Force << " limit " << o.ForceLimit;
+        << "tick " << o.Tick << ": F " << o.Force << " limit " << o.ForceLimit << " maximum " << o.MaximumForce
+        << " test " << o.TestRunning << " settings page " << o.SetupShown << " command " << int(o.CommandByte);
     ASSERT_FALSE(o.StatusNotTaken) << "tick " << o.Tick << ": status " << o.DeviceStatus << " sent " << o.StatusSent;
     ASSERT_FALSE(o.IntoActiveSwitch) << "tick " << o.Tick << ": status " << o.DeviceStatus << " mode "
                                      << o.RefPointMode << " command " << int(o.CommandByte);
     ASSERT_FALSE(o.AfterSilence) << "tick " << o.Tick;
     ASSERT_FALSE(o.Thrown) << "tick " << o.Tick << ": " << o.Exception;
   }
-  // The soak must have exercised driving, not only standing still.
+  // The soak must have exercised driving, not only standing still, and
+  // reached tests, their control steps, the settings page and the PC.
   EXPECT_GT(soak.DrivingTicks(), soakTicks / 20);
+  const TSoakReach& r = soak.Reach();
+  EXPECT_GT(r.TestStarts, 10);
+  EXPECT_GT(r.TestTicks, soakTicks / 50);
+  EXPECT_GT(r.ControlTicks, soakTicks / 100);
+  EXPECT_GT(r.SetupTicks, soakTicks / 50);
+  EXPECT_GT(r.PCMessages, soakTicks / 100);
+  EXPECT_GT(r.PCDrops, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MainLoopSoak, ::testing::ValuesIn(SoakRuns), [](const auto& info) {

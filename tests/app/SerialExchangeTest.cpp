@@ -199,6 +199,7 @@ TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedb
     MachineOf(f).Drive.CommandByte2 = c.commandByte2;
     f.CheckBox_FUDirChange->SetChecked(c.converterDirectionChanged);
     MachineOf(f).HandWheel.HandWheelFeedback = c.feedback;
+    MachineOf(f).LinkSupervision.NoteMeasurementArrived();  // a silent device gets no direction
     const std::uint16_t speed = DriveSpeedValue(f.GetSpeed(), 50.0);
     f.SendDriveCommand();
     const auto frames = w.FramesAtDevice(18);

@@ -116,3 +116,73 @@ INSTANTIATE_TEST_SUITE_P(
                       TCloseOpenCase{true, true, 0x0201, true, dsUp}));
 
 }  // namespace
+
+namespace {
+
+struct TLeaveCase {
+  const char* name;
+  std::uint8_t commandByte;
+  TDriveSendGuard guard;
+  std::uint8_t leaves;
+};
+
+constexpr std::uint8_t Range2Up = cb::ForceRange2 | cb::Up;
+
+TDriveSendGuard Force(float force, float limit, bool waived, double maximum) {
+  TDriveSendGuard g;
+  g.Force = force;
+  g.ForceLimit = limit;
+  g.ForceLimitWaived = waived;
+  g.MaximumForce = maximum;
+  return g;
+}
+
+TDriveSendGuard Switches(int refMode, std::uint16_t status) {
+  TDriveSendGuard g;
+  g.RefMode = refMode;
+  g.DeviceStatus = status;
+  return g;
+}
+
+TDriveSendGuard Silent() {
+  TDriveSendGuard g;
+  g.DeviceSilent = true;
+  return g;
+}
+
+// The force rules and the silence take every direction; the switch rule only the one into
+// the active switch. Other bits of the byte always leave as they are.
+const TLeaveCase LeaveCases[] = {
+    {"belowTheLimitDrives", Range2Up, Force(59.0f, 60.0f, false, 120.0), Range2Up},
+    {"pastTheLimitStands", Range2Up, Force(70.0f, 60.0f, false, 120.0), cb::ForceRange2},
+    {"pastTheLimitPullingStands", cb::Down, Force(-70.0f, 60.0f, false, 120.0), 0},
+    {"atTheLimitDrives", cb::Down, Force(60.0f, 60.0f, false, 120.0), cb::Down},
+    {"limitOffDrives", cb::Down, Force(70.0f, 0.0f, false, 120.0), cb::Down},
+    {"limitWaivedDrives", cb::Up, Force(70.0f, 60.0f, true, 120.0), cb::Up},
+    {"pastTheMaximumStands", cb::Up, Force(121.0f, 0.0f, false, 120.0), 0},
+    {"pastTheMaximumStandsInATest", cb::Down, Force(-121.0f, 130.0f, true, 120.0), 0},
+    {"maximumOffDrives", cb::Up, Force(500.0f, 0.0f, false, 0.0), cb::Up},
+    {"topSwitchTakesUp", cb::Up, Switches(rpUp, ds::RefUp), 0},
+    {"topSwitchLetsTheBackOffDown", cb::Down, Switches(rpUp, ds::RefUp), cb::Down},
+    {"bottomSwitchTakesDown", cb::ForceRange2 | cb::Down, Switches(rpDn, ds::RefUp), cb::ForceRange2},
+    {"bottomSwitchLetsUp", cb::Up, Switches(rpDn, ds::RefUp), cb::Up},
+    {"bothFirstInputTakesUp", cb::Up, Switches(rpBoth1, ds::RefUp), 0},
+    {"bothSecondInputTakesDown", cb::Down, Switches(rpBoth1, ds::RefDown), 0},
+    {"bothSecondInputLetsUp", cb::Up, Switches(rpBoth1, ds::RefDown), cb::Up},
+    {"oneInputForBothTakesNothing", cb::Down, Switches(rpBoth2, ds::RefUp | ds::RefDown), cb::Down},
+    {"noSwitchesTakeNothing", cb::Up, Switches(rpOff, ds::RefUp | ds::RefDown), cb::Up},
+    {"aSilentDeviceStands", Range2Up, Silent(), cb::ForceRange2},
+    {"bothBitsIntoOneSwitchKeepTheOther", cb::Directions, Switches(rpUp, ds::RefUp), cb::Down},
+};
+
+class CommandLeaving : public ::testing::TestWithParam<TLeaveCase> {};
+
+TEST_P(CommandLeaving, ClearsOnlyTheForbiddenDirectionBits) {
+  const TLeaveCase& c = GetParam();
+  EXPECT_EQ(CommandByteAllowedToLeave(c.commandByte, c.guard), c.leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLeaving, ::testing::ValuesIn(LeaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
