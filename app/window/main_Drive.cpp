@@ -16,7 +16,7 @@ int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex
 
 bool TForm_Main::DeviceSilent() const {
   const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
-  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, linkOpen, Machine.Simulation.Simulating);
+  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, linkOpen);
 }
 
 bool TForm_Main::DriveMayStart(TDriveStatus Dir) {

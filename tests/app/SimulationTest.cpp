@@ -279,6 +279,64 @@ TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
   EXPECT_FALSE(LastDrive().Moving());
 }
 
+TEST_F(Replay, ASilentDeviceStopsTheDriveAndRefusesADirectionDuringAReplay) {
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "1\t1\t\n";  // outlasts the test
+  StartAtLineOne(lines);
+  F().DriveCloseOpen(true);
+  Tick();
+  ASSERT_TRUE(LastDrive().Up());
+  feeding = false;
+  Tick(SilentDeviceTicks);
+  EXPECT_FALSE(LastDrive().Moving());
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  F().DriveCloseOpen(true);  // refused while nothing arrives
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  Tick();
+  EXPECT_FALSE(LastDrive().Moving());
+  feeding = true;
+  Tick();
+  EXPECT_FALSE(LastDrive().Moving());  // the device that comes back hears of no move
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+}
+
+// "keine Hardware": with no device at all a replayed test runs to its end for
+// the PC to see, and its drive stands throughout.
+TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {
+  F().RadioGroup_SimulationEnabled->SetItemIndex(0);
+  feeding = false;
+  Tick(20);
+  ASSERT_TRUE(F().Panel_MsgSimulate->Visible());
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.TestMode = tmControlVRVA;
+  p.StartDriveMode = tdmClose;
+  p.VRSetpoint = 10.0f;
+  p.S0 = 10.0f;
+  p.L0 = 50.0f;
+  p.Exits = 3.5f;
+  std::string lines = "h\n";
+  for (int i = 1; i <= 10; ++i) lines += std::to_string(i) + "\t" + std::to_string(5 * i) + "\t\n";
+  StartAtLineOne(lines);
+  drives.clear();
+
+  F().BitBtn_Start->Click();
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running);
+  Tick();
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 5.0f);  // the PC sees the replayed values
+  F().BitBtn_YieldClick(F().BitBtn_Yield);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.StressPhase);
+  EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running | cw::Yield);
+  for (int i = 0; i < 60 && MachineOf(F()).TestSequence.TestRunning; ++i) Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);  // the shown path passed 3.5 mm
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 4.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], static_cast<float>(EndedWord));
+  Tick();
+  ASSERT_FALSE(drives.empty());
+  for (const TDriveCommandSeen& d : drives) EXPECT_FALSE(d.Moving());
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+}
+
 }  // namespace
 }  // namespace mainloop_test
 

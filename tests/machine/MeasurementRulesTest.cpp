@@ -100,16 +100,16 @@ TEST(HandWheel, MayDriveOnlyWhenNothingElseMoves) {
   EXPECT_TRUE(HandWheelMayDriveFor(0, 0.0f, true, tdmManual));
 }
 
-TEST(LinkSupervision, TheDeviceIsSilentAfterTenTicksOrWithoutALinkButNeverInAReplay) {
+TEST(LinkSupervision, TheDeviceIsSilentAfterTenTicksOrWithoutALink) {
   TLinkSupervisionState link;
-  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));  // until the first record
+  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true));  // until the first record
   link.NoteMeasurementArrived();
   for (int i = 0; i < SilentDeviceTicks - 1; ++i) link.CountTick();
-  EXPECT_FALSE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));
+  EXPECT_FALSE(DeviceSilentFor(link.TicksWithoutMeasurement, true));
   link.CountTick();
-  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));
-  EXPECT_TRUE(DeviceSilentFor(0, false, false));
-  EXPECT_FALSE(DeviceSilentFor(1000, false, true));
+  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true));
+  EXPECT_TRUE(DeviceSilentFor(0, false));
+  EXPECT_TRUE(DeviceSilentFor(1000, true));
 }
 
 }  // namespace
