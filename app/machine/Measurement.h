@@ -35,6 +35,8 @@ struct TMeasurementState {
   void UpdateMaxValues();
   // The present position becomes path 0.
   void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(Impulses); }
+  // The path [mm] at the device's own count, also while a replay shows another.
+  float DevicePath() const;
 };
 
 // The force [kN] of a raw reading; the piston area differs downwards, and

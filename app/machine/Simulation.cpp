@@ -148,3 +148,5 @@ float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating)
   if (std::isnan(shown)) return measured;
   return measured > shown ? measured : shown;
 }
+
+bool DeviceValuesBesideReplay(bool simulating, bool deviceSilent) { return simulating && !deviceSilent; }

@@ -76,3 +76,8 @@ std::string SimulationPanelCaption(const TSimulationState& s);
 // The force limits compare this magnitude: while replaying also the force
 // the device really measures, so that a replay never hides a real overload.
 float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating);
+
+// While a replay shows the file's values and the device still sends
+// records, what the device measures counts beside them for everything that
+// ends, plans or controls a motion.
+bool DeviceValuesBesideReplay(bool simulating, bool deviceSilent);

@@ -45,3 +45,8 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
   FileListBox_Tab->SetVisible(false);
   Machine.Simulation.Simulating = false;
 }
+
+std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const {
+  if (!DeviceValuesBesideReplay(Machine.Simulation.Simulating, DeviceSilent())) return std::nullopt;
+  return TDeviceValues{Machine.Measurement.MeasuredForce, Machine.Measurement.DevicePath()};
+}

@@ -61,7 +61,7 @@ void TForm_Main::StartTest() {
 }
 
 void TForm_Main::CheckTestEnd() {
-  const TTestEndActions a = EvaluateTestEnd(Machine.TestSequence, Machine.TestParameters.TestParam, Machine.Measurement.Force, Machine.Measurement.Path);
+  const TTestEndActions a = EvaluateTestEnd(Machine.TestSequence, Machine.TestParameters.TestParam, Machine.Measurement.Force, Machine.Measurement.Path, DeviceValuesNow());
   if (a.ForceExitStarts) {
     StartVAControl(0.0f);  // control off
     OrRegisterBits(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit);

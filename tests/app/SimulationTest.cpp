@@ -300,6 +300,64 @@ TEST_F(Replay, ASilentDeviceStopsTheDriveAndRefusesADirectionDuringAReplay) {
   EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
 }
 
+// A manual test inside a long replay that shows 1 kN and 25 mm.
+class ReplayedTest : public Replay {
+ protected:
+  void StartManualTest(float exitF, float exits) {
+    TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+    p.TestMode = tmManual;
+    p.StartDriveMode = tdmClose;
+    p.S0 = 10.0f;
+    p.L0 = 50.0f;
+    p.ExitF = exitF;
+    p.Exits = exits;
+    p.ExitBruch = false;
+    std::string lines = "h\n";
+    for (int i = 0; i < 100; ++i) lines += "25\t1\t\n";
+    StartAtLineOne(lines);
+    F().Edit_MinimumSpeedUp->SetValue(10.0);
+    F().BitBtn_Start->Click();
+    Tick();
+    ASSERT_TRUE(LastDrive().Up());
+  }
+  bool ForceExitStarted() { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); }
+};
+
+TEST_F(ReplayedTest, AMeasuredForceOverTheEndLimitStartsTheForceExit) {
+  StartManualTest(20.0f, 0.0f);
+  ReportForce(19.0f);
+  Tick();
+  EXPECT_FALSE(ForceExitStarted());
+  ReportForce(50.0f);
+  Tick();
+  EXPECT_TRUE(ForceExitStarted());
+  EXPECT_FALSE(LastDrive().Moving());
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 1.0f);  // the screen still shows the file
+}
+
+TEST_F(ReplayedTest, AMeasuredPathOverTheEndLimitEndsTheTest) {
+  StartManualTest(0.0f, 30.0f);  // the shown path stays at 25 mm
+  report.Impulses = 1000 + 190;  // 29.75 mm
+  Tick();
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  report.Impulses = 1000 + 210;  // 30.25 mm
+  Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 25.0f);
+}
+
+TEST_F(ReplayedTest, TheForceExitEndsOnALowForceOnlyWhenTheMeasuredForceIsLowToo) {
+  StartManualTest(20.0f, 0.0f);
+  ReportForce(50.0f);
+  Tick();
+  ASSERT_TRUE(ForceExitStarted());
+  Tick(20);  // the replay shows 1 kN all along
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  ReportForce(24.0f);
+  Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+}
+
 // "keine Hardware": with no device at all a replayed test runs to its end for
 // the PC to see, and its drive stands throughout.
 TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {

@@ -261,6 +261,13 @@ TEST(LimitForce, ARealNaNDoesNotHideTheReplayedForce) {
   EXPECT_EQ(ForceMagnitudeForLimits(7.0f, NaN, true), 7.0f);
 }
 
+TEST(DeviceValues, CountBesideAReplayOnlyWhileTheDeviceSendsRecords) {
+  EXPECT_TRUE(DeviceValuesBesideReplay(true, false));
+  EXPECT_FALSE(DeviceValuesBesideReplay(true, true));    // "keine Hardware": the device's values are old
+  EXPECT_FALSE(DeviceValuesBesideReplay(false, false));  // no replay: they are the shown ones
+  EXPECT_FALSE(DeviceValuesBesideReplay(false, true));
+}
+
 // ---------------------------------------------------------------------------
 // The file
 
