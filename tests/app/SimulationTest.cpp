@@ -304,6 +304,12 @@ TEST_F(Replay, ASilentDeviceStopsTheDriveAndRefusesADirectionDuringAReplay) {
 class ReplayedTest : public Replay {
  protected:
   void StartManualTest(float exitF, float exits) {
+    std::string lines = "h\n";
+    for (int i = 0; i < 100; ++i) lines += "25\t1\t\n";
+    StartAtLineOne(lines);
+    PressStartOfManualTest(exitF, exits);
+  }
+  void PressStartOfManualTest(float exitF, float exits) {
     TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
     p.TestMode = tmManual;
     p.StartDriveMode = tdmClose;
@@ -312,9 +318,6 @@ class ReplayedTest : public Replay {
     p.ExitF = exitF;
     p.Exits = exits;
     p.ExitBruch = false;
-    std::string lines = "h\n";
-    for (int i = 0; i < 100; ++i) lines += "25\t1\t\n";
-    StartAtLineOne(lines);
     F().Edit_MinimumSpeedUp->SetValue(10.0);
     F().BitBtn_Start->Click();
     Tick();
@@ -356,6 +359,51 @@ TEST_F(ReplayedTest, TheForceExitEndsOnALowForceOnlyWhenTheMeasuredForceIsLowToo
   ReportForce(24.0f);
   Tick();
   EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+}
+
+// The device moved 10 mm during the replay before the test: its frozen
+// count (1000) is not where the drive back has to go.
+TEST_F(ReplayedTest, TheDriveBackIsPlannedFromTheDevicesImpulses) {
+  struct TRow {
+    const char* name;
+    int replayLines;              // the short one ends during the test
+    std::int32_t travelImpulses;  // up: the count falls
+  };
+  for (const TRow& r : {TRow{"WhollyInsideTheReplay", 100, 800}, TRow{"ReplayEndsDuringTheTest", 3, 600}}) {
+    std::string lines = "h\n";
+    for (int i = 0; i < r.replayLines; ++i) lines += "25\t1\t\n";
+    StartAtLineOne(lines);
+    report.Impulses = 600;
+    Tick();
+    MachineOf(F()).TestParameters.TestParam.DriveBack = dbsSaveStartpos;
+    PressStartOfManualTest(0.0f, 0.0f);
+    EXPECT_EQ(MachineOf(F()).TestSequence.TestStartImpulses, 600) << r.name;
+    report.Impulses = 600 - r.travelImpulses;
+    Tick(40);
+    EXPECT_EQ(MachineOf(F()).Simulation.Simulating, r.replayLines == 100) << r.name;
+    F().StopTest();
+    const TPositioningState& move = MachineOf(F()).Positioning;
+    EXPECT_EQ(move.DrivePointState, dpsDrive) << r.name;
+    EXPECT_EQ(move.StartImpulses, 600 - r.travelImpulses) << r.name;
+    EXPECT_FLOAT_EQ(move.MoveImpulses, static_cast<float>(r.travelImpulses + 40)) << r.name;  // 1 mm beyond the start
+    EXPECT_GT(move.StopPoint, 600) << r.name;
+    EXPECT_LE(move.StopPoint, 640) << r.name;
+    F().StopDrive();
+    MachineOf(F()).Simulation.Simulating = false;
+    report.Impulses = 1000;
+    Tick();
+  }
+}
+
+TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
+  StartAtLineOne(ThreeLines);
+  report.Impulses = 1400;  // the device is 10 mm from where the replay froze the count
+  Tick();
+  F().Button_szeroClick(F().Button_szero);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.5f);  // the screen still shows the file
+  Tick(30);
+  ASSERT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 0.0f);
 }
 
 // "keine Hardware": with no device at all a replayed test runs to its end for

@@ -41,9 +41,20 @@ TEST(MeasurementState, MaximaGrowAndAPendingResetStartsThemFromTheValues) {
   m.UpdateMaxValues();
   EXPECT_FLOAT_EQ(m.ForceMax, 5.0f);
   EXPECT_FLOAT_EQ(m.PathMax, -1.0f);
-  m.Impulses = 321;
+  m.Impulses = m.DeviceImpulses = 321;
   m.ZeroDisplacement();
   EXPECT_FLOAT_EQ(PathFromImpulses(m.Impulses, m.ImpulseOffset, 25.0f), 0.0f);
+}
+
+TEST(Measurement, ZeroingDuringAReplayZeroesTheDevicesPosition) {
+  TMeasurementState m;
+  m.LengthPerImp = 25.0f;
+  m.Impulses = 321;  // frozen where the replay began
+  m.DeviceImpulses = 721;
+  m.ZeroDisplacement();
+  EXPECT_FLOAT_EQ(m.DevicePath(), 0.0f);
+  m.DeviceImpulses = 1121;
+  EXPECT_FLOAT_EQ(m.DevicePath(), 10.0f);
 }
 
 TEST(DerivedValues, StressStrainAndFilteredRatesOverTwoTicks) {
