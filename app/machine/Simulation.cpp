@@ -129,8 +129,8 @@ void StopOrRestartReplay(TSimulationState& s) {
   }
 }
 
-bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown) {
-  return simIfFail == 1 || (simIfFail == 0 && noContactShown);
+bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown, bool simulating) {
+  return simulating || simIfFail == 1 || (simIfFail == 0 && noContactShown);
 }
 
 std::string SimulationPanelCaption(const TSimulationState& s) {

@@ -29,7 +29,7 @@ void TForm_Main::SimulationStep() {
 
 void TForm_Main::ShowSimulationPanel() {
   Panel_MsgSimulate->SetVisible(
-      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible()));
+      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible(), Machine.Simulation.Simulating));
   Panel_MsgSimulate->SetColor(Machine.Simulation.Simulating ? clYellow : clLime);
   Panel_MsgSimulate->SetCaption(SimulationPanelCaption(Machine.Simulation));
 }

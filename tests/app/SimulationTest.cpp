@@ -189,7 +189,7 @@ TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
   EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
 }
 
-TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningReplayGoesOn) {
+TEST_F(Replay, WithoutHardwareARunningReplayKeepsItsPanelUntilItEnds) {
   F().RadioGroup_SimulationEnabled->SetItemIndex(0);  // "keine Hardware"
   Tick(10);
   EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
@@ -199,8 +199,12 @@ TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningRep
   StartAtLineOne(ThreeLines);
   feeding = true;
   EXPECT_EQ(TicksUntilLine(2), 10);
-  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
-  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_FALSE(F().Panel_MsgNoContact->Visible());
+  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());  // the operator can still end it here
+  Click();  // within the first three lines: it stops
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  Tick(10);
+  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());  // the device sends: the old rule again
 }
 
 TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {

@@ -208,18 +208,20 @@ struct TPanelShownCase {
   std::int32_t SimIfFail;
   bool NoContact;
   bool Shown;
+  bool Simulating = false;
 };
 
 class SimulationPanel : public testing::TestWithParam<TPanelShownCase> {};
 
-TEST_P(SimulationPanel, ShowsAlwaysOrWithoutHardware) {
-  EXPECT_EQ(SimulationPanelShown(GetParam().SimIfFail, GetParam().NoContact), GetParam().Shown);
+TEST_P(SimulationPanel, ShowsAlwaysOrWithoutHardwareOrWhileReplaying) {
+  EXPECT_EQ(SimulationPanelShown(GetParam().SimIfFail, GetParam().NoContact, GetParam().Simulating), GetParam().Shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimulationPanel,
                          testing::Values(TPanelShownCase{1, false, true}, TPanelShownCase{1, true, true},
                                          TPanelShownCase{0, true, true}, TPanelShownCase{0, false, false},
-                                         TPanelShownCase{-1, true, false}));
+                                         TPanelShownCase{-1, true, false}, TPanelShownCase{0, false, true, true},
+                                         TPanelShownCase{-1, false, true, true}));
 
 TEST(SimulationPanelCaption, SaysStartWhenIdleAndTheWholePercentWhileReplaying) {
   TSimulationState s;
