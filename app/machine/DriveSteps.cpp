@@ -27,9 +27,7 @@ void StopDrive(TMachine& m) {
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in) {
   // Nobody drives blind: without records there is no force, no path and no
   // switch to watch.
-  if (DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen, m.Simulation.Simulating)) {
-    return false;
-  }
+  if (DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen)) return false;
   // The network set-up is on its way to a restart.
   if (NetworkSetupHoldsMachine(m.NetworkSetup)) return false;
   return SwitchesAllowDirection(in.RefPointMode, m.Measurement.DeviceStatus, m.Drive.RefBackOff, dir);

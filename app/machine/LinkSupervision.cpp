@@ -6,7 +6,6 @@ void TLinkSupervisionState::CountTick() {
   if (TicksWithoutMeasurement < INT32_MAX) ++TicksWithoutMeasurement;
 }
 
-bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen, bool simulating) {
-  if (simulating) return false;
+bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen) {
   return ticksWithoutMeasurement >= SilentDeviceTicks || !serialLinkOpen;
 }

@@ -15,6 +15,6 @@ struct TLinkSupervisionState {
 // Ticks without a measurement after which the device counts as silent.
 inline constexpr std::int32_t SilentDeviceTicks = 10;
 
-// No record for a second, or the serial link is off; a replay drives
-// without a device and is never silent.
-bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen, bool simulating);
+// No record for a second, or the serial link is off. A replay changes
+// nothing here: what it shows is no sign of a device that could drive.
+bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen);

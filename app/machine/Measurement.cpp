@@ -15,3 +15,5 @@ float ScaledForce(std::int32_t rawForce, double forceFactor, double pistonAreaRe
 float PathFromImpulses(std::int32_t impulses, double impulseOffset, float lengthPerImp) {
   return static_cast<float>((impulses + impulseOffset) * static_cast<double>(lengthPerImp) * 0.001);
 }
+
+float TMeasurementState::DevicePath() const { return PathFromImpulses(DeviceImpulses, ImpulseOffset, LengthPerImp); }

@@ -33,8 +33,11 @@ struct TMeasurementState {
 
   float LengthPerImpAbs() const { return std::fabs(LengthPerImp); }
   void UpdateMaxValues();
-  // The present position becomes path 0.
-  void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(Impulses); }
+  // The device's present position becomes path 0; a replay's frozen count
+  // would put the zero wherever the replay began.
+  void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(DeviceImpulses); }
+  // The path [mm] at the device's own count, also while a replay shows another.
+  float DevicePath() const;
 };
 
 // The force [kN] of a raw reading; the piston area differs downwards, and

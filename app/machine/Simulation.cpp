@@ -129,8 +129,8 @@ void StopOrRestartReplay(TSimulationState& s) {
   }
 }
 
-bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown) {
-  return simIfFail == 1 || (simIfFail == 0 && noContactShown);
+bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown, bool simulating) {
+  return simulating || simIfFail == 1 || (simIfFail == 0 && noContactShown);
 }
 
 std::string SimulationPanelCaption(const TSimulationState& s) {
@@ -139,3 +139,5 @@ std::string SimulationPanelCaption(const TSimulationState& s) {
   const std::int64_t percent = lines > 0 ? static_cast<std::int64_t>(s.SimLine) * 100 / lines : 0;
   return "Simulation " + std::to_string(percent) + "%";
 }
+
+bool DeviceValuesBesideReplay(bool simulating, bool deviceSilent) { return simulating && !deviceSilent; }

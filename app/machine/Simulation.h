@@ -67,8 +67,14 @@ void StartReplay(TSimulationState& s, TSimFileLoad&& file);
 void StopOrRestartReplay(TSimulationState& s);
 
 // The panel shows with "immer" (1), or with "keine Hardware" (0) while the
-// no-contact panel shows; hiding it does not stop a replay.
-bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown);
+// no-contact panel shows; and always while a replay runs, so that the
+// operator sees the values are replayed and can end it.
+bool SimulationPanelShown(std::int32_t simIfFail, bool noContactShown, bool simulating);
 // "Simulation 42%" while replaying (whole percent, rounded down), else
 // "Simulation Start".
 std::string SimulationPanelCaption(const TSimulationState& s);
+
+// While a replay shows the file's values and the device still sends
+// records, what the device measures counts beside them for everything that
+// ends, plans or controls a motion.
+bool DeviceValuesBesideReplay(bool simulating, bool deviceSilent);

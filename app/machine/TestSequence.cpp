@@ -49,10 +49,13 @@ TDriveBackState DriveBackAtTestStart(TDriveBackState DriveBack, bool StartPosSto
   return DriveBack;
 }
 
-TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path) {
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path,
+                                std::optional<TDeviceValues> device) {
   TTestEndActions a;
-  const bool forceExit = p.ExitF > 0.0f && std::fabs(force) > p.ExitF;
-  if (!forceExit && p.Exits > 0.0f && std::fabs(path) > p.Exits) {
+  const float forceSeen = std::fmax(std::fabs(force), device ? std::fabs(device->Force) : 0.0f);
+  const float pathSeen = std::fmax(std::fabs(path), device ? std::fabs(device->Path) : 0.0f);
+  const bool forceExit = p.ExitF > 0.0f && forceSeen > p.ExitF;
+  if (!forceExit && p.Exits > 0.0f && pathSeen > p.Exits) {
     if (!p.RecordDriveBack) s.EndCountdown = EndFreezeTicks;
     a.StopTest = true;
   }
@@ -81,8 +84,8 @@ TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, 
   return a;
 }
 
-bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range) {
-  const float f = std::fabs(force);
+bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range, std::optional<float> measuredForce) {
+  const float f = measuredForce ? std::fmax(std::fabs(force), std::fabs(*measuredForce)) : std::fabs(force);
   const bool ends = (s.RecordingDriveBack && f < SetS0Range) || (!s.RecordingDriveBack && f < ForceExitReleaseForce) ||
                     s.ForceExitCountdown == 0;
   if (ends) s.ForceExitCountdown = 0;

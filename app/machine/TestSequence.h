@@ -5,6 +5,7 @@
 // back and its recording, and the command-word states the PC follows.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/machine/MachineTypes.h"
@@ -65,11 +66,22 @@ struct TTestEndActions {
   bool ForceExitStarts = false;
   bool StopTest = false;  // path end limit or fracture
 };
-TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path);
+// What the device itself measures while a replay shows other values.
+struct TDeviceValues {
+  float Force = 0.0f;  // [kN]
+  float Path = 0.0f;   // [mm]
+};
+// With device values, the force and path end limits act on whichever of the
+// shown and the measured value reaches them; the fracture check reads the
+// shown force only.
+TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, float force, float path,
+                                std::optional<TDeviceValues> device = std::nullopt);
 
 // One tick of the force-exit countdown (only while it runs): true when the
 // test ends now; the countdown then stops (-1), otherwise it counts down.
-bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range);
+// With a measured force, a low force ends it only when both are low.
+bool ForceExitCountdownTick(TTestSequenceState& s, float force, float SetS0Range,
+                            std::optional<float> measuredForce = std::nullopt);
 
 // The positioning move of a drive back, if any: 1 mm past the start
 // position, against the direction in which the test drove.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -278,6 +279,8 @@ class TForm_Main : public TForm {
   float ForceForLimits() const {
     return ForceMagnitudeForLimits(Machine.Measurement.Force, Machine.Measurement.MeasuredForce, Machine.Simulation.Simulating);
   }
+  // The device's force and path while they count beside a replay's.
+  std::optional<TDeviceValues> DeviceValuesNow() const;
   // The position a positioning move measures itself by: a replay freezes
   // Impulses, the device's count goes on.
   std::int32_t MoveImpulsesNow() const {

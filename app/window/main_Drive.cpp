@@ -9,8 +9,7 @@
 int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex(); }
 
 bool TForm_Main::DeviceSilent() const {
-  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, DriveSnapshot().SerialLinkOpen,
-                         Machine.Simulation.Simulating);
+  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, DriveSnapshot().SerialLinkOpen);
 }
 
 TDriveSnapshot TForm_Main::DriveSnapshot() const {

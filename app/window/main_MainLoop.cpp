@@ -66,7 +66,9 @@ void TForm_Main::DerivedValuesStep() {
 }
 
 void TForm_Main::ForceExitCountdownStep() {
-  if (ForceExitCountdownTick(Machine.TestSequence, Machine.Measurement.Force, Machine.TestParameters.TestParam.SetS0Range)) StopTest();
+  const std::optional<TDeviceValues> device = DeviceValuesNow();
+  const std::optional<float> measuredForce = device ? std::optional<float>(device->Force) : std::nullopt;
+  if (ForceExitCountdownTick(Machine.TestSequence, Machine.Measurement.Force, Machine.TestParameters.TestParam.SetS0Range, measuredForce)) StopTest();
 }
 
 void TForm_Main::ControlStep() {

@@ -29,7 +29,7 @@ void TForm_Main::SimulationStep() {
 
 void TForm_Main::ShowSimulationPanel() {
   Panel_MsgSimulate->SetVisible(
-      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible()));
+      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible(), Machine.Simulation.Simulating));
   Panel_MsgSimulate->SetColor(Machine.Simulation.Simulating ? clYellow : clLime);
   Panel_MsgSimulate->SetCaption(SimulationPanelCaption(Machine.Simulation));
 }
@@ -44,4 +44,9 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
   }
   FileListBox_Tab->SetVisible(false);
   Machine.Simulation.Simulating = false;
+}
+
+std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const {
+  if (!DeviceValuesBesideReplay(Machine.Simulation.Simulating, DeviceSilent())) return std::nullopt;
+  return TDeviceValues{Machine.Measurement.MeasuredForce, Machine.Measurement.DevicePath()};
 }

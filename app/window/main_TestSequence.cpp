@@ -16,7 +16,7 @@ void TForm_Main::StartTest() {
   Machine.TestSequence.ForceExitCountdown = -1;
   Machine.TestParameters.TestParam.DriveBack = DriveBackAtTestStart(Machine.TestParameters.TestParam.DriveBack, Machine.TestSequence.StartPosStored);
   Machine.TestSequence.StartPosStored = true;
-  if (Machine.TestParameters.TestParam.DriveBack == dbsSaveStartpos) Machine.TestSequence.TestStartImpulses = Machine.Measurement.Impulses;
+  if (Machine.TestParameters.TestParam.DriveBack == dbsSaveStartpos) Machine.TestSequence.TestStartImpulses = Machine.Measurement.DeviceImpulses;
   Machine.TestSequence.AutoZeroPath = Machine.TestParameters.TestParam.Sets0;
   if (Machine.TestSequence.AutoZeroPath && std::fabs(Machine.Measurement.Force) < Machine.TestParameters.TestParam.SetS0Range) Machine.Measurement.ZeroDisplacement();
   const bool moving = Machine.Drive.DriveStatus != dsStop && GetSpeed() != 0.0f;
@@ -61,7 +61,7 @@ void TForm_Main::StartTest() {
 }
 
 void TForm_Main::CheckTestEnd() {
-  const TTestEndActions a = EvaluateTestEnd(Machine.TestSequence, Machine.TestParameters.TestParam, Machine.Measurement.Force, Machine.Measurement.Path);
+  const TTestEndActions a = EvaluateTestEnd(Machine.TestSequence, Machine.TestParameters.TestParam, Machine.Measurement.Force, Machine.Measurement.Path, DeviceValuesNow());
   if (a.ForceExitStarts) {
     StartVAControl(0.0f);  // control off
     OrRegisterBits(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
@@ -82,7 +82,7 @@ void TForm_Main::StopTest() {
   if (Machine.TestParameters.TestParam.DriveBack != dbsNo) {
     Machine.Positioning.ReturnDistance = DriveBackOvershoot;
     const TDriveBackMove move =
-        DriveBackMove(Machine.TestParameters.TestParam.DriveBack, testDirection, Machine.TestSequence.TestStartImpulses, Machine.Measurement.Impulses, Machine.Measurement.LengthPerImpAbs());
+        DriveBackMove(Machine.TestParameters.TestParam.DriveBack, testDirection, Machine.TestSequence.TestStartImpulses, Machine.Measurement.DeviceImpulses, Machine.Measurement.LengthPerImpAbs());
     if (move.Moves) DriveDistance(move.Up, move.Distance);
   }
   Machine.TestSequence.RecordingDriveBack = Machine.TestParameters.TestParam.RecordDriveBack;

@@ -183,7 +183,7 @@ TEST_F(MainLoop, ASwitchedOffSerialLinkStopsTheDrive) {
   EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 0);
 }
 
-TEST_F(MainLoop, ReplayingDrivesWithoutADevice) {
+TEST_F(MainLoop, ReplayingDrivesNothingWithoutADevice) {
   // A replay long enough to outlast the test: an empty one ends at its first second.
   MachineOf(F()).Simulation.SimLines.SetText(std::string(40, '\n'));
   MachineOf(F()).Simulation.Simulating = true;
@@ -191,7 +191,8 @@ TEST_F(MainLoop, ReplayingDrivesWithoutADevice) {
   Tick(12);
   F().DriveCloseOpen(true);
   Tick();
-  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  EXPECT_FALSE(LastDrive().Moving());
 }
 
 TEST_F(MainLoop, LampsFollowStatusAndModes) {

@@ -189,7 +189,7 @@ TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
   EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
 }
 
-TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningReplayGoesOn) {
+TEST_F(Replay, WithoutHardwareARunningReplayKeepsItsPanelUntilItEnds) {
   F().RadioGroup_SimulationEnabled->SetItemIndex(0);  // "keine Hardware"
   Tick(10);
   EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
@@ -199,8 +199,12 @@ TEST_F(Replay, WithoutHardwareOnlyThePanelHidesWhileTheDeviceSendsAndARunningRep
   StartAtLineOne(ThreeLines);
   feeding = true;
   EXPECT_EQ(TicksUntilLine(2), 10);
-  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
-  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_FALSE(F().Panel_MsgNoContact->Visible());
+  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());  // the operator can still end it here
+  Click();  // within the first three lines: it stops
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  Tick(10);
+  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());  // the device sends: the old rule again
 }
 
 TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {
@@ -277,6 +281,170 @@ TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
   EXPECT_EQ(MachineOf(F()).Measurement.Impulses, 1000);  // the replay still holds the shown count
   EXPECT_LE(MachineOf(F()).Measurement.DeviceImpulses, MachineOf(F()).Positioning.StopPoint);
   EXPECT_FALSE(LastDrive().Moving());
+}
+
+TEST_F(Replay, ASilentDeviceStopsTheDriveAndRefusesADirectionDuringAReplay) {
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "1\t1\t\n";  // outlasts the test
+  StartAtLineOne(lines);
+  F().DriveCloseOpen(true);
+  Tick();
+  ASSERT_TRUE(LastDrive().Up());
+  feeding = false;
+  Tick(SilentDeviceTicks);
+  EXPECT_FALSE(LastDrive().Moving());
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  F().DriveCloseOpen(true);  // refused while nothing arrives
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+  Tick();
+  EXPECT_FALSE(LastDrive().Moving());
+  feeding = true;
+  Tick();
+  EXPECT_FALSE(LastDrive().Moving());  // the device that comes back hears of no move
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+}
+
+// A manual test inside a long replay that shows 1 kN and 25 mm.
+class ReplayedTest : public Replay {
+ protected:
+  void StartManualTest(float exitF, float exits) {
+    std::string lines = "h\n";
+    for (int i = 0; i < 100; ++i) lines += "25\t1\t\n";
+    StartAtLineOne(lines);
+    PressStartOfManualTest(exitF, exits);
+  }
+  void PressStartOfManualTest(float exitF, float exits) {
+    TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+    p.TestMode = tmManual;
+    p.StartDriveMode = tdmClose;
+    p.S0 = 10.0f;
+    p.L0 = 50.0f;
+    p.ExitF = exitF;
+    p.Exits = exits;
+    p.ExitBruch = false;
+    F().Edit_MinimumSpeedUp->SetValue(10.0);
+    F().BitBtn_Start->Click();
+    Tick();
+    ASSERT_TRUE(LastDrive().Up());
+  }
+  bool ForceExitStarted() { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); }
+};
+
+TEST_F(ReplayedTest, AMeasuredForceOverTheEndLimitStartsTheForceExit) {
+  StartManualTest(20.0f, 0.0f);
+  ReportForce(19.0f);
+  Tick();
+  EXPECT_FALSE(ForceExitStarted());
+  ReportForce(50.0f);
+  Tick();
+  EXPECT_TRUE(ForceExitStarted());
+  EXPECT_FALSE(LastDrive().Moving());
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 1.0f);  // the screen still shows the file
+}
+
+TEST_F(ReplayedTest, AMeasuredPathOverTheEndLimitEndsTheTest) {
+  StartManualTest(0.0f, 30.0f);  // the shown path stays at 25 mm
+  report.Impulses = 1000 + 190;  // 29.75 mm
+  Tick();
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  report.Impulses = 1000 + 210;  // 30.25 mm
+  Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 25.0f);
+}
+
+TEST_F(ReplayedTest, TheForceExitEndsOnALowForceOnlyWhenTheMeasuredForceIsLowToo) {
+  StartManualTest(20.0f, 0.0f);
+  ReportForce(50.0f);
+  Tick();
+  ASSERT_TRUE(ForceExitStarted());
+  Tick(20);  // the replay shows 1 kN all along
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  ReportForce(24.0f);
+  Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+}
+
+// The device moved 10 mm during the replay before the test: its frozen
+// count (1000) is not where the drive back has to go.
+TEST_F(ReplayedTest, TheDriveBackIsPlannedFromTheDevicesImpulses) {
+  struct TRow {
+    const char* name;
+    int replayLines;              // the short one ends during the test
+    std::int32_t travelImpulses;  // up: the count falls
+  };
+  for (const TRow& r : {TRow{"WhollyInsideTheReplay", 100, 800}, TRow{"ReplayEndsDuringTheTest", 3, 600}}) {
+    std::string lines = "h\n";
+    for (int i = 0; i < r.replayLines; ++i) lines += "25\t1\t\n";
+    StartAtLineOne(lines);
+    report.Impulses = 600;
+    Tick();
+    MachineOf(F()).TestParameters.TestParam.DriveBack = dbsSaveStartpos;
+    PressStartOfManualTest(0.0f, 0.0f);
+    EXPECT_EQ(MachineOf(F()).TestSequence.TestStartImpulses, 600) << r.name;
+    report.Impulses = 600 - r.travelImpulses;
+    Tick(40);
+    EXPECT_EQ(MachineOf(F()).Simulation.Simulating, r.replayLines == 100) << r.name;
+    F().StopTest();
+    const TPositioningState& move = MachineOf(F()).Positioning;
+    EXPECT_EQ(move.DrivePointState, dpsDrive) << r.name;
+    EXPECT_EQ(move.StartImpulses, 600 - r.travelImpulses) << r.name;
+    EXPECT_FLOAT_EQ(move.MoveImpulses, static_cast<float>(r.travelImpulses + 40)) << r.name;  // 1 mm beyond the start
+    EXPECT_GT(move.StopPoint, 600) << r.name;
+    EXPECT_LE(move.StopPoint, 640) << r.name;
+    F().StopDrive();
+    MachineOf(F()).Simulation.Simulating = false;
+    report.Impulses = 1000;
+    Tick();
+  }
+}
+
+TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
+  StartAtLineOne(ThreeLines);
+  report.Impulses = 1400;  // the device is 10 mm from where the replay froze the count
+  Tick();
+  F().Button_szeroClick(F().Button_szero);
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.5f);  // the screen still shows the file
+  Tick(30);
+  ASSERT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 0.0f);
+}
+
+// "keine Hardware": with no device at all a replayed test runs to its end for
+// the PC to see, and its drive stands throughout.
+TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {
+  F().RadioGroup_SimulationEnabled->SetItemIndex(0);
+  feeding = false;
+  Tick(20);
+  ASSERT_TRUE(F().Panel_MsgSimulate->Visible());
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.TestMode = tmControlVRVA;
+  p.StartDriveMode = tdmClose;
+  p.VRSetpoint = 10.0f;
+  p.S0 = 10.0f;
+  p.L0 = 50.0f;
+  p.Exits = 3.5f;
+  std::string lines = "h\n";
+  for (int i = 1; i <= 10; ++i) lines += std::to_string(i) + "\t" + std::to_string(5 * i) + "\t\n";
+  StartAtLineOne(lines);
+  drives.clear();
+
+  F().BitBtn_Start->Click();
+  EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running);
+  Tick();
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 5.0f);  // the PC sees the replayed values
+  F().BitBtn_YieldClick(F().BitBtn_Yield);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.StressPhase);
+  EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running | cw::Yield);
+  for (int i = 0; i < 60 && MachineOf(F()).TestSequence.TestRunning; ++i) Tick();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);  // the shown path passed 3.5 mm
+  EXPECT_EQ(MachineOf(F()).Measurement.Path, 4.0f);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], static_cast<float>(EndedWord));
+  Tick();
+  ASSERT_FALSE(drives.empty());
+  for (const TDriveCommandSeen& d : drives) EXPECT_FALSE(d.Moving());
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
 }
 
 }  // namespace

@@ -41,9 +41,20 @@ TEST(MeasurementState, MaximaGrowAndAPendingResetStartsThemFromTheValues) {
   m.UpdateMaxValues();
   EXPECT_FLOAT_EQ(m.ForceMax, 5.0f);
   EXPECT_FLOAT_EQ(m.PathMax, -1.0f);
-  m.Impulses = 321;
+  m.Impulses = m.DeviceImpulses = 321;
   m.ZeroDisplacement();
   EXPECT_FLOAT_EQ(PathFromImpulses(m.Impulses, m.ImpulseOffset, 25.0f), 0.0f);
+}
+
+TEST(Measurement, ZeroingDuringAReplayZeroesTheDevicesPosition) {
+  TMeasurementState m;
+  m.LengthPerImp = 25.0f;
+  m.Impulses = 321;  // frozen where the replay began
+  m.DeviceImpulses = 721;
+  m.ZeroDisplacement();
+  EXPECT_FLOAT_EQ(m.DevicePath(), 0.0f);
+  m.DeviceImpulses = 1121;
+  EXPECT_FLOAT_EQ(m.DevicePath(), 10.0f);
 }
 
 TEST(DerivedValues, StressStrainAndFilteredRatesOverTwoTicks) {
@@ -100,16 +111,16 @@ TEST(HandWheel, MayDriveOnlyWhenNothingElseMoves) {
   EXPECT_TRUE(HandWheelMayDriveFor(0, 0.0f, true, tdmManual));
 }
 
-TEST(LinkSupervision, TheDeviceIsSilentAfterTenTicksOrWithoutALinkButNeverInAReplay) {
+TEST(LinkSupervision, TheDeviceIsSilentAfterTenTicksOrWithoutALink) {
   TLinkSupervisionState link;
-  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));  // until the first record
+  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true));  // until the first record
   link.NoteMeasurementArrived();
   for (int i = 0; i < SilentDeviceTicks - 1; ++i) link.CountTick();
-  EXPECT_FALSE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));
+  EXPECT_FALSE(DeviceSilentFor(link.TicksWithoutMeasurement, true));
   link.CountTick();
-  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true, false));
-  EXPECT_TRUE(DeviceSilentFor(0, false, false));
-  EXPECT_FALSE(DeviceSilentFor(1000, false, true));
+  EXPECT_TRUE(DeviceSilentFor(link.TicksWithoutMeasurement, true));
+  EXPECT_TRUE(DeviceSilentFor(0, false));
+  EXPECT_TRUE(DeviceSilentFor(1000, true));
 }
 
 }  // namespace

@@ -209,18 +209,20 @@ struct TPanelShownCase {
   std::int32_t SimIfFail;
   bool NoContact;
   bool Shown;
+  bool Simulating = false;
 };
 
 class SimulationPanel : public testing::TestWithParam<TPanelShownCase> {};
 
-TEST_P(SimulationPanel, ShowsAlwaysOrWithoutHardware) {
-  EXPECT_EQ(SimulationPanelShown(GetParam().SimIfFail, GetParam().NoContact), GetParam().Shown);
+TEST_P(SimulationPanel, ShowsAlwaysOrWithoutHardwareOrWhileReplaying) {
+  EXPECT_EQ(SimulationPanelShown(GetParam().SimIfFail, GetParam().NoContact, GetParam().Simulating), GetParam().Shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimulationPanel,
                          testing::Values(TPanelShownCase{1, false, true}, TPanelShownCase{1, true, true},
                                          TPanelShownCase{0, true, true}, TPanelShownCase{0, false, false},
-                                         TPanelShownCase{-1, true, false}));
+                                         TPanelShownCase{-1, true, false}, TPanelShownCase{0, false, true, true},
+                                         TPanelShownCase{-1, false, true, true}));
 
 TEST(SimulationPanelCaption, SaysStartWhenIdleAndTheWholePercentWhileReplaying) {
   TSimulationState s;
@@ -260,6 +262,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LimitForce,
 
 TEST(LimitForce, ARealNaNDoesNotHideTheReplayedForce) {
   EXPECT_EQ(ForceMagnitudeForLimits(7.0f, NaN, true), 7.0f);
+}
+
+TEST(DeviceValues, CountBesideAReplayOnlyWhileTheDeviceSendsRecords) {
+  EXPECT_TRUE(DeviceValuesBesideReplay(true, false));
+  EXPECT_FALSE(DeviceValuesBesideReplay(true, true));    // "keine Hardware": the device's values are old
+  EXPECT_FALSE(DeviceValuesBesideReplay(false, false));  // no replay: they are the shown ones
+  EXPECT_FALSE(DeviceValuesBesideReplay(false, true));
 }
 
 // ---------------------------------------------------------------------------

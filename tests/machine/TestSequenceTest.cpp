@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,45 @@ TEST(TestEndChecks, FourLowTicksDoNothingTheFifthEndsAndAHighTickRestarts) {
   EXPECT_TRUE(EvaluateTestEnd(s, p, 0.2f, 0.0f).StopTest);
 }
 
+// A replay shows one force and path, the device measures another: the end
+// limits act on either, the fracture on the shown force only.
+TEST(TestEndChecks, DuringAReplayTheEndLimitsAlsoActOnTheDevicesValues) {
+  struct TRow {
+    const char* name;
+    float force, path;
+    std::optional<TDeviceValues> device;
+    bool bruch;
+    bool forceExitStarts, stop;
+  };
+  const TRow rows[] = {
+      {"MeasuredForceOverTheLimit", 1.0f, 0.0f, TDeviceValues{50.0f, 0.0f}, false, true, false},
+      {"MeasuredCompressionOverTheLimit", 1.0f, 0.0f, TDeviceValues{-50.0f, 0.0f}, false, true, false},
+      {"ShownForceOverTheLimit", 30.0f, 0.0f, TDeviceValues{1.0f, 0.0f}, false, true, false},
+      {"NoDeviceValuesNoMeasuredExit", 1.0f, 0.0f, std::nullopt, false, false, false},
+      {"MeasuredPathOverTheLimit", 1.0f, 2.0f, TDeviceValues{1.0f, 12.0f}, false, false, true},
+      {"ShownPathOverTheLimit", 1.0f, 12.0f, TDeviceValues{1.0f, 2.0f}, false, false, true},
+      {"BothBelow", 1.0f, 2.0f, TDeviceValues{19.0f, 9.0f}, false, false, false},
+      // a high measured force does not hide a fracture the replay shows, nor
+      // does a low one make a fracture of a shown high force
+      {"FractureOnTheShownForce", 1.0f, 0.0f, TDeviceValues{15.0f, 0.0f}, true, false, true},
+      {"NoFractureOnTheMeasuredForce", 15.0f, 0.0f, TDeviceValues{1.0f, 0.0f}, true, false, false},
+  };
+  for (const TRow& r : rows) {
+    TTestParameter p;
+    p.ExitF = 20.0f;
+    p.Exits = 10.0f;
+    p.ExitBruch = r.bruch;
+    TTestSequenceState s;
+    s.TestRunning = true;
+    s.StressPhase = false;
+    s.ForceExitCountdown = -1;
+    s.FractureCount = FractureTicksCounted;
+    const TTestEndActions a = EvaluateTestEnd(s, p, r.force, r.path, r.device);
+    EXPECT_EQ(a.ForceExitStarts, r.forceExitStarts) << r.name;
+    EXPECT_EQ(a.StopTest, r.stop) << r.name;
+  }
+}
+
 // ---------------------------------------------------- force-exit countdown
 
 struct TCountdownCase {
@@ -205,6 +245,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TCountdownCase{"RecordingWaitsForTheZeroingRange", true, 24.0f, 2.0f, 900, false, 899},
                       TCountdownCase{"RecordingEndsBelowTheRange", true, 1.5f, 2.0f, 900, true, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ForceExitCountdown, DuringAReplayALowForceEndsItOnlyWhenTheMeasuredForceIsLowToo) {
+  struct TRow {
+    bool recording;
+    float force;
+    std::optional<float> measured;
+    bool ends;
+  };
+  const TRow rows[] = {
+      {false, 1.0f, 30.0f, false}, {false, 1.0f, -30.0f, false}, {false, 1.0f, 24.0f, true},
+      {false, 30.0f, 1.0f, false}, {false, 1.0f, std::nullopt, true}, {true, 1.0f, 5.0f, false},
+      {true, 1.0f, 1.5f, true},
+  };
+  for (const TRow& r : rows) {
+    TTestSequenceState s;
+    s.RecordingDriveBack = r.recording;
+    s.ForceExitCountdown = ForceExitTicks;
+    EXPECT_EQ(ForceExitCountdownTick(s, r.force, 2.0f, r.measured), r.ends)
+        << r.recording << " " << r.force << " " << r.measured.value_or(-1.0f);
+  }
+}
 
 TEST(ForceExitCountdown, EndsAtTheLatest901TicksAfterTheLimit) {
   TTestSequenceState s;
