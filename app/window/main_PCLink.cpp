@@ -108,6 +108,7 @@ void TForm_Main::ProcessCommandWord() {
     if (d.ZeroForce) Button_FzeroClick(this);
     if (d.ZeroPath) Machine.Measurement.ZeroDisplacement();
     if (d.StartTest) {
+      if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;  // the command word stays as the PC wrote it
       Machine.RegisterTable[regCommandWord] = 0.0f;
       Machine.TestSequence.PCStartedTest = true;
       StartTest();

@@ -8,6 +8,9 @@
 #include "utilities/Rounding.h"
 
 void TForm_Main::StartTest() {
+  // The network set-up is on its way to a restart: a test started now would
+  // tell the PC of a test that the restart cuts off.
+  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;
   if (Machine.TestSequence.RecordingDriveBack) StopDriveBackRecording();
   Machine.TestSequence.EndCountdown = 0;
   SetForceLimit(Machine.TestParameters.TestParam.ExitF);
@@ -151,6 +154,7 @@ void TForm_Main::BitBtn_StartClick(TObject*) {
     ContinueTest();
     return;
   }
+  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;
   if (Machine.TestParameters.TestParam.SetF0) ZeroForce();
   StartTest();
 }

@@ -215,5 +215,26 @@ TEST_F(NetworkSetup, WhileTheCommandsRunTheLoopGoesOnAndNothingStartsMoving) {
   for (const auto& drive : drives) EXPECT_FALSE(drive.Moving());
 }
 
+TEST_F(NetworkSetup, OnceTheCommandsRunNeitherStartNorThePCsStartBeginsATest) {
+  WriteTemplate("t\n");
+  window.Recorder.Then({.ExitCode = 0, .PollsBeforeEnd = 20});
+  window.Recorder.Then({.ExitCode = std::nullopt});
+  Restart();
+  Tick();
+  const float wordBefore = MachineOf(F()).RegisterTable[regCommandWord];
+  F().BitBtn_Start->Click();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], wordBefore);
+
+  const float pcStart = static_cast<float>(cw::StartTest);
+  MachineOf(F()).RegisterTable[regCommandWord] = pcStart;
+  F().ProcessCommandWord();
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+  EXPECT_FALSE(MachineOf(F()).TestSequence.PCStartedTest);
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], pcStart);
+  Tick(25);  // through the copy into the restart
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
+}
+
 }  // namespace
 }  // namespace mainloop_test
