@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/machine/Simulation.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -64,19 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.Lines.SetText(text);
   for (int i = 0; i < file.Lines.Count(); ++i) CheckLine(file.Lines[i]);
 
+  const int lineCount = file.Lines.Count();
   TSimulationState s;
-  StartReplay(s, file);
-  FUZZ_CHECK(s.Simulating == (file.Lines.Count() > 2));
+  StartReplay(s, std::move(file));
+  FUZZ_CHECK(s.Simulating == (lineCount > 2));
   int replayed = 0;
-  while (s.Simulating && replayed <= file.Lines.Count()) {
+  while (s.Simulating && replayed <= lineCount) {
     const auto record = ReplayNextLine(s, false);
     if (!record) break;
     ++replayed;
-    FUZZ_CHECK(s.SimLine == replayed && s.SimLine < file.Lines.Count());
+    FUZZ_CHECK(s.SimLine == replayed && s.SimLine < lineCount);
     const std::string caption = SimulationPanelCaption(s);
-    FUZZ_CHECK(caption == "Simulation " + std::to_string(s.SimLine * 100 / file.Lines.Count()) + "%");
+    FUZZ_CHECK(caption == "Simulation " + std::to_string(s.SimLine * 100 / lineCount) + "%");
   }
   // Every line after the header once, then the replay ends.
-  if (file.Lines.Count() > 2) FUZZ_CHECK(replayed == file.Lines.Count() - 1 && !s.Simulating);
+  if (lineCount > 2) FUZZ_CHECK(replayed == lineCount - 1 && !s.Simulating);
   return 0;
 }

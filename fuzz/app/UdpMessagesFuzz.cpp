@@ -57,13 +57,17 @@ void CheckTestParameters(TPayload p) {
   FUZZ_CHECK(SameBits(t->VRSetpoint, Single(p, 8)) && SameBits(t->VKSetpoint, Single(p, 12)));
   FUZZ_CHECK(SameBits(t->ExitF, Single(p, 16)) && SameBits(t->Exits, Single(p, 20)));
   FUZZ_CHECK(SameBits(t->SetS0Range, Single(p, 27)) && SameBits(t->DriveBackSpeed, Single(p, 35)));
-  FUZZ_CHECK(t->TestMode == p[24] && t->DriveBack == p[32] && t->StartDriveMode == p[33]);
+  // The drive bytes outside their three items read as the first.
+  const auto driveItem = [](std::uint8_t b) { return b <= 2 ? b : 0; };
+  FUZZ_CHECK(t->TestMode == p[24] && t->DriveBack == driveItem(p[32]) && t->StartDriveMode == driveItem(p[33]));
   FUZZ_CHECK(t->SetF0 == (p[25] != 0) && t->Sets0 == (p[26] != 0));
   FUZZ_CHECK(t->ExitBruch == (p[31] != 0) && t->RecordDriveBack == (p[34] != 0));
   FUZZ_CHECK(t->HasCrossHead == (p[39] | p[40] << 8));
-  // Built again, only the Boolean bytes differ: they come back as 0 or 1.
+  // Built again, only the Boolean and the drive bytes differ: they come back
+  // as 0 or 1 and as an item.
   TByteString expected(reinterpret_cast<const char*>(p.data()), 41);
   for (std::size_t flag : {25, 26, 31, 34}) expected[flag] = p[flag] != 0 ? 1 : 0;
+  for (std::size_t item : {32, 33}) expected[item] = static_cast<char>(driveItem(p[item]));
   FUZZ_CHECK(BuildTestParametersMessage(*t) == expected);
 }
 

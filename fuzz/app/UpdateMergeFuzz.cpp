@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/machine/SettingsPassword.h"
 #include "app/machine/UpdateMerge.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/FileSystem.h"
@@ -83,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TIniFile settings(settingsFile);
     const TIniFile update(updateFile);
     settingsBefore = Entries(settings);
-    for (const std::string& section : update.ReadSections()) {
-      for (const std::string& key : update.ReadSection(section)) {
-        updates.push_back({section, key, update.ReadString(section, key, "")});
-      }
+    // Every block of a section is merged; a key's value is its first entry.
+    for (const auto& [section, keys] : update.ReadSectionBlocks()) {
+      for (const std::string& key : keys) updates.push_back({section, key, update.ReadString(section, key, "")});
     }
   }
 
