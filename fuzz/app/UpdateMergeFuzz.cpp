@@ -122,7 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string now = merged.ReadString(u.section, u.key, "\x01");
     if (IsPassword(u.section, u.key)) {
       const auto password = PasswordHashing::FromSettingsText(u.value);
-      if (password.foundInClear) FUZZ_CHECK(PasswordHashing::Matches(now, *IniText::ParseInteger(u.value)));
+      if (password.foundInClear) {
+        // A plain number is its pad value's password; one of value 0 is none.
+        const std::int32_t value = *PasswordHashing::PlainPasswordValue(u.value);
+        if (value == 0) FUZZ_CHECK(now == "0");
+        else FUZZ_CHECK(PasswordHashing::Matches(now, value));
+      }
       else FUZZ_CHECK(now == u.value);
     } else if (!QuotedInside(u.value) && !BlankAtEnd(u.value) && !WrittenAsSectionHeader(u.key, u.value)) {
       FUZZ_CHECK(now == u.value);
