@@ -1,6 +1,7 @@
 #include "app/machine/DriveSteps.h"
 
 #include "app/machine/CommandBits.h"
+#include "app/machine/ForceLimits.h"
 
 namespace {
 
@@ -10,6 +11,43 @@ constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDo
 }  // namespace
 
 namespace steps {
+
+TDriveSendGuard DriveSendGuardNow(const TMachine& m, const TDriveSnapshot& in) {
+  TDriveSendGuard guard;
+  guard.Force = ForceMagnitudeForLimits(m.Measurement.Force, m.Measurement.MeasuredForce, m.Simulation.Simulating);
+  guard.ForceLimit = m.ForceLimits.ForceLimit;
+  guard.ForceLimitWaived = in.SettingsPageShown || m.TestSequence.TestRunning;
+  guard.MaximumForce = in.MaximumForce;
+  guard.RefMode = in.RefPointMode;
+  guard.DeviceStatus = m.Measurement.DeviceStatus;
+  guard.DeviceSilent = DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen);
+  return guard;
+}
+
+// Some paths send before the tick's checks have run (the speed bar's
+// immediate command, a back-off asked past the limit); the command itself
+// loses what it may not carry, while the state keeps its direction and the
+// steps that stop it stay where they are.
+TDriveCommand DriveCommandNow(const TMachine& m, const TDriveSnapshot& in) {
+  const std::uint8_t commandByte = CommandByteAllowedToLeave(m.Drive.CommandByte, DriveSendGuardNow(m, in));
+  TDriveCommand command;
+  command.SpeedValue = DriveSpeedValue(m.PumpSpeed.Speed(), in.PumpSpeedMax);
+  command.CommandByte = commandByte;
+  command.CommandByte2 = m.Drive.CommandByte2;
+  command.ConverterBits = ConverterBits(commandByte, in.ConverterDirectionChanged);
+  command.HandWheelFeedback = m.HandWheel.HandWheelFeedback;
+  return command;
+}
+
+void SetSpeed(TMachine& m, float x, const TDriveSnapshot& in, TStepEffects& out) {
+  x = SpeedWithinRange(x);
+  if (m.PumpSpeed.Speed() == x) return;
+  out.push_back(TSendDriveEffect{DriveCommandNow(m, in)});
+  m.PumpSpeed.ShowSpeed(x);
+  m.RegisterTable[regSpeed] = x;
+  m.PumpSpeed.AddActions(act::BarFromRegister);
+  out.push_back(TShowSpeedEffect{});
+}
 
 void StopDrive(TMachine& m) {
   m.Drive.RefBackOff = false;

@@ -11,6 +11,12 @@ bool TPumpSpeedState::TakeActions(std::uint32_t mask) {
   return pending;
 }
 
+float TPumpSpeedState::Speed() const { return SpeedAtBarTop(BarTop, BarHeight); }
+
+void TPumpSpeedState::ShowSpeed(float x) { BarTop = BarTopForSpeed(SpeedWithinRange(x), BarHeight); }
+
+void TPumpSpeedState::PlaceBarTop(int y) { BarTop = std::clamp(y, 0, BarHeight); }
+
 float SpeedWithinRange(float x) {
   if (!std::isfinite(x)) return 0.0f;
   return std::clamp(x, 0.0f, 100.0f);

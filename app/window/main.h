@@ -421,11 +421,14 @@ class TForm_Main : public TForm {
   void HandleMeasurementRecord(const TMeasurementRecord& record);
   void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
   // The drive command as it may leave now, its forbidden direction bits
-  // cleared; every drive command that goes out is this one.
+  // cleared; every drive command that goes out is one of these.
   TDriveCommand CurrentDriveCommand();
-  TDriveSendGuard DriveSendGuard() const;
-  // The command that goes out now, shown to the observer first.
-  TDriveCommand DriveCommandLeaving();
+  // A drive command as a step decided it, sent as it is.
+  void SendDriveCommandAsDecided(const TDriveCommand& command);
+  // A command on its way out, shown to the observer first.
+  const TDriveCommand& Leaving(const TDriveCommand& command);
+  // What a machine step decided, carried out in its order.
+  void CarryOut(const TStepEffects& effects);
   void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
   // The steps of one 100 ms tick, in their order.
@@ -461,6 +464,10 @@ class TForm_Main : public TForm {
   void StopHandWheelDrive();
 
   void SetSpeedBarTop(int y);
+  // The machine takes the bar's place and box from the form description once.
+  void TakeSpeedBarFromLayout();
+  // The bar shows where the machine has it.
+  void ShowSpeedBar();
 
   // Control glue: what a start of the mode reads of the machine.
   TControlStartInputs ControlStartInputs(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak,

@@ -90,42 +90,19 @@ void TForm_Main::SendSerialRecord(std::uint8_t recordType, const TByteString& pa
   SerialLink->SendAdvanced(0, 0, recordType, payload);
 }
 
-TDriveSendGuard TForm_Main::DriveSendGuard() const {
-  TDriveSendGuard guard;
-  guard.Force = ForceForLimits();
-  guard.ForceLimit = Machine.ForceLimits.ForceLimit;
-  guard.ForceLimitWaived = TabSheet_setup->Visible() || Machine.TestSequence.TestRunning;
-  guard.MaximumForce = Edit_MaximumForce->Value();
-  guard.RefMode = RefPointMode();
-  guard.DeviceStatus = Machine.Measurement.DeviceStatus;
-  guard.DeviceSilent = DeviceSilent();
-  return guard;
-}
+TDriveCommand TForm_Main::CurrentDriveCommand() { return steps::DriveCommandNow(Machine, DriveSnapshot()); }
 
-// Some paths send before the tick's checks have run (the speed bar's
-// immediate command, a back-off asked past the limit); the command itself
-// loses what it may not carry, while the state keeps its direction and the
-// steps that stop it stay where they are.
-TDriveCommand TForm_Main::CurrentDriveCommand() {
-  const std::uint8_t commandByte = CommandByteAllowedToLeave(Machine.Drive.CommandByte, DriveSendGuard());
-  TDriveCommand command;
-  command.SpeedValue = DriveSpeedValue(GetSpeed(), Edit_PumpSpeedMax->Value());
-  command.CommandByte = commandByte;
-  command.CommandByte2 = Machine.Drive.CommandByte2;
-  command.ConverterBits = ConverterBits(commandByte, CheckBox_FUDirChange->Checked());
-  command.HandWheelFeedback = Machine.HandWheel.HandWheelFeedback;
-  return command;
-}
-
-TDriveCommand TForm_Main::DriveCommandLeaving() {
-  const TDriveCommand command = CurrentDriveCommand();
+const TDriveCommand& TForm_Main::Leaving(const TDriveCommand& command) {
   if (DriveCommandObserver) DriveCommandObserver(command);
   return command;
 }
 
-void TForm_Main::SendDriveCommand() {
+void TForm_Main::SendDriveCommand() { SendDriveCommandAsDecided(CurrentDriveCommand()); }
+
+// Every drive command but the exit's last goes out here.
+void TForm_Main::SendDriveCommandAsDecided(const TDriveCommand& command) {
   if (!SerialLinkOpen()) return;
-  SendSerialRecord(srDriveCommand, BuildDriveCommandRecord(DriveCommandLeaving()));
+  SendSerialRecord(srDriveCommand, BuildDriveCommandRecord(Leaving(command)));
 }
 
 void TForm_Main::SendCommand(std::uint8_t Cmd, std::uint8_t P1, std::int16_t P2) {

@@ -13,8 +13,14 @@ bool TForm_Main::DeviceSilent() const {
 }
 
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
-  const bool linkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
-  return {RefPointMode(), linkOpen};
+  TDriveSnapshot in;
+  in.RefPointMode = RefPointMode();
+  in.SerialLinkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  in.SettingsPageShown = TabSheet_setup->Visible();
+  in.MaximumForce = Edit_MaximumForce->Value();
+  in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
+  in.ConverterDirectionChanged = CheckBox_FUDirChange->Checked();
+  return in;
 }
 
 bool TForm_Main::DriveMayStart(TDriveStatus Dir) { return steps::DriveMayStart(Machine, Dir, DriveSnapshot()); }

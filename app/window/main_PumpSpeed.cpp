@@ -1,32 +1,36 @@
 // Pump speed and speed bar: the speed set point lives in the position of the
-// bar's top edge; register 3 mirrors it for the PC.
-
-#include <algorithm>
+// bar's top edge, which the machine holds and the bar shows; register 3
+// mirrors it for the PC.
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "utilities/Rounding.h"
 
-float TForm_Main::GetSpeed() { return SpeedAtBarTop(Shape_Speed->Top(), GroupBox_Speed->Height()); }
+float TForm_Main::GetSpeed() { return Machine.PumpSpeed.Speed(); }
 
 void TForm_Main::SetSpeedDisplay(float x) {
-  Shape_Speed->SetTop(BarTopForSpeed(SpeedWithinRange(x), GroupBox_Speed->Height()));
+  Machine.PumpSpeed.ShowSpeed(x);
+  ShowSpeedBar();
 }
 
 void TForm_Main::SetSpeed(float x) {
-  x = SpeedWithinRange(x);
-  if (GetSpeed() == x) return;
-  // The device gets one more command at the old speed before the bar moves.
-  SendDriveCommand();
-  SetSpeedDisplay(x);
-  Machine.RegisterTable[regSpeed] = x;
-  ScheduleAction(act::BarFromRegister);
+  TStepEffects effects;
+  steps::SetSpeed(Machine, x, DriveSnapshot(), effects);
+  CarryOut(effects);
 }
 
 void TForm_Main::SetSpeedBarTop(int y) {
-  Shape_Speed->SetTop(std::clamp(y, 0, GroupBox_Speed->Height()));
+  Machine.PumpSpeed.PlaceBarTop(y);
+  ShowSpeedBar();
   ScheduleAction(act::RegisterFromBar);
 }
+
+void TForm_Main::TakeSpeedBarFromLayout() {
+  Machine.PumpSpeed.BarTop = Shape_Speed->Top();
+  Machine.PumpSpeed.BarHeight = GroupBox_Speed->Height();
+}
+
+void TForm_Main::ShowSpeedBar() { Shape_Speed->SetTop(Machine.PumpSpeed.BarTop); }
 
 void TForm_Main::ScheduleAction(std::uint32_t mask) {
   Machine.PumpSpeed.AddActions(mask);

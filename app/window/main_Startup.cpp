@@ -37,6 +37,7 @@ TForm_Main::TForm_Main(TComponent* AOwner, TProgramEnvironment environment)
     : TForm(AOwner), Env(std::move(environment)) {
   ApplyWindowProperties();
   ControlsByName = BuildMainWindow(*this);
+  TakeSpeedBarFromLayout();
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) { FormMouseMove(Sender, Shift, X, Y); };
   try {
@@ -196,7 +197,7 @@ void TForm_Main::BitBtn_HaltClick(TObject*) {
 // process ends, so the device sees both direction bits clear.
 void TForm_Main::Button_HaltClick(TObject* Sender) {
   BitBtn_HaltClick(Sender);
-  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(DriveCommandLeaving()));
+  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(Leaving(CurrentDriveCommand())));
   if (Env.ExitProcess) {
     Env.ExitProcess(0);
   } else {

@@ -56,7 +56,7 @@ TEST_F(PumpSpeed, SpeedWordFollowsTheBarPixel) {
   };
   const TCase cases[] = {{0, 500}, {195, 250}, {390, 0}, {-7, 500}, {500, 0}, {1, 499}};
   for (const auto& c : cases) {
-    F().Shape_Speed->SetTop(c.top);
+    MachineOf(F()).PumpSpeed.BarTop = c.top;
     Tick();
     EXPECT_EQ(LastDrive().SpeedWord, c.word) << c.top;
   }
@@ -145,8 +145,38 @@ TEST_F(PumpSpeed, ATouchOnTheBarSetsTheSpeedUnderTheFinger) {
 }
 
 TEST_F(PumpSpeed, TheBarOfTheFormDescriptionReadsAsFullSpeedNotMore) {
-  F().Shape_Speed->SetTop(-7);
+  MachineOf(F()).PumpSpeed.BarTop = -7;
   EXPECT_FLOAT_EQ(F().GetSpeed(), 100.0f);
+}
+
+// The machine holds the bar's position; whatever moves it, the bar on the
+// screen shows the same place and the speed reads from it.
+TEST_F(PumpSpeed, TheBarOnTheScreenShowsTheMachinesPositionAfterEveryWriter) {
+  const auto agree = [this](const char* path) {
+    EXPECT_EQ(F().FindControl<TShape>("Shape_Speed")->Top(), MachineOf(F()).PumpSpeed.BarTop) << path;
+    EXPECT_EQ(MachineOf(F()).PumpSpeed.BarHeight, F().FindControl<TGroupBox>("GroupBox_Speed")->Height()) << path;
+  };
+  agree("the form description");
+  F().SetSpeed(37.0f);
+  agree("SetSpeed");
+  F().BitBtn_SpeedplusClick(nullptr);
+  agree("+");
+  F().BitBtn_SpeedMinusClick(nullptr);
+  F().BitBtn_SpeedMinusClick(nullptr);
+  agree("-");
+  F().GroupBox_SpeedMouseDown(nullptr, mbLeft, 0, 10, 123);
+  F().GroupBox_SpeedMouseMove(nullptr, ssLeft, 10, 456);
+  F().GroupBox_SpeedMouseUp(nullptr, mbLeft, 0, 10, 456);
+  agree("a drag");
+  loop.AdvanceBy(2);
+  agree("the action timer");
+  F().SetSpeedDisplay(81.5f);
+  agree("SetSpeedDisplay");
+  MachineOf(F()).RegisterTable[regSpeed] = 12.4f;
+  F().ScheduleAction(act::BarFromRegister);
+  loop.AdvanceBy(2);
+  agree("register 3 from the PC");
+  EXPECT_FLOAT_EQ(F().GetSpeed(), SpeedAtBarTop(MachineOf(F()).PumpSpeed.BarTop, MachineOf(F()).PumpSpeed.BarHeight));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <variant>
+
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveSteps.h"
@@ -81,6 +84,90 @@ TEST(DriveSteps, AStartIsRefusedWhileTheDeviceIsSilentTheSetUpHoldsOrASwitchForb
       EXPECT_EQ(m.RegisterTable, before.RegisterTable) << c.Name;
       EXPECT_TRUE(m.HandWheel.HandWheelDriving) << c.Name;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A machine with its bar in a box of 390 px at 50 %, driving up.
+TMachine MachineAtHalfSpeed() {
+  TMachine m;
+  m.PumpSpeed.BarHeight = 390;
+  m.PumpSpeed.BarTop = 195;
+  m.Drive.StartDirection(dsUp);
+  m.HandWheel.HandWheelFeedback = 9;
+  return m;
+}
+
+TDriveSnapshot FullPumpOf(double pumpSpeedMax) {
+  TDriveSnapshot in;
+  in.SerialLinkOpen = true;
+  in.PumpSpeedMax = pumpSpeedMax;
+  return in;
+}
+
+TEST(DriveSteps, ANewSpeedSendsOneCommandAtTheOldSpeedBeforeTheBarMoves) {
+  struct TCase {
+    const char* Name;
+    float Asked;
+    bool Sends;
+    int BarTop;
+    float Register3;
+  } const cases[] = {
+      {"the speed shown", 50.0f, false, 195, 0.0f},
+      {"a new speed", 20.0f, true, 312, 20.0f},
+      {"beyond full speed", 150.0f, true, 0, 100.0f},
+      {"lost arithmetic", std::numeric_limits<float>::quiet_NaN(), true, 390, 0.0f},
+  };
+  for (const TCase& c : cases) {
+    TMachine m = MachineAtHalfSpeed();
+    TStepEffects out;
+    steps::SetSpeed(m, c.Asked, FullPumpOf(50.0), out);
+    EXPECT_EQ(m.PumpSpeed.BarTop, c.BarTop) << c.Name;
+    EXPECT_FLOAT_EQ(m.RegisterTable[regSpeed], c.Register3) << c.Name;
+    if (!c.Sends) {
+      EXPECT_TRUE(out.empty()) << c.Name;
+      EXPECT_EQ(m.PumpSpeed.PendingActions, 0u) << c.Name;
+      continue;
+    }
+    ASSERT_EQ(out.size(), 2u) << c.Name;
+    const auto* sent = std::get_if<TSendDriveEffect>(&out[0]);
+    ASSERT_NE(sent, nullptr) << c.Name;
+    EXPECT_EQ(sent->Command.SpeedValue, 250) << c.Name;  // the old 50 % of 50
+    EXPECT_EQ(sent->Command.CommandByte, m.Drive.CommandByte) << c.Name;
+    EXPECT_EQ(sent->Command.HandWheelFeedback, 9) << c.Name;
+    EXPECT_TRUE(std::holds_alternative<TShowSpeedEffect>(out[1])) << c.Name;
+    EXPECT_EQ(m.PumpSpeed.PendingActions, static_cast<std::uint32_t>(act::BarFromRegister)) << c.Name;
+  }
+}
+
+TEST(DriveSteps, TheCommandNowLosesOnlyTheDirectionsTheMomentForbids) {
+  struct TCase {
+    const char* Name;
+    float Force;
+    bool SettingsPage;
+    bool LinkOpen;
+    bool KeepsDirection;
+  } const cases[] = {
+      {"within the limit", 5.0f, false, true, true},
+      {"past the limit", 70.0f, false, true, false},
+      {"past the limit on the settings page", 70.0f, true, true, true},
+      {"no link", 5.0f, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    TMachine m = MachineAtHalfSpeed();
+    m.LinkSupervision.TicksWithoutMeasurement = 0;
+    m.ForceLimits.ForceLimit = 60.0f;
+    m.Measurement.Force = c.Force;
+    TDriveSnapshot in = FullPumpOf(50.0);
+    in.SettingsPageShown = c.SettingsPage;
+    in.SerialLinkOpen = c.LinkOpen;
+    const TDriveCommand command = steps::DriveCommandNow(m, in);
+    EXPECT_EQ((command.CommandByte & cb::Directions) != 0, c.KeepsDirection) << c.Name;
+    EXPECT_EQ(command.SpeedValue, 250) << c.Name;
+    EXPECT_EQ(m.Drive.CommandByte & cb::Directions, cb::Up) << c.Name;  // the state keeps its direction
   }
 }
 
