@@ -91,9 +91,10 @@ TEST(DriveSteps, AStartIsRefusedWhileTheDeviceIsSilentTheSetUpHoldsOrASwitchForb
 
 namespace {
 
-// A machine with its bar in a box of 390 px at 50 %, driving up.
+// A reporting machine with its bar in a box of 390 px at 50 %, driving up.
 TMachine MachineAtHalfSpeed() {
   TMachine m;
+  m.LinkSupervision.TicksWithoutMeasurement = 0;
   m.PumpSpeed.BarHeight = 390;
   m.PumpSpeed.BarTop = 195;
   m.Drive.StartDirection(dsUp);
@@ -158,7 +159,6 @@ TEST(DriveSteps, TheCommandNowLosesOnlyTheDirectionsTheMomentForbids) {
   };
   for (const TCase& c : cases) {
     TMachine m = MachineAtHalfSpeed();
-    m.LinkSupervision.TicksWithoutMeasurement = 0;
     m.ForceLimits.ForceLimit = 60.0f;
     m.Measurement.Force = c.Force;
     TDriveSnapshot in = FullPumpOf(50.0);
