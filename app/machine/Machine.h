@@ -5,6 +5,7 @@
 // concerns take it whole.
 
 #include "app/machine/ControlModes.h"
+#include "app/machine/ControlValues.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/Display.h"
 #include "app/machine/DriveState.h"
@@ -28,6 +29,9 @@
 struct TMachine {
   TMeasurementState Measurement;
   TDerivedState Derived;
+  // The same derivation over the device's own values, for the control
+  // step during a replay (ControlValues.h).
+  TDeviceDerivedState DeviceDerived;
   TDriveState Drive;
   TPumpSpeedState PumpSpeed;
   TPositioningState Positioning;

@@ -243,6 +243,9 @@ class TForm_Main : public TForm {
   // The distance mode; nothing in the program starts it.
   void StartDistanceControl(float x);
   void DistanceControlStep();
+  // What the steps, the starts, the approach and a pause's force hold read:
+  // the device's values, the replayed ones only while it is silent.
+  TControlValues ControlValues() const { return ControlValuesNow(Machine, DeviceSilent()); }
 
   // ======================================================================
   // Test sequence (main_TestSequence.cpp)

@@ -1,5 +1,6 @@
 // Control modes: the starts read the gains from their edits and the process
-// value from the machine; the steps hand the controller's output to the
+// value from the machine (ControlValues: the device's, also during a replay,
+// while it sends records); the steps hand the controller's output to the
 // speed bar and the direction bits.
 
 #include "app/window/main.h"
@@ -29,19 +30,19 @@ void TForm_Main::StartMode(TControlMode mode, float A, const TControlStartInputs
 void TForm_Main::StartForceControl(float F) {
   StartMode(cmForce, F,
             ControlStartInputs(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak,
-                               ForceProcessValue(Machine.Measurement.Force)));
+                               ForceProcessValue(ControlValues().Force)));
 }
 
 void TForm_Main::StartVRControl(float VR) {
   StartMode(cmVR, VR,
             ControlStartInputs(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak,
-                               Machine.RegisterTable[regStressRate]));
+                               ControlValues().StressRate));
 }
 
 void TForm_Main::StartVAControl(float V) {
   StartMode(cmVA, V,
             ControlStartInputs(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak,
-                               ScaledPistonSpeed(Machine.Derived.PistonSpeed)));
+                               ScaledPistonSpeed(ControlValues().PistonSpeed)));
 }
 
 void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
@@ -49,19 +50,22 @@ void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
   Machine.Drive.CommandByte = CommandByteAfterStep(Machine.Drive.CommandByte, out);
 }
 
-void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, Machine.Measurement.Force, Machine.Drive.DriveStatus)); }
+void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, ControlValues().Force, Machine.Drive.DriveStatus)); }
 
 void TForm_Main::VRControlStep() {
-  ApplyControlOutput(
-      StressRateStep(Machine.Control, *Controller, Machine.RegisterTable[regStressRate], Machine.Measurement.Force, GetSpeed(), Machine.Drive.DriveStatus));
+  const TControlValues v = ControlValues();
+  ApplyControlOutput(StressRateStep(Machine.Control, *Controller, v.StressRate, v.Force, GetSpeed(), Machine.Drive.DriveStatus));
 }
 
 void TForm_Main::RateControlStep() { ApplyControlOutput(RateStep(*Controller, Machine.Drive.DriveStatus)); }
 
 void TForm_Main::StartDistanceControl(float x) {
-  if (StartDistanceMode(Machine.Control, *Controller, x, CheckBox_NotStearable->Checked(), Machine.Measurement.Path, Machine.Drive.DriveStatus)) {
+  if (StartDistanceMode(Machine.Control, *Controller, x, CheckBox_NotStearable->Checked(), ControlValues().Path, Machine.Drive.DriveStatus)) {
     Machine.Display.StateChanged = true;
   }
 }
 
-void TForm_Main::DistanceControlStep() { ApplyControlOutput(DistanceStep(*Controller, Machine.Measurement.Force, Machine.Measurement.Path, Machine.Drive.DriveStatus)); }
+void TForm_Main::DistanceControlStep() {
+  const TControlValues v = ControlValues();
+  ApplyControlOutput(DistanceStep(*Controller, v.Force, v.Path, Machine.Drive.DriveStatus));
+}

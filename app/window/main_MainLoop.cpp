@@ -53,6 +53,9 @@ void TForm_Main::DerivedValuesStep() {
   const TDerivedValues v = DeriveValues(
       Machine.Derived, {Machine.Measurement.Force, Machine.Measurement.Path, Machine.Measurement.Impulses, Machine.Measurement.LengthPerImp, Machine.TestParameters.TestParam.S0, Machine.TestParameters.TestParam.L0, r[regStressRate]});
   r[regStressRate] = v.StressRate;
+  // The registers keep the shown values; the control step takes these.
+  DeriveDeviceValues(Machine.DeviceDerived, Machine.Derived.Area,
+                     {Machine.Measurement.MeasuredForce, Machine.Measurement.DevicePath(), Machine.Measurement.DeviceImpulses, Machine.Measurement.LengthPerImp, Machine.TestParameters.TestParam.S0, Machine.TestParameters.TestParam.L0, 0.0f});
   if (!v.Valid) return;
   r[regStress] = v.Stress;
   r[regStrain] = v.Strain;
@@ -77,11 +80,11 @@ void TForm_Main::ControlStep() {
       ForceControlStep();
       break;
     case cmVR:
-      Controller->Input = Machine.RegisterTable[regStressRate];
+      Controller->Input = ControlValues().StressRate;
       VRControlStep();
       break;
     case cmVA:
-      Controller->Input = ScaledPistonSpeed(Machine.Derived.PistonSpeed);
+      Controller->Input = ScaledPistonSpeed(ControlValues().PistonSpeed);
       RateControlStep();
       break;
     case cmNoControl:

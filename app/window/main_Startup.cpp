@@ -176,6 +176,7 @@ void TForm_Main::ResetMachineState() {
   Machine.Measurement.Impulses = 0;
   Machine.Measurement.DeviceImpulses = 0;
   Machine.Derived.PrevImpulses = 0;
+  Machine.DeviceDerived.Derived.PrevImpulses = 0;
   Machine.Positioning.ReturnDistance = 0.0f;
   Machine.Drive.DirectionHold = 10;  // a standing drive's bits go after a second
   StopDrive();

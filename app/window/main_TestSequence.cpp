@@ -45,6 +45,7 @@ void TForm_Main::StartTest() {
   Machine.TestSequence.TestPaused = false;
   Machine.Derived.PrevStress = -1.0f;
   Machine.Derived.PrevStrain = -1.0f;
+  Machine.DeviceDerived.RestartRates();
   if (!moving) StopDrive();
   switch (Machine.TestParameters.TestParam.StartDriveMode) {
     case tdmClose:
@@ -109,8 +110,11 @@ void TForm_Main::PauseTest() {
   Machine.TestSequence.TestPaused = true;
   // Hold the present force once the control has taken it up; otherwise the
   // control goes off and the drive keeps its last speed.
-  if (Machine.Measurement.Force > Machine.Control.EngageForce && !Machine.Control.Approaching) {
-    StartForceControl(Machine.Measurement.Force);
+  // The force is the one the control works on: the device's, also during a
+  // replay, while it sends records.
+  const float force = ControlValues().Force;
+  if (force > Machine.Control.EngageForce && !Machine.Control.Approaching) {
+    StartForceControl(force);
   } else {
     StartForceControl(0.0f);
   }

@@ -1,12 +1,15 @@
 // The replay in the running window: a small .tab file replayed in virtual
 // time against a device that keeps sending records on the pseudo-terminal.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/window/main_Controls.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FileListBox.h"
+#include "widgets/TouchEdits.h"
 #include "tests/app/MainLoopFixture.h"
 
 // The pictures of the panel go to the build folder: the working directory
@@ -31,7 +34,7 @@ class Replay : public TMainLoopTest {
     out << content;
   }
 
-  void Click() { F().Panel_MsgSimulateClick(F().Panel_MsgSimulate); }
+  void Click() { F().Panel_MsgSimulateClick(F().FindControl<TPanel>("Panel_MsgSimulate")); }
 
   // Ticks until the replay has taken line n (-1 when it does not within 20 s).
   int TicksUntilLine(std::int32_t n) {
@@ -45,7 +48,7 @@ class Replay : public TMainLoopTest {
   // Starts a replay of `content` and runs it to its first line.
   void StartAtLineOne(const std::string& content) {
     WriteTab("curve.tab", content);
-    F().Edit_SimFilename->SetText("curve.tab");
+    F().FindControl<TEdit>("Edit_SimFilename")->SetText("curve.tab");
     Click();
     ASSERT_TRUE(MachineOf(F()).Simulation.Simulating);
     ASSERT_GT(TicksUntilLine(1), 0);
@@ -442,6 +445,209 @@ TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {
   EXPECT_EQ(MachineOf(F()).Measurement.Path, 4.0f);
   EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], static_cast<float>(EndedWord));
   Tick();
+  ASSERT_FALSE(drives.empty());
+  for (const TDriveCommandSeen& d : drives) EXPECT_FALSE(d.Moving());
+  EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
+}
+
+// ---------------------------------------------------------------------------
+// The closed loops follow the device during a replay: the file's values go
+// to the screen and the PC, the control step closes its loop around what
+// the device measures while it sends records.
+
+class ReplayedControl : public Replay {
+ protected:
+  template <typename TKind>
+  TKind& Control(const std::string& name) {
+    TKind* c = F().FindControl<TKind>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+
+  // The settings' gains, set here so that the numbers below hold.
+  void SetGains() {
+    Control<TFloatEdit>("Edit_Ctrl_VK_Kp").SetValue(0.1);
+    Control<TFloatEdit>("Edit_Ctrl_VK_Tn").SetValue(0.5);
+    Control<TFloatEdit>("Edit_Ctrl_VK_Tv").SetValue(0.0);
+    Control<TFloatEdit>("Edit_Ctrl_VK_ApFak").SetValue(0.0);
+    Control<TFloatEdit>("Edit_Ctrl_VR_Kp").SetValue(0.3);
+    Control<TFloatEdit>("Edit_Ctrl_VR_Tn").SetValue(0.5);
+    Control<TFloatEdit>("Edit_Ctrl_VR_Tv").SetValue(0.0);
+    Control<TFloatEdit>("Edit_Ctrl_VR_ApFak").SetValue(0.0);
+    Control<TFloatEdit>("Edit_MinimumSpeedUp").SetValue(10.0);
+  }
+
+  // A test of `mode` on a 10 mm² specimen of 50 mm that ends on nothing.
+  void SetTest(TTestMode mode) {
+    TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+    p.TestMode = mode;
+    p.StartDriveMode = tdmClose;
+    p.VRSetpoint = 10.0f;  // N/mm² per s: 0.01 kN a tick on 10 mm²
+    p.VKSetpoint = 30.0f;  // mm/min: 2 impulses of 25 µm a tick
+    p.S0 = 10.0f;
+    p.L0 = 50.0f;
+    p.ExitF = 0.0f;
+    p.Exits = 0.0f;
+    p.ExitBruch = false;
+    p.SetF0 = false;
+    p.Sets0 = false;
+    p.DriveBack = dbsNo;
+    p.RecordDriveBack = false;
+  }
+
+  // A replay of `seconds` lines that all show `force` kN at 25 mm.
+  void StartFlatReplay(int seconds, float force) {
+    std::string lines = "h\n";
+    for (int i = 0; i < seconds; ++i) lines += "25\t" + std::to_string(force) + "\t\n";
+    StartAtLineOne(lines);
+  }
+
+  // One tick in which the device's piston moves `impulses` up (the count
+  // falls) and its force rises by `raw` units of 0.01 kN.
+  void DeviceMoves(std::int32_t impulses, std::int16_t raw, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      report.Impulses -= impulses;
+      report.RawForce = static_cast<std::int16_t>(report.RawForce + raw);
+      Tick();
+    }
+  }
+
+  void ClickStart() { Control<TBitBtn>("BitBtn_Start").Click(); }
+  float SentSpeed() const { return LastDrive().SpeedWord / 10.0f; }  // the harness's 10 per percent
+};
+
+// The case: VA control climbed from 15 % to 58 % in 20 s with the
+// piston really at its set speed, since the replay froze the impulses.
+TEST_F(ReplayedControl, VAControlAtItsSetSpeedDoesNotClimb) {
+  SetGains();
+  SetTest(tmControlVK);
+  StartFlatReplay(400, 1.0f);
+  F().SetSpeed(15.0f);
+  F().DriveCloseOpen(true);
+  DeviceMoves(2, 0, 30);  // the piston runs at 30 mm/min before the start
+  ASSERT_TRUE(LastDrive().Up());
+  ClickStart();
+  ASSERT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
+  float highest = 0.0f;
+  for (int tick = 0; tick < 200; ++tick) {  // 20 s
+    DeviceMoves(2, 0, 1);
+    highest = std::max(highest, SentSpeed());
+    ASSERT_TRUE(LastDrive().Up()) << tick;
+  }
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_NEAR(F().GetSpeed(), 15.0f, 1.0f);
+  EXPECT_LE(highest, 16.0f);
+  // What the PC and the screen see still follows the file: no piston speed.
+  EXPECT_NEAR(MachineOf(F()).RegisterTable[regStrainRate], 0.0f, 1e-3);
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 1.0f);
+}
+
+// The case: VR control on a flat replayed force ran to 100 % in
+// seconds while the real force rose at the set rate.
+TEST_F(ReplayedControl, VRControlOnAFlatReplayedForceDoesNotRunTo100Percent) {
+  SetGains();
+  SetTest(tmControlVRVA);
+  StartFlatReplay(400, 5.0f);
+  F().SetSpeed(15.0f);
+  F().DriveCloseOpen(true);
+  DeviceMoves(2, 1, 30);  // the real force rises 10 N/mm² per s already
+  ClickStart();
+  ASSERT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
+  ASSERT_FALSE(MachineOf(F()).Control.Approaching);  // started while moving
+  float highest = 0.0f;
+  for (int tick = 0; tick < 150; ++tick) {  // 15 s
+    DeviceMoves(2, 1, 1);
+    highest = std::max(highest, SentSpeed());
+  }
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+  // The rate restarts from 0 at the start: the loop takes up a few percent
+  // while it settles, then holds.
+  EXPECT_LT(highest, 30.0f);
+  EXPECT_LT(F().GetSpeed(), 30.0f);
+  EXPECT_TRUE(LastDrive().Up());
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regStressRate], 0.0f);  // the file's force is flat
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 5.0f);
+}
+
+// The approach and a pause's hold read the same force as the loop: the
+// replay shows 0.5 kN, the specimen carries 5 kN and then 8 kN.
+TEST_F(ReplayedControl, TheApproachEngagesAndAPauseHoldsOnTheMeasuredForce) {
+  SetGains();
+  SetTest(tmControlVRVA);
+  StartFlatReplay(400, 0.5f);
+  ReportForce(5.0f);
+  Tick();
+  ClickStart();  // the drive stands: the approach
+  ASSERT_TRUE(MachineOf(F()).Control.Approaching);
+  int ticks = 0;
+  while (MachineOf(F()).Control.Approaching && ticks < 20) {
+    Tick();
+    ++ticks;
+  }
+  EXPECT_FALSE(MachineOf(F()).Control.Approaching);
+  EXPECT_LE(ticks, 7);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Control.EngageForce, 5.0f);
+  ReportForce(8.0f);
+  Tick(10);
+  Control<TBitBtn>("BitBtn_Pause").Click();
+  ASSERT_TRUE(MachineOf(F()).TestSequence.TestPaused);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Control.ControlSetpoint, 8.0f);  // not the file's 0.5 kN
+  EXPECT_EQ(MachineOf(F()).Measurement.Force, 0.5f);
+}
+
+// A replay that ends during the test: the shown count jumps from where the
+// replay froze it to the device's, and the shown piston speed with it
+// (to 246 mm/min for one tick here). The loop, on the device's own
+// filters, sees no jump and keeps its speed (on the shown filters it fell
+// from 15 % to 6 % and stayed there).
+TEST_F(ReplayedControl, AReplayThatEndsDuringAVATestLeavesItsSpeed) {
+  SetGains();
+  SetTest(tmControlVK);
+  StartFlatReplay(4, 1.0f);
+  F().SetSpeed(15.0f);
+  F().DriveCloseOpen(true);
+  DeviceMoves(2, 0, 10);
+  ClickStart();
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
+  float lowest = 100.0f;
+  float highest = 0.0f;
+  for (int tick = 0; tick < 60; ++tick) {  // the replay ends after about 3 s
+    DeviceMoves(2, 0, 1);
+    lowest = std::min(lowest, SentSpeed());
+    highest = std::max(highest, SentSpeed());
+    ASSERT_TRUE(LastDrive().Up()) << tick;
+  }
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_GE(lowest, 14.0f);
+  EXPECT_LE(highest, 16.0f);
+}
+
+// "keine Hardware": with no device the control reads the replayed values,
+// as before: a pause holds the replayed force (the device's last record
+// said 1 kN), and no direction leaves.
+TEST_F(ReplayedControl, WithoutADeviceTheDemonstrationRunsOnTheReplayedValues) {
+  SetGains();
+  SetTest(tmControlVK);
+  Control<TRadioGroup>("RadioGroup_SimulationEnabled").SetItemIndex(0);
+  feeding = false;
+  Tick(20);
+  std::string lines = "h\n";
+  for (int i = 1; i <= 30; ++i) lines += std::to_string(i) + "\t" + std::to_string(2 * i) + "\t\n";
+  StartAtLineOne(lines);
+  drives.clear();
+  ClickStart();
+  ASSERT_TRUE(MachineOf(F()).TestSequence.TestRunning);
+  Tick(30);  // three lines more: 8 kN
+  EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 8.0f);
+  EXPECT_GT(MachineOf(F()).RegisterTable[regStressRate], 0.0f);  // the PC sees the replayed rate
+  Control<TBitBtn>("BitBtn_Pause").Click();
+  ASSERT_TRUE(MachineOf(F()).TestSequence.TestPaused);
+  EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Control.ControlSetpoint, 8.0f);
+  Tick(10);
   ASSERT_FALSE(drives.empty());
   for (const TDriveCommandSeen& d : drives) EXPECT_FALSE(d.Moving());
   EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
