@@ -1,6 +1,6 @@
 #pragma once
 
-// The process values the control step closes its loop around (Part 5.113),
+// The process values the control step closes its loop around,
 // and the second derivation they come from. The registers and the display
 // follow a replay's file; what controls the motion follows the device
 // whenever it sends records: the control step works on the device's own

@@ -1,5 +1,7 @@
 #include "tests/app/AppTestSupport.h"
 
+#include <sys/ioctl.h>
+
 #include <unistd.h>
 
 #include <stdexcept>
@@ -83,10 +85,22 @@ void TMainWindowUnderTest::DiscardDeviceInput() {
 TMainWindowUnderTest::~TMainWindowUnderTest() = default;
 
 void TMainWindowUnderTest::DeviceSends(std::uint8_t recordType, const std::string& payload) {
-  const std::string frame = BuildAdvancedFrame(0, 0, recordType, payload);
-  device_.Write(frame);
-  if (form_->SerialLinkOpen()) WaitForInput(form_->SerialLink->UART()->Handle(), frame.size());
+  DeviceWrites(BuildAdvancedFrame(0, 0, recordType, payload));
   loop_.AdvanceBy(TCustomZIMP_Serial::PollIntervalMs);
+}
+
+// The program reads only while the loop runs, so what its port holds unread
+// before the write plus the bytes written is what it must find there.
+void TMainWindowUnderTest::DeviceWrites(const std::string& bytes) {
+  if (!form_->SerialLinkOpen()) {
+    device_.Write(bytes);
+    return;
+  }
+  const int port = form_->SerialLink->UART()->Handle();
+  int unread = 0;
+  if (::ioctl(port, FIONREAD, &unread) != 0) unread = 0;
+  device_.Write(bytes);
+  WaitForInput(port, static_cast<std::size_t>(unread) + bytes.size());
 }
 
 std::vector<TFrameSeen> TMainWindowUnderTest::FramesAtDevice(std::size_t atLeastBytes) {

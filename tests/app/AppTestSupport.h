@@ -86,6 +86,9 @@ class TMainWindowUnderTest {
   // Sends one advanced frame from the device and lets the serial link's
   // poll timer take it.
   void DeviceSends(std::uint8_t recordType, const std::string& payload);
+  // Writes raw bytes from the device and waits until the program's port
+  // holds them, however slowly the line discipline moves them over.
+  void DeviceWrites(const std::string& bytes);
   // The frames that reached the device since the last call.
   std::vector<TFrameSeen> FramesAtDevice(std::size_t atLeastBytes = 0);
   // Throws away what reached the device so far: sends a marker command and

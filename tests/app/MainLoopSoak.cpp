@@ -65,6 +65,7 @@ TMainLoopSoak::TMainLoopSoak(std::uint32_t seed) : rng_(seed) {
   f.Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
   f.Edit_Ctrl_F_Kp->SetValue(10.0);
   f.Edit_Ctrl_F_Tn->SetValue(2.0);
+  drivesSent_ = h_.drives.size();
   TFormMainTestPeer::ObserveDriveCommands(f, [this](const TDriveCommand& c) { CommandLeaves(c); });
 }
 
@@ -285,7 +286,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
   if (silentFor_ > 0) {
     --silentFor_;
     if (Chance(0.3)) {
-      window.Device().Write(Noise());
+      window.DeviceWrites(Noise());
       lineSpoiled_ = true;
     }
     h_.loop.AdvanceBy(100);
@@ -296,7 +297,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
   } else {
     // Noise may hold frame markers and spoil the record behind it.
     if (Chance(0.05)) {
-      window.Device().Write(Noise());
+      window.DeviceWrites(Noise());
       lineSpoiled_ = true;
     }
     const bool noisy = lineSpoiled_;
@@ -311,7 +312,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
       ticksWithoutRecord_ = -1;
     }
   }
-  h_.Collect(TMainLoopHarness::DriveFrameBytes);
+  CollectEverySentCommand();
   recordOnItsWay_ = false;
   return arrived;
 }
@@ -333,8 +334,16 @@ std::string TMainLoopSoak::Noise() {
   return s;
 }
 
+// The piston follows the last command sent, so every command of the tick
+// must have reached the device before it moves, however loaded the machine.
+void TMainLoopSoak::CollectEverySentCommand() {
+  h_.Collect();
+  for (int tries = 0; h_.drives.size() < drivesSent_ && tries < 3; ++tries) h_.Collect(TMainLoopHarness::DriveFrameBytes);
+}
+
 void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
   const TMachine& m = MachineOf(F());
+  ++drivesSent_;
   ++reach_.Commands;
   const bool up = (command.CommandByte & 1) != 0;
   const bool down = (command.CommandByte & 2) != 0;

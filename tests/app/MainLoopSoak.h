@@ -89,6 +89,7 @@ class TMainLoopSoak {
   TMainLoopHarness& Harness() { return h_; }
 
  private:
+  void CollectEverySentCommand();
   TForm_Main& F() { return h_.F(); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
   int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -106,6 +107,8 @@ class TMainLoopSoak {
   void CommandLeaves(const TDriveCommand& command);
 
   TMainLoopHarness h_;
+  // Drive commands the program has sent, counted as they leave.
+  std::size_t drivesSent_ = 0;
   std::mt19937 rng_;
   TForm* pressed_ = nullptr;
   int releaseIn_ = 0;
