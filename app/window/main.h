@@ -406,6 +406,9 @@ class TForm_Main : public TForm {
 
  private:
   friend struct TFormMainTestPeer;
+  // The form description and the settings file name the control fields.
+  friend struct TFormMainLayout;
+  friend struct TFormMainSettingsFile;
   // Every concern's state; only the window's methods and the machine steps
   // write it.
   TMachine Machine;

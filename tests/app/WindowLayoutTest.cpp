@@ -103,7 +103,7 @@ TEST_F(WindowLayout, EveryControlFieldHoldsTheDescribedControlOfItsKind) {
   std::set<std::string> described;
   for (const TControlDesc& row : MainWindowControls()) described.insert(row.Name);
   std::set<std::string> timers;
-  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) timers.insert(t.Name);
 
   const std::vector<TControlField> fields = DeclaredControlFields();
   ASSERT_GT(fields.size(), 200u);
@@ -344,7 +344,7 @@ TEST_F(WindowLayout, RetFollowsTheTabOrderOfTheContainer) {
 }
 
 TEST_F(WindowLayout, EveryTimerOfTheDescriptionIsBuiltWithItsHandler) {
-  for (const TTimerDesc& t : Timers()) {
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) {
     const TTimer* timer = f.*(t.Field);
     ASSERT_NE(timer, nullptr) << t.Name;
     EXPECT_EQ(timer->Interval(), t.Interval) << t.Name;
@@ -433,7 +433,7 @@ TEST_F(WindowLayout, EveryHandlerOfTheWindowIsBound) {
   for (const TEventDesc& e : EventBindings()) bound.insert({e.Control, e.Event});
   std::set<std::string> controls, timers;
   for (const TControlDesc& row : MainWindowControls()) controls.insert(row.Name);
-  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) timers.insert(t.Name);
   const std::string events[] = {"ItemClick", "Click", "Changing", "Change", "Enter", "Show",
                                 "MouseDown", "MouseMove", "MouseUp"};
 
