@@ -84,6 +84,8 @@ class TForm_Main : public TForm {
   ~TForm_Main() override;
 
   const TProgramEnvironment& Environment() const { return Env; }
+  // The number pad window, which the program entry creates after this one.
+  void SetNumKeypad(TForm_NumKeypad* numKeypad) { Form_NumKeyPad = numKeypad; }
   // A control of the form description by its name (nullptr when unknown).
   TControl* FindControl(const std::string& name) const;
   // A control or timer of the form description by its name and kind

@@ -7,6 +7,8 @@
 #include "devicelink/FrameBuilder.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "platform/ui/Forms.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 
 namespace apptest {
 
@@ -58,7 +60,9 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
   if (options.BeforeStart) options.BeforeStart();
   form_ = new TForm_Main(&application_, std::move(env));
   if (!options.RunTimers) {
-    for (TTimer* timer : {form_->Timer_100ms, form_->Timer_Sec, form_->Timer_StartFirst}) timer->SetEnabled(false);
+    for (TTimer* timer : {ControlOf<TTimer>(*form_, "Timer_100ms"), ControlOf<TTimer>(*form_, "Timer_Sec"),
+                          ControlOf<TTimer>(*form_, "Timer_StartFirst")})
+      timer->SetEnabled(false);
   }
   // Another device end (a simulator) reads the line itself.
   if (options.SerialDevice.empty()) DiscardDeviceInput();
@@ -85,7 +89,7 @@ TMainWindowUnderTest::~TMainWindowUnderTest() = default;
 void TMainWindowUnderTest::DeviceSends(std::uint8_t recordType, const std::string& payload) {
   const std::string frame = BuildAdvancedFrame(0, 0, recordType, payload);
   device_.Write(frame);
-  if (form_->SerialLinkOpen()) WaitForInput(form_->SerialLink->UART()->Handle(), frame.size());
+  if (form_->SerialLinkOpen()) WaitForInput(TFormMainTestPeer::SerialLink(*form_)->UART()->Handle(), frame.size());
   loop_.AdvanceBy(TCustomZIMP_Serial::PollIntervalMs);
 }
 
