@@ -46,7 +46,7 @@ int main() {
   mainWindow->Show();
 
   auto* numKeypad = new TForm_NumKeypad(&application);
-  mainWindow->Form_NumKeyPad = numKeypad;
+  mainWindow->SetNumKeypad(numKeypad);
   if (screen) screen->Attach(*numKeypad);
 
   application.Run();

@@ -216,8 +216,9 @@ TEventDesc BindItemClick(const char* control, void (TForm_Main::*handler)(TObjec
 
 std::vector<TControlDesc> MainWindowControls() {
   std::vector<TControlDesc> all;
-  for (auto part : {WindowRegionControls, DiagnosisPageControls, PasswordPageControls, SettingsPageControls,
-                    TestPageControls, TestDataPageControls}) {
+  using L = TFormMainLayout;
+  for (auto part : {L::WindowRegionControls, L::DiagnosisPageControls, L::PasswordPageControls,
+                    L::SettingsPageControls, L::TestPageControls, L::TestDataPageControls}) {
     auto rows = part();
     all.insert(all.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   }
@@ -247,7 +248,7 @@ std::map<std::string, TControl*> BuildMainWindow(TForm_Main& form) {
     if (found == made.end()) throw std::logic_error("form description: event of " + event.Control);
     event.Bind(form, *found->second);
   }
-  for (const TTimerDesc& t : Timers()) {
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) {
     auto* timer = new TTimer(&form);
     timer->SetEnabled(false);
     timer->SetInterval(t.Interval);

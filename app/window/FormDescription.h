@@ -135,16 +135,37 @@ struct TTimerDesc {
   void (TForm_Main::*Handler)(TObject*);
 };
 
-// The tables, one function per region (main_Layout*.cpp).
-std::vector<TControlDesc> WindowRegionControls();
-std::vector<TControlDesc> DiagnosisPageControls();
-std::vector<TControlDesc> PasswordPageControls();
-std::vector<TControlDesc> TestPageControls();
-std::vector<TControlDesc> SettingsPageControls();
-std::vector<TControlDesc> TestDataPageControls();
+// The tables that name the window's control and timer fields, one function
+// per region (main_Layout*.cpp). The fields are private to the window; the
+// description is its friend.
+struct TFormMainLayout {
+  static std::vector<TControlDesc> WindowRegionControls();
+  static std::vector<TControlDesc> DiagnosisPageControls();
+  static std::vector<TControlDesc> PasswordPageControls();
+  static std::vector<TControlDesc> TestPageControls();
+  static std::vector<TControlDesc> SettingsPageControls();
+  static std::vector<TControlDesc> TestDataPageControls();
+  static std::vector<TTimerDesc> Timers();
+
+ private:
+  // The tabs of the settings page (main_LayoutSettings.cpp).
+  static std::vector<TControlDesc> ForceTab();
+  static std::vector<TControlDesc> DisplacementTab();
+  static std::vector<TControlDesc> PressSetupTab();
+  static std::vector<TControlDesc> DriveTab();
+  static std::vector<TControlDesc> ControlTab();
+  static std::vector<TControlDesc> NetworkTab();
+  static std::vector<TControlDesc> SimulationTab();
+  static std::vector<TControlDesc> SystemTab();
+  // The tabs of the test-data page (main_LayoutTestData.cpp).
+  static std::vector<TControlDesc> SpecimenTabs();
+  static std::vector<TControlDesc> CameraTabs();
+  static std::vector<TControlDesc> FileTabs();
+};
+
+// The tables that name only controls and methods.
 std::vector<TEventDesc> EventBindings();
 std::vector<TTabOrderDesc> TabOrders();
-std::vector<TTimerDesc> Timers();
 
 // Every control of the window, in creation (stacking) order.
 std::vector<TControlDesc> MainWindowControls();

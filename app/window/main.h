@@ -84,6 +84,8 @@ class TForm_Main : public TForm {
   ~TForm_Main() override;
 
   const TProgramEnvironment& Environment() const { return Env; }
+  // The number pad window, which the program entry creates after this one.
+  void SetNumKeypad(TForm_NumKeypad* numKeypad) { Form_NumKeyPad = numKeypad; }
   // A control of the form description by its name (nullptr when unknown).
   TControl* FindControl(const std::string& name) const;
   // A control or timer of the form description by its name and kind
@@ -328,8 +330,6 @@ class TForm_Main : public TForm {
   // Polls the running copy or restart command.
   void Timer_NetworkCommandTimer(TObject* Sender);
   void StartNetworkCommand(const std::vector<std::string>& argv);
-  // The copy or the restart while it runs (Timer_NetworkCommand polls it).
-  std::unique_ptr<TRunningCommand> NetworkCommand;
 
   // ======================================================================
   // Test parameters (main_TestParameters.cpp)
@@ -364,7 +364,6 @@ class TForm_Main : public TForm {
   void Timer_VersuchSpeichernStartTimer(TObject* Sender);
   void SaveTestParams(const std::string& FileName);
   void LoadTestParams(const std::string& FileName);
-  TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
 
   // ======================================================================
   // Pages and password lock (main_Pages.cpp)
@@ -387,10 +386,16 @@ class TForm_Main : public TForm {
   void Panel_FRADClick(TObject* Sender);
   void Panel_LANClick(TObject* Sender);
 
-  // ======================================================================
-  // Machine state beyond the concern structs. Public, like the structs, so
-  // that tests read and write it.
-  // ======================================================================
+ private:
+  // Tests reach the machine and the window's own fields through their peer,
+  // the controls by name (FindControl).
+  friend struct TFormMainTestPeer;
+  // The form description and the settings file name the control fields.
+  friend struct TFormMainLayout;
+  friend struct TFormMainSettingsFile;
+  // Every concern's state; only the window's methods and the machine steps
+  // write it.
+  TMachine Machine;
 
   // Links and owned objects, created once by FormCreate.
   TZIMP_Serial* SerialLink = nullptr;
@@ -399,19 +404,14 @@ class TForm_Main : public TForm {
   std::string ProgramDir;
   // The number pad window; the program entry creates it after this window.
   TForm_NumKeypad* Form_NumKeyPad = nullptr;
-
-
+  // The copy or the restart while it runs (Timer_NetworkCommand polls it).
+  std::unique_ptr<TRunningCommand> NetworkCommand;
+  TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.
   // ======================================================================
 #include "app/window/main_ControlFields.inc"
-
- private:
-  friend struct TFormMainTestPeer;
-  // Every concern's state; only the window's methods and the machine steps
-  // write it.
-  TMachine Machine;
 
   void ApplyWindowProperties();
   void ReportFailure(std::exception_ptr failure);

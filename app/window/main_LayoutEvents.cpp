@@ -127,7 +127,7 @@ std::vector<TTabOrderDesc> TabOrders() {
   };
 }
 
-std::vector<TTimerDesc> Timers() {
+std::vector<TTimerDesc> TFormMainLayout::Timers() {
   using F = TForm_Main;
   return {
       {&F::Timer_Sec, "Timer_Sec", 1000, true, &F::Timer_SecTimer},

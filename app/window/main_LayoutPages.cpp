@@ -49,7 +49,7 @@ TControlProps Message(TColor color) { return {.Color = color, .FontHeight = 15, 
 
 }  // namespace
 
-std::vector<TControlDesc> DiagnosisPageControls() {
+std::vector<TControlDesc> TFormMainLayout::DiagnosisPageControls() {
   return {
       {KX_FIELD(StringGrid_Debug), "TabSheet_DiaGNOSTIC", {8, 9, 160, 367}, "",
        {.FontHeight = 10, .ColCount = 2, .RowCount = 16, .RowHeight = 20}},
@@ -75,7 +75,7 @@ std::vector<TControlDesc> DiagnosisPageControls() {
   };
 }
 
-std::vector<TControlDesc> PasswordPageControls() {
+std::vector<TControlDesc> TFormMainLayout::PasswordPageControls() {
   return {
       {KX_FIELD(Label_Passwort), "TabSheet_ConfigPassword", {16, 24, 340, 30}, "Passwort eingeben: ",
        {.FontHeight = 25}},
@@ -86,7 +86,7 @@ std::vector<TControlDesc> PasswordPageControls() {
   };
 }
 
-std::vector<TControlDesc> TestPageControls() {
+std::vector<TControlDesc> TFormMainLayout::TestPageControls() {
   const TControlProps big{.FontHeight = 25};
   return {
       {KX_FIELD(BitBtn_Start), "TabSheet_Test", {8, 8, 176, 157}, "Start", {.FontHeight = 25, .Extra = StartGlyph}},

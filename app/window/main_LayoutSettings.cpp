@@ -6,7 +6,16 @@
 
 namespace {
 
-std::vector<TControlDesc> ForceTab() {
+// One group box of controller parameters: Kp and Tn, then Tv and Ap-Fak.
+void AddControllerGroup(std::vector<TControlDesc>& rows, TGroupBox* TForm_Main::*box, const char* boxName,
+                        const char* caption, int top, const std::array<TEditRowDesc, 4>& edits) {
+  rows.push_back({box, boxName, "TabSheet_Control", {2, top, 276, 96}, caption});
+  AddEditGrid(rows, boxName, edits);
+}
+
+}  // namespace
+
+std::vector<TControlDesc> TFormMainLayout::ForceTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Force), "PageControl_Setup", {}, "Kraft"},
       // The memo wraps its instructions; the set-point edit sits beside the
@@ -33,7 +42,7 @@ std::vector<TControlDesc> ForceTab() {
   return rows;
 }
 
-std::vector<TControlDesc> DisplacementTab() {
+std::vector<TControlDesc> TFormMainLayout::DisplacementTab() {
   std::vector<TControlDesc> rows{{KX_FIELD(TabSheet_displacement), "PageControl_Setup", {}, "Weg"}};
   AddEditRows(rows, "TabSheet_displacement", 2,
               {{"Label_lengthPerImp", "Skalierung [µm/Imp]", KX_FIELD(Edit_lengthPerImp), 1}});
@@ -57,7 +66,7 @@ std::vector<TControlDesc> DisplacementTab() {
   return rows;
 }
 
-std::vector<TControlDesc> PressSetupTab() {
+std::vector<TControlDesc> TFormMainLayout::PressSetupTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_PressSetup), "PageControl_Setup", {}, "Aufbau"},
       {KX_FIELD(CheckBox_ToolDirection), "TabSheet_PressSetup", {2, 4, 274, 24}, "Fahrtri umkehren (Schli=Auf)",
@@ -74,7 +83,7 @@ std::vector<TControlDesc> PressSetupTab() {
   return rows;
 }
 
-std::vector<TControlDesc> DriveTab() {
+std::vector<TControlDesc> TFormMainLayout::DriveTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Drive), "PageControl_Setup", {}, "Antrieb"},
       {KX_FIELD(CheckBox_NotStearable), "TabSheet_Drive", {2, 4, 274, 24}, "Gerät hat keinen Antrieb",
@@ -88,14 +97,7 @@ std::vector<TControlDesc> DriveTab() {
   return rows;
 }
 
-// One group box of controller parameters: Kp and Tn, then Tv and Ap-Fak.
-void AddControllerGroup(std::vector<TControlDesc>& rows, TGroupBox* TForm_Main::*box, const char* boxName,
-                        const char* caption, int top, const std::array<TEditRowDesc, 4>& edits) {
-  rows.push_back({box, boxName, "TabSheet_Control", {2, top, 276, 96}, caption});
-  AddEditGrid(rows, boxName, edits);
-}
-
-std::vector<TControlDesc> ControlTab() {
+std::vector<TControlDesc> TFormMainLayout::ControlTab() {
   std::vector<TControlDesc> rows{{KX_FIELD(TabSheet_Control), "PageControl_Setup", {}, "Regler"}};
   AddControllerGroup(rows, KX_FIELD(GroupBox_Ctrl_F), "Reglerparameter Kraft", 2,
                      {{{"Label_Ctrl_F_Kp", "Kp", KX_FIELD(Edit_Ctrl_F_Kp), 3},
@@ -115,7 +117,7 @@ std::vector<TControlDesc> ControlTab() {
   return rows;
 }
 
-std::vector<TControlDesc> NetworkTab() {
+std::vector<TControlDesc> TFormMainLayout::NetworkTab() {
   std::vector<TControlDesc> rows{
       {KX_FIELD(TabSheet_Network), "PageControl_Setup", {}, "Netz"},
       {KX_FIELD(CheckBox_DHCPAuto), "TabSheet_Network", {2, 4, 274, 24}, "Automatisch beziehen"},
@@ -133,7 +135,7 @@ std::vector<TControlDesc> NetworkTab() {
   return rows;
 }
 
-std::vector<TControlDesc> SimulationTab() {
+std::vector<TControlDesc> TFormMainLayout::SimulationTab() {
   return {
       {KX_FIELD(TabSheet_Simul), "PageControl_Setup", {}, "Simulation", {.ShownPage = true}},
       {TUnbound<TLabel>{}, "Label_SimFile", "TabSheet_Simul", {4, 12, 150, 17}, "Simulationsdatei"},
@@ -146,7 +148,7 @@ std::vector<TControlDesc> SimulationTab() {
   };
 }
 
-std::vector<TControlDesc> SystemTab() {
+std::vector<TControlDesc> TFormMainLayout::SystemTab() {
   return {
       {KX_FIELD(TabSheet_System), "PageControl_Setup", {}, "System"},
       {KX_FIELD(Button_Halt), "TabSheet_System", {2, 4, 276, 48}, "Beenden/Raspbian"},
@@ -156,9 +158,7 @@ std::vector<TControlDesc> SystemTab() {
   };
 }
 
-}  // namespace
-
-std::vector<TControlDesc> SettingsPageControls() {
+std::vector<TControlDesc> TFormMainLayout::SettingsPageControls() {
   std::vector<TControlDesc> rows{
       // Eight tab rows of 30 px end above the buttons at 288.
       {KX_FIELD(PageControl_Setup), "TabSheet_setup", {0, 0, 376, 450}, "",

@@ -8,7 +8,9 @@ namespace {
 
 const TControlProps Decimals4{.Precision = 4};
 
-std::vector<TControlDesc> SpecimenTabs() {
+}  // namespace
+
+std::vector<TControlDesc> TFormMainLayout::SpecimenTabs() {
   return {
       {KX_FIELD(TabSheet_VD_Probe), "PageControl_Versuchsdaten", {}, "Probe"},
       {KX_FIELD(GroupBox_Specimen), "TabSheet_VD_Probe", {2, 2, 276, 130}, "Probe"},
@@ -59,7 +61,7 @@ std::vector<TControlDesc> SpecimenTabs() {
   };
 }
 
-std::vector<TControlDesc> CameraTabs() {
+std::vector<TControlDesc> TFormMainLayout::CameraTabs() {
   return {
       {KX_FIELD(TabSheet1), "PageControl_Versuchsdaten", {}, "CAM-Strg"},
       {KX_FIELD(ScrollBar_borderx), "TabSheet1", {26, 30, 230, 22}, "", {.HasRange = true, .Min = 0, .Max = 40}},
@@ -77,7 +79,7 @@ std::vector<TControlDesc> CameraTabs() {
   };
 }
 
-std::vector<TControlDesc> FileTabs() {
+std::vector<TControlDesc> TFormMainLayout::FileTabs() {
   const TControlProps confirm{.Color = clYellow, .Hidden = true};
   return {
       {KX_FIELD(TabSheet_VD_Speichern), "PageControl_Versuchsdaten", {}, "Speichern"},
@@ -91,9 +93,7 @@ std::vector<TControlDesc> FileTabs() {
   };
 }
 
-}  // namespace
-
-std::vector<TControlDesc> TestDataPageControls() {
+std::vector<TControlDesc> TFormMainLayout::TestDataPageControls() {
   std::vector<TControlDesc> rows{
       // Nine tab rows of 30 px end above the button at 328.
       {KX_FIELD(PageControl_Versuchsdaten), "TabSheet_TestSetup", {0, 0, 376, 450}, "",

@@ -40,7 +40,7 @@ TControlProps Lamp(TColor color, bool shown, TColor fontColor = clDefault) {
 
 }  // namespace
 
-std::vector<TControlDesc> WindowRegionControls() {
+std::vector<TControlDesc> TFormMainLayout::WindowRegionControls() {
   const TControlProps caption{.FontHeight = 19, .Align = alLeft, .LeftJustify = true};
   // One text height for every value up to eight characters ("-100.000").
   const TControlProps value{.FontHeight = 25, .Align = alClient, .LeftJustify = true, .FitSample = "-100.000"};

@@ -42,10 +42,14 @@ struct TSettingKey {
   TLoadRule Rule = TLoadRule::Plain;
 };
 
-using F = TForm_Main;
+}  // namespace
 
-// The keys in the order SaveSettings writes them, which is the order of a new file.
-constexpr TSettingKey kSettingKeys[] = {
+// The settings file's side of the window: its keys and its copies name the
+// window's private controls, so it is the window's friend.
+struct TFormMainSettingsFile {
+  using F = TForm_Main;
+  // The keys in the order SaveSettings writes them, which is the order of a new file.
+  static constexpr TSettingKey Keys[] = {
     {"Force", "F_Fac", &F::Edit_F_Fac, 1.0},
     {"Force", "F SetVal", &F::Edit_FSetVal, 120.0},
     {"Force", "MaximumForce", &F::Edit_MaximumForce, 120.0, TLoadRule::AbsoluteValue},
@@ -93,7 +97,17 @@ constexpr TSettingKey kSettingKeys[] = {
     {"Simulation", "Filename", &F::Edit_SimFilename},
     {"Simulation", "SimIfFail", &F::RadioGroup_SimulationEnabled, 0},
     {"Simulation", "Endles", &F::CheckBox_SimulateEndless, 0},
+  };
+
+  static void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
+                          std::exception_ptr& rejected);
+  static void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key);
+  static void ApplyLoadedSettings(TForm_Main& form, TMachine& machine);
 };
+
+namespace {
+
+constexpr auto& kSettingKeys = TFormMainSettingsFile::Keys;
 constexpr std::size_t kKeyCount = sizeof kSettingKeys / sizeof kSettingKeys[0];
 static_assert(kKeyCount == 47);
 
@@ -146,7 +160,10 @@ void LoadItemIndex(TRadioGroup& group, std::int32_t value, const TSettingKey& ke
   }
 }
 
-void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key, std::exception_ptr& rejected) {
+}  // namespace
+
+void TFormMainSettingsFile::LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
+                                        std::exception_ptr& rejected) {
   if (IsPasswordKey(key)) {
     const PasswordHashing::TStoredPassword read =
         PasswordHashing::FromSettingsText(ini.ReadString(key.Section, key.Key, ""));
@@ -177,7 +194,7 @@ void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSett
       key.Control);
 }
 
-void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key) {
+void TFormMainSettingsFile::SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key) {
   if (IsPasswordKey(key)) {
     if (!form.Edit_PasswortDef->Text().empty()) {
       const std::int32_t password = form.Edit_PasswortDef->Value();
@@ -206,7 +223,7 @@ void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSett
 }
 
 // The copies that act only after a load; they are made also when a key failed.
-void ApplyLoadedSettings(TForm_Main& form, TMachine& machine) {
+void TFormMainSettingsFile::ApplyLoadedSettings(TForm_Main& form, TMachine& machine) {
   std::uint32_t configBits = 0;
   if (!form.CheckBox_CrossHead->Checked()) configBits |= cfg::NoCrossHead;
   if (form.CheckBox_ToolDirection->Checked()) configBits |= cfg::ToolDirectionReversed;
@@ -227,8 +244,6 @@ void ApplyLoadedSettings(TForm_Main& form, TMachine& machine) {
   machine.Display.StateChanged = true;
 }
 
-}  // namespace
-
 void TForm_Main::LoadSettings(const std::string& FileName) {
   std::exception_ptr failure;
   std::exception_ptr rejected;
@@ -238,7 +253,7 @@ void TForm_Main::LoadSettings(const std::string& FileName) {
     try {
       for (std::size_t index : kLoadOrder) {
         passwordAttempted = passwordAttempted || IsPasswordKey(kSettingKeys[index]);
-        LoadSetting(*this, Machine, ini, kSettingKeys[index], rejected);
+        TFormMainSettingsFile::LoadSetting(*this, Machine, ini, kSettingKeys[index], rejected);
       }
     } catch (...) {
       failure = std::current_exception();
@@ -246,12 +261,12 @@ void TForm_Main::LoadSettings(const std::string& FileName) {
     // A key that failed must not leave the settings without their password.
     if (!passwordAttempted) {
       try {
-        LoadSetting(*this, Machine, ini, kSettingKeys[kPasswordIndex], rejected);
+        TFormMainSettingsFile::LoadSetting(*this, Machine, ini, kSettingKeys[kPasswordIndex], rejected);
       } catch (...) {
       }
     }
   }
-  ApplyLoadedSettings(*this, Machine);
+  TFormMainSettingsFile::ApplyLoadedSettings(*this, Machine);
   if (failure) std::rethrow_exception(failure);
   if (rejected) std::rethrow_exception(rejected);
 }
@@ -263,7 +278,7 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
     TIniFile ini(FileName);
     ini.SetCacheUpdates(true);  // one complete file replaces the old one
     try {
-      for (const TSettingKey& key : kSettingKeys) SaveSetting(*this, Machine, ini, key);
+      for (const TSettingKey& key : kSettingKeys) TFormMainSettingsFile::SaveSetting(*this, Machine, ini, key);
       ini.UpdateFile();
       result = true;
     } catch (...) {

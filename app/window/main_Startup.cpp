@@ -56,7 +56,7 @@ TControl* TForm_Main::FindControl(const std::string& name) const {
 
 TComponent* TForm_Main::FindComponentByName(const std::string& name) const {
   if (TControl* control = FindControl(name)) return control;
-  for (const TTimerDesc& timer : Timers()) {
+  for (const TTimerDesc& timer : TFormMainLayout::Timers()) {
     if (name == timer.Name) return this->*timer.Field;
   }
   return nullptr;

@@ -6,12 +6,13 @@
 
 #include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 
 namespace {
 
 struct TGaugeBench {
   apptest::TMainWindowUnderTest window{{.RunTimers = false}};
-  TAnalogMeter* meter = window.F().AnalogMeter_F;
+  TAnalogMeter* meter = ControlOf<TAnalogMeter>(window.F(), "AnalogMeter_F");
 };
 
 void BM_AnalogMeterValueChange(benchmark::State& state) {

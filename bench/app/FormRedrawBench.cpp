@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ui/Canvas.h"
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopHarness.h"
 
 namespace {
@@ -68,8 +69,8 @@ void BM_ForceValuePanelRepaint(benchmark::State& state) {
   if (!h) return;
   TForm_Main& f = h->F();
   TBitmap image(f.ClientWidth(), f.ClientHeight());
-  const TPoint at = f.Panel_Fval->ClientToForm({0, 0});
-  const int width = f.Panel_Fval->Width(), height = f.Panel_Fval->Height();
+  const TPoint at = ControlOf<TPanel>(f, "Panel_Fval")->ClientToForm({0, 0});
+  const int width = ControlOf<TPanel>(f, "Panel_Fval")->Width(), height = ControlOf<TPanel>(f, "Panel_Fval")->Height();
   for (auto _ : state) {
     image.Canvas().SaveState();
     image.Canvas().TranslateAndClip(at.X, at.Y, width, height);

@@ -8,6 +8,7 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ enum class TTickLoad { Standing, Positioning, ForceControl };
 void RunTicks(benchmark::State& state, TTickLoad load) {
   apptest::TMainWindowUnderTest window({.RunTimers = false});
   TForm_Main& f = window.F();
-  f.Edit_F_Fac->SetValue(0.01);
-  f.Edit_MaximumForce->SetValue(120.0);
+  ControlOf<TFloatEdit>(f, "Edit_F_Fac")->SetValue(0.01);
+  ControlOf<TFloatEdit>(f, "Edit_MaximumForce")->SetValue(120.0);
   MachineOf(f).Measurement.LengthPerImp = 25.0f;
   f.SetForceLimit(100.0f);
   window.DeviceSends(2, Measurement(1500, 100000));
@@ -33,10 +34,10 @@ void RunTicks(benchmark::State& state, TTickLoad load) {
     f.DriveDistance(true, 1.0e6f);  // far enough never to end
   }
   if (load == TTickLoad::ForceControl) {
-    f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
-    f.Edit_Ctrl_F_Kp->SetValue(2.0);
-    f.Edit_Ctrl_F_Tn->SetValue(5.0);
-    f.Edit_Ctrl_F_Tv->SetValue(0.1);
+    ControlOf<TRadioGroup>(f, "RadioGroup_RefPointMode")->SetItemIndex(rpOff);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Kp")->SetValue(2.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tn")->SetValue(5.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tv")->SetValue(0.1);
     f.SetSpeed(40.0f);
     f.DriveUp();
     f.StartForceControl(20.0f);  // far from the 15 kN reported: the output moves every tick

@@ -9,6 +9,8 @@
 #include "devicelink/FrameBuilder.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "platform/ui/Forms.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 
 namespace apptest {
 
@@ -60,7 +62,9 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
   if (options.BeforeStart) options.BeforeStart();
   form_ = new TForm_Main(&application_, std::move(env));
   if (!options.RunTimers) {
-    for (TTimer* timer : {form_->Timer_100ms, form_->Timer_Sec, form_->Timer_StartFirst}) timer->SetEnabled(false);
+    for (TTimer* timer : {ControlOf<TTimer>(*form_, "Timer_100ms"), ControlOf<TTimer>(*form_, "Timer_Sec"),
+                          ControlOf<TTimer>(*form_, "Timer_StartFirst")})
+      timer->SetEnabled(false);
   }
   // Another device end (a simulator) reads the line itself.
   if (options.SerialDevice.empty()) DiscardDeviceInput();
@@ -96,7 +100,7 @@ void TMainWindowUnderTest::DeviceWrites(const std::string& bytes) {
     device_.Write(bytes);
     return;
   }
-  const int port = form_->SerialLink->UART()->Handle();
+  const int port = TFormMainTestPeer::SerialLink(*form_)->UART()->Handle();
   int unread = 0;
   if (::ioctl(port, FIONREAD, &unread) != 0) unread = 0;
   device_.Write(bytes);

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/window/main_Controls.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/Drawing.h"
 #include "platform/ui/FileListBox.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 
 #ifndef KX_ARTEFACT_DIR
 #define KX_ARTEFACT_DIR "."
@@ -65,13 +66,13 @@ class CaptionFit : public ::testing::TestWithParam<TWindowSize> {
   void SetUp() override {
     ASSERT_TRUE(FontFamilyInstalled("Noto Mono")) << "the pictures are measured in Noto Mono, which is missing";
     // Two names that differ only at their end, too long for a row.
-    const std::filesystem::path folder = f.FileListBox_Laden->Directory();
+    const std::filesystem::path folder = ControlOf<TFileListBox>(f, "FileListBox_Laden")->Directory();
     std::filesystem::create_directories(folder);
     for (const char* name : {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_01.tst",
                              "Zugversuch_Baustahl_S235JR_Charge_4711_Probe_02.tst"})
       std::ofstream(folder / name) << "\n";
-    f.FileListBox_Laden->UpdateFileList();
-    f.FileListBox_Speichern->UpdateFileList();
+    ControlOf<TFileListBox>(f, "FileListBox_Laden")->UpdateFileList();
+    ControlOf<TFileListBox>(f, "FileListBox_Speichern")->UpdateFileList();
     f.SetBounds(0, 0, GetParam().Width, GetParam().Height);
     w.Loop().AdvanceBy(1);
   }
@@ -79,7 +80,7 @@ class CaptionFit : public ::testing::TestWithParam<TWindowSize> {
   std::string SizeName() const { return std::to_string(GetParam().Width) + "x" + std::to_string(GetParam().Height); }
 
   void DrawPage(TTabSheet* page, TTabSheet* tab) {
-    f.PageControl1->SetActivePage(page);
+    ControlOf<TPageControl>(f, "PageControl1")->SetActivePage(page);
     if (tab != nullptr) tab->PageControl()->SetActivePage(tab);
     TBitmap picture(f.ClientWidth(), f.ClientHeight());
     f.PaintForm(picture.Canvas());
@@ -192,17 +193,22 @@ class CaptionFit : public ::testing::TestWithParam<TWindowSize> {
 
 TEST_P(CaptionFit, EveryCaptionOnEveryPageAndTabIsWholeAtTheLargestHeightThatFits) {
   // The regions beside the page control, and the page control's own tabs.
-  CheckTexts(*f.PageControl1);
-  for (TWinControl* region : {f.Panel_Left, f.Panel_Control}) CheckTree(*region);
+  CheckTexts(*ControlOf<TPageControl>(f, "PageControl1"));
+  for (TWinControl* region : {ControlOf<TPanel>(f, "Panel_Left"), ControlOf<TPanel>(f, "Panel_Control")})
+    CheckTree(*region);
   for (TControl* c : f.ControlList()) {
     auto* panel = dynamic_cast<TPanel*>(c);
-    if (panel != nullptr && panel != f.Panel_Left && panel != f.Panel_Control) CheckTree(*panel);
+    if (panel != nullptr && panel != ControlOf<TPanel>(f, "Panel_Left") &&
+        panel != ControlOf<TPanel>(f, "Panel_Control"))
+      CheckTree(*panel);
   }
-  for (int i = 0; i < f.PageControl1->PageCount(); ++i) {
-    TTabSheet* page = f.PageControl1->Pages(i);
-    TPageControl* tabs = page == f.TabSheet_setup       ? f.PageControl_Setup
-                         : page == f.TabSheet_TestSetup ? f.PageControl_Versuchsdaten
-                                                        : nullptr;
+  for (int i = 0; i < ControlOf<TPageControl>(f, "PageControl1")->PageCount(); ++i) {
+    TTabSheet* page = ControlOf<TPageControl>(f, "PageControl1")->Pages(i);
+    TPageControl* tabs = page == ControlOf<TTabSheet>(f, "TabSheet_setup")
+                             ? ControlOf<TPageControl>(f, "PageControl_Setup")
+                         : page == ControlOf<TTabSheet>(f, "TabSheet_TestSetup")
+                             ? ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")
+                             : nullptr;
     CheckPage(page, nullptr);
     if (tabs == nullptr) continue;
     for (int k = 0; k < tabs->PageCount(); ++k) CheckPage(page, tabs->Pages(k));
@@ -210,7 +216,8 @@ TEST_P(CaptionFit, EveryCaptionOnEveryPageAndTabIsWholeAtTheLargestHeightThatFit
   Report();
   // Only the long file names are cut, and they keep both ends.
   std::set<std::string> expectedCut;
-  for (TFileListBox* list : {f.FileListBox_Laden, f.FileListBox_Speichern})
+  for (TFileListBox* list :
+       {ControlOf<TFileListBox>(f, "FileListBox_Laden"), ControlOf<TFileListBox>(f, "FileListBox_Speichern")})
     for (const TShownText& row : list->ShownTexts())
       if (row.Text.find("\u2026") != std::string::npos) expectedCut.insert(list->Name() + " \"" + row.Text + "\"");
   EXPECT_EQ(belowFloor, std::set<std::string>{}) << "every text fits at its floor";
@@ -219,7 +226,7 @@ TEST_P(CaptionFit, EveryCaptionOnEveryPageAndTabIsWholeAtTheLargestHeightThatFit
 }
 
 TEST_P(CaptionFit, LongFileNamesKeepTheirEndsApartAndTheListItsFiles) {
-  TFileListBox& list = *f.FileListBox_Laden;
+  TFileListBox& list = *ControlOf<TFileListBox>(f, "FileListBox_Laden");
   std::vector<std::string> rows;
   for (const TShownText& row : list.ShownTexts()) rows.push_back(row.Text);
   ASSERT_GE(rows.size(), 2u);
@@ -237,7 +244,8 @@ TEST_P(CaptionFit, LongFileNamesKeepTheirEndsApartAndTheListItsFiles) {
 }
 
 TEST_P(CaptionFit, ValuePanelsKeepOneHeightForEveryValue) {
-  for (TPanel* panel : {f.Panel_Fval, f.Panel_Fmaxval, f.Panel_sVal, f.Panel_smaxval}) {
+  for (TPanel* panel : {ControlOf<TPanel>(f, "Panel_Fval"), ControlOf<TPanel>(f, "Panel_Fmaxval"),
+                        ControlOf<TPanel>(f, "Panel_sVal"), ControlOf<TPanel>(f, "Panel_smaxval")}) {
     SCOPED_TRACE(panel->Name());
     std::set<int> heights;
     for (const char* value : {"0.000", "999.999", "-100.000", "1234.565"}) {
@@ -256,17 +264,20 @@ TEST_P(CaptionFit, ValuePanelsKeepOneHeightForEveryValue) {
 }
 
 TEST_P(CaptionFit, TheTestDriveButtonsLieOneAboveTheOtherAcrossTheTab) {
-  for (TControl* b : std::initializer_list<TControl*>{f.Button_Drive10mmUp, f.Button_Drive10mmDown}) {
+  for (TControl* b : std::initializer_list<TControl*>{ControlOf<TButton>(f, "Button_Drive10mmUp"),
+                                                      ControlOf<TButton>(f, "Button_Drive10mmDown")}) {
     EXPECT_EQ(b->Left(), 2) << b->Name();
     EXPECT_EQ(b->Width(), 276) << b->Name();
     EXPECT_LE(b->Top() + b->Height(), b->Parent()->Height()) << b->Name();
   }
-  EXPECT_GE(f.Button_Drive10mmDown->Top(), f.Button_Drive10mmUp->Top() + f.Button_Drive10mmUp->Height());
+  EXPECT_GE(ControlOf<TButton>(f, "Button_Drive10mmDown")->Top(),
+            ControlOf<TButton>(f, "Button_Drive10mmUp")->Top() + ControlOf<TButton>(f, "Button_Drive10mmUp")->Height());
 }
 
 TEST_P(CaptionFit, SideTabRowsAreThirtyHighAndEndAboveTheColumnsButtons) {
-  const std::pair<TPageControl*, TControl*> columns[] = {{f.PageControl_Setup, f.Button_Save},
-                                                         {f.PageControl_Versuchsdaten, f.Button_TestSetupOK}};
+  const std::pair<TPageControl*, TControl*> columns[] = {
+      {ControlOf<TPageControl>(f, "PageControl_Setup"), ControlOf<TButton>(f, "Button_Save")},
+      {ControlOf<TPageControl>(f, "PageControl_Versuchsdaten"), ControlOf<TButton>(f, "Button_TestSetupOK")}};
   for (const auto& [pages, button] : columns) {
     SCOPED_TRACE(pages->Name());
     EXPECT_GE(pages->TabHeight(), 30);
@@ -274,7 +285,9 @@ TEST_P(CaptionFit, SideTabRowsAreThirtyHighAndEndAboveTheColumnsButtons) {
     for (int i = 0; i < pages->PageCount(); ++i) bottom = std::max(bottom, pages->TabRect(i).Bottom);
     EXPECT_LE(bottom, button->Top());
   }
-  EXPECT_EQ(f.PageControl1->TabHeight(), f.PageControl1->Font().PixelHeight() + 12) << "the main tabs unchanged";
+  EXPECT_EQ(ControlOf<TPageControl>(f, "PageControl1")->TabHeight(),
+            ControlOf<TPageControl>(f, "PageControl1")->Font().PixelHeight() + 12)
+      << "the main tabs unchanged";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, CaptionFit, ::testing::Values(TWindowSize{805, 478}, TWindowSize{800, 480}),

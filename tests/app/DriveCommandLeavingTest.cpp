@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -18,8 +19,8 @@ class DriveCommandLeaving : public TMainLoopTest {
     Collect();
   }
   void WheelOn() {
-    F().GroupBox_Fuehlrad->SetVisible(true);
-    F().CheckBox_FuehlradActivate->SetChecked(true);
+    ControlOf<TGroupBox>(F(), "GroupBox_Fuehlrad")->SetVisible(true);
+    ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(true);
   }
   bool AnyMoving(std::size_t from) const {
     return std::any_of(drives.begin() + static_cast<std::ptrdiff_t>(from), drives.end(),
@@ -49,7 +50,7 @@ TEST_F(DriveCommandLeaving, TheWheelsSpeedCommandPastTheForceLimitCarriesNoDirec
 
 TEST_F(DriveCommandLeaving, TheWheelsSpeedCommandCarriesNoDirectionIntoTheSwitch) {
   WheelOn();
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   F().BitBtn_CloseMouseDown(nullptr, mbLeft, 0, 1, 1);  // "Schließen" held: up
   ASSERT_EQ(MachineOf(F()).Drive.DriveStatus, dsUp);
   const std::size_t from = drives.size();
@@ -64,18 +65,18 @@ TEST_F(DriveCommandLeaving, TheWheelsSpeedCommandCarriesNoDirectionIntoTheSwitch
 }
 
 TEST_F(DriveCommandLeaving, TheControlStepOfARunningTestSendsNoDirectionIntoTheSwitch) {
-  F().Edit_Ctrl_VK_Kp->SetValue(0.5);
-  F().Edit_Ctrl_VK_Tn->SetValue(1.0);
-  F().Edit_Ctrl_VK_Tv->SetValue(0.0);
-  F().Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
-  F().Edit_MinimumSpeedUp->SetValue(5.0);
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_VK_Kp")->SetValue(0.5);
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_VK_Tn")->SetValue(1.0);
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_VK_Tv")->SetValue(0.0);
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_VK_ApFak")->SetValue(1.0 / 6.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MinimumSpeedUp")->SetValue(5.0);
   TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.L0 = 100.0f;
   p.S0 = 100.0f;
   p.VKSetpoint = 30.0f;
   p.TestMode = tmControlVK;
   p.StartDriveMode = tdmClose;  // closing drives up here
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   F().StartTest();
   Tick(5);
   ASSERT_TRUE(MachineOf(F()).TestSequence.TestRunning);
@@ -91,7 +92,7 @@ TEST_F(DriveCommandLeaving, TheControlStepOfARunningTestSendsNoDirectionIntoTheS
 }
 
 TEST_F(DriveCommandLeaving, ABackOffAskedPastTheLimitWaitsForTheForceThenLeavesAwayFromTheSwitch) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   F().SetForceLimit(60.0f);
   F().SetSpeed(40.0f);
   F().DriveUp();
@@ -116,7 +117,7 @@ TEST_F(DriveCommandLeaving, ABackOffAskedPastTheLimitWaitsForTheForceThenLeavesA
 }
 
 TEST_F(DriveCommandLeaving, OnTheSettingsPageCalibrationDrivesPastTheForceLimit) {
-  F().PageControl1->SetActivePage(F().TabSheet_setup);
+  ControlOf<TPageControl>(F(), "PageControl1")->SetActivePage(ControlOf<TTabSheet>(F(), "TabSheet_setup"));
   F().SetForceLimit(60.0f);
   ReportForce(70.0f);
   Tick();

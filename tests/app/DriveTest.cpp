@@ -1,6 +1,7 @@
 // Drive directions, the reference-switch guard and back-off, stopping, and
 // the hold-to-run buttons under real pointer routing of the form.
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -23,7 +24,7 @@ TEST_F(Drive, ReferenceSwitchesGuardTheDirections) {
       {rpBoth1, 0, true, false, false}, {rpBoth2, 3, false, true, true},  {rpBoth2, 3, true, true, true},
   };
   for (const auto& c : cases) {
-    F().RadioGroup_RefPointMode->SetItemIndex(c.mode);
+    ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(c.mode);
     MachineOf(F()).Measurement.DeviceStatus = c.status;
     MachineOf(F()).Drive.RefBackOff = c.backingOff;
     EXPECT_EQ(F().DirectionAllowed(dsUp), c.upAllowed) << c.mode << "/" << c.status;
@@ -32,7 +33,7 @@ TEST_F(Drive, ReferenceSwitchesGuardTheDirections) {
 }
 
 TEST_F(Drive, ARefusedDirectionChangesNothing) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   report.Status = ds::RefUp;
   window.DeviceSends(2, MeasurementReportBytes(report));  // the record is in, the tick not yet
   MachineOf(F()).Drive.RefHit = false;
@@ -69,8 +70,8 @@ TEST_F(Drive, CloseAndOpenFollowToolDirectionAndCrossHead) {
       {false, false, 1, true, dsUp},  {true, true, 7, false, dsDown},
   };
   for (const auto& c : cases) {
-    F().CheckBox_ToolDirection->SetChecked(c.toolReversed);
-    F().CheckBox_CrossHead->SetChecked(c.crossHeadBox);
+    ControlOf<TCheckBox>(F(), "CheckBox_ToolDirection")->SetChecked(c.toolReversed);
+    ControlOf<TCheckBox>(F(), "CheckBox_CrossHead")->SetChecked(c.crossHeadBox);
     MachineOf(F()).TestParameters.TestParam.HasCrossHead = c.flag;
     F().DriveCloseOpen(c.close);
     EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, c.expected) << c.toolReversed << c.crossHeadBox << c.flag << c.close;
@@ -114,7 +115,7 @@ enum class TRelease { OnButton, OutsideButton, SecondTouch, PointerLost };
 class HoldToRun : public TMainLoopTest, public ::testing::WithParamInterface<TRelease> {};
 
 TEST_P(HoldToRun, DrivesOnlyWhileHeld) {
-  for (TBitBtn* button : {F().BitBtn_Close, F().BitBtn_Open}) {
+  for (TBitBtn* button : {ControlOf<TBitBtn>(F(), "BitBtn_Close"), ControlOf<TBitBtn>(F(), "BitBtn_Open")}) {
     TForm* form = button->ParentForm();
     ASSERT_NE(form, nullptr);
     const TPoint at = button->ClientToForm({button->Width() / 2, button->Height() / 2});
@@ -159,7 +160,7 @@ class BackOff : public TMainLoopTest, public ::testing::WithParamInterface<TBack
 
 TEST_P(BackOff, MovesAwayFromTheActiveSwitch) {
   const TBackOffCase& c = GetParam();
-  F().RadioGroup_RefPointMode->SetItemIndex(c.mode);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(c.mode);
   F().SetSpeed(60.0f);
   if (c.closeFirst) {
     F().DriveUp();
@@ -196,7 +197,7 @@ TEST_F(Drive, ASwitchInModeOffIsIgnored) {
 }
 
 TEST_F(Drive, ABackOffThatMeetsTheOtherSwitchStopsAndTurns) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpBoth1);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpBoth1);
   F().DriveUp();
   report.Status = ds::RefUp;
   Tick();
@@ -209,7 +210,7 @@ TEST_F(Drive, ABackOffThatMeetsTheOtherSwitchStopsAndTurns) {
 }
 
 TEST_F(Drive, BothSeparateSwitchesActiveMoveNothing) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpBoth1);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpBoth1);
   F().DriveUp();
   report.Status = ds::RefUp | ds::RefDown;
   Tick(3);

@@ -8,6 +8,7 @@
 
 #include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 #include "tests/support/PictureSaver.h"
 #include "tests/widgets/AnalogMeterFixture.h"
 
@@ -34,14 +35,14 @@ class ForceGauge : public ::testing::Test {
   static bool IsDark(TColor c) { return Red(c) < 128 && Green(c) < 128 && Blue(c) < 128; }
 
   apptest::TMainWindowUnderTest w{{.RunTimers = false}};
-  TAnalogMeter* meter = w.F().AnalogMeter_F;
+  TAnalogMeter* meter = ControlOf<TAnalogMeter>(w.F(), "AnalogMeter_F");
   const TColor face = ColorToRGB(clBtnFace);
   const TColor black = ColorToRGB(clBlack);
 };
 
 TEST_F(ForceGauge, ItsScaleReachesTheMaximumForceWithATickEveryTenth) {
   EXPECT_EQ(meter->Min(), 0.0f);
-  EXPECT_EQ(meter->Max(), static_cast<float>(w.F().Edit_MaximumForce->Value()));
+  EXPECT_EQ(meter->Max(), static_cast<float>(ControlOf<TFloatEdit>(w.F(), "Edit_MaximumForce")->Value()));
   EXPECT_EQ(meter->Max(), 120.0f) << "the factory maximum force";
   EXPECT_EQ(meter->TickCount(), 13);
   EXPECT_EQ(meter->Caption(), "kN");

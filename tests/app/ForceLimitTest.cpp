@@ -1,6 +1,7 @@
 // The force limit and the gauge drag, the force range bit, the one-point
 // calibration and the zeroing of force and path.
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -17,7 +18,7 @@ TEST_F(ForceLimit, TheMaximumForceIsTheCeiling) {
   const TCase cases[] = {{120, 50, 50},  {120, 120, 120}, {120, 150, 120}, {120, 0, 120},
                          {120, -5, -5},  {0, 10, 0},      {0, 0, 0},       {8, 10, 8}};
   for (const auto& c : cases) {
-    F().Edit_MaximumForce->SetValue(c.maximum);
+    ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(c.maximum);
     MachineOf(F()).Display.StateChanged = false;
     F().SetForceLimit(c.asked);
     EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, c.limit) << c.maximum << "/" << c.asked;
@@ -26,7 +27,7 @@ TEST_F(ForceLimit, TheMaximumForceIsTheCeiling) {
 }
 
 TEST_F(ForceLimit, ALimitOfZeroSwitchesTheCheckOff) {
-  F().Edit_MaximumForce->SetValue(0.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(0.0);
   F().SetForceLimit(0.0f);
   F().DriveCloseOpen(true);
   ReportForce(200.0f);
@@ -35,8 +36,8 @@ TEST_F(ForceLimit, ALimitOfZeroSwitchesTheCheckOff) {
 }
 
 TEST_F(ForceLimit, DraggingOnTheGaugeSetsTheLimitUnderThePointer) {
-  F().AnalogMeter_F->SetWidth(248);
-  F().AnalogMeter_F->SetMax(120);
+  ControlOf<TAnalogMeter>(F(), "AnalogMeter_F")->SetWidth(248);
+  ControlOf<TAnalogMeter>(F(), "AnalogMeter_F")->SetMax(120);
   F().SetForceLimit(10.0f);
   F().AnalogMeter_FMouseDown(nullptr, mbLeft, 0, 100, 100);
   EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 120.0f);
@@ -60,7 +61,7 @@ TEST_F(ForceLimit, DraggingOnTheGaugeSetsTheLimitUnderThePointer) {
 }
 
 TEST_F(ForceLimit, TheGaugeOnTheWindowTakesTheDrag) {
-  TAnalogMeter* gauge = F().AnalogMeter_F;
+  TAnalogMeter* gauge = ControlOf<TAnalogMeter>(F(), "AnalogMeter_F");
   gauge->SetMax(120);
   TForm* form = gauge->ParentForm();
   ASSERT_NE(form, nullptr);
@@ -90,12 +91,12 @@ TEST_F(ForceLimit, CalibrationTakesTheFactorFromTheRawForce) {
     double factor;
   };
   const TCase cases[] = {{2400, 0.05}, {-2400, -0.05}, {0, -0.05}};
-  F().Edit_FSetVal->SetValue(120.0);
+  ControlOf<TFloatEdit>(F(), "Edit_FSetVal")->SetValue(120.0);
   for (const auto& c : cases) {
     report.RawForce = c.raw;
     Tick();
     F().Button_CalibrateClick(nullptr);
-    EXPECT_DOUBLE_EQ(F().Edit_F_Fac->Value(), c.factor) << c.raw;
+    EXPECT_DOUBLE_EQ(ControlOf<TFloatEdit>(F(), "Edit_F_Fac")->Value(), c.factor) << c.raw;
   }
 }
 

@@ -1,6 +1,7 @@
 // The hand wheel: its torque feedback, its speed filter and the drive it
 // commands, 127 as "no wheel", and switching it off.
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -9,8 +10,8 @@ namespace {
 class HandWheel : public TMainLoopTest {
  protected:
   HandWheel() {
-    F().GroupBox_Fuehlrad->SetVisible(true);  // a wheel is connected
-    F().CheckBox_FuehlradActivate->SetChecked(true);
+    ControlOf<TGroupBox>(F(), "GroupBox_Fuehlrad")->SetVisible(true);  // a wheel is connected
+    ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(true);
   }
 };
 
@@ -23,7 +24,7 @@ TEST_F(HandWheel, TorqueGrowsWithTheForceAndSaturates) {
   const TCase cases[] = {{40, 20, 128}, {40, 48, 255}, {40, -20, 128}, {40, 400, 255},
                          {0, 60, 128},  {0, 0, 0},     {-10, 5, 11},   {100, 100, 255}};
   for (const auto& c : cases) {
-    F().Edit_MaximumForce->SetValue(c.limit > 0 ? 120.0 : 0.0);
+    ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(c.limit > 0 ? 120.0 : 0.0);
     F().SetForceLimit(c.limit);
     if (c.limit < 0) MachineOf(F()).ForceLimits.ForceLimit = c.limit;
     ReportForce(c.force);
@@ -105,29 +106,29 @@ TEST_F(HandWheel, SwitchingTheWheelOffStopsItsDriveAndDisablesTheTest) {
   report.HandWheelSpeed = 100;
   Tick(2);
   ASSERT_TRUE(LastDrive().Up());
-  F().CheckBox_FuehlradActivate->SetChecked(false);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(false);
   Tick();
   EXPECT_FALSE(LastDrive().Moving());
   EXPECT_EQ(LastDrive().HandWheelFeedback, 1);
-  EXPECT_FALSE(F().TrackBar_Fuehlrad->Enabled());
-  EXPECT_FALSE(F().CheckBox_FuehlradTest->Enabled());
+  EXPECT_FALSE(ControlOf<TTrackBar>(F(), "TrackBar_Fuehlrad")->Enabled());
+  EXPECT_FALSE(ControlOf<TCheckBox>(F(), "CheckBox_FuehlradTest")->Enabled());
   F().DriveUp();  // later drives are the operator's, left alone
   Tick(2);
   EXPECT_TRUE(LastDrive().Up());
 }
 
 TEST_F(HandWheel, TestModeTakesTheTorqueFromTheSlider) {
-  F().TrackBar_Fuehlrad->SetPosition(200);
-  F().CheckBox_FuehlradTest->SetChecked(true);
+  ControlOf<TTrackBar>(F(), "TrackBar_Fuehlrad")->SetPosition(200);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradTest")->SetChecked(true);
   EXPECT_EQ(MachineOf(F()).HandWheel.HandWheelFeedback, 200);
   ReportForce(80.0f);
   Tick();
   EXPECT_EQ(LastDrive().HandWheelFeedback, 200);
-  F().CheckBox_FuehlradTest->SetChecked(false);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradTest")->SetChecked(false);
   Tick();
   EXPECT_EQ(LastDrive().HandWheelFeedback, 204);  // 80 of 100 kN
   F().Panel_MsgBadContactClick(nullptr);
-  EXPECT_FALSE(F().CheckBox_FuehlradActivate->Checked());
+  EXPECT_FALSE(ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->Checked());
 }
 
 }  // namespace

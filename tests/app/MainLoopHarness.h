@@ -14,6 +14,7 @@
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 #include "tests/support/DeviceRecordBytes.h"
 
 namespace mainloop_test {
@@ -38,18 +39,18 @@ class TMainLoopHarness {
   static constexpr std::size_t DriveFrameBytes = 18;
 
   TMainLoopHarness() {
-    F().Edit_F_Fac->SetValue(0.01);
-    F().Edit_PistonAreaRelation->SetValue(1.0);
-    F().Edit_PumpSpeedMax->SetValue(100.0);
-    F().Edit_MaximumForce->SetValue(120.0);
-    F().Edit_RampDriveLengthUp->SetValue(0.1);
-    F().Edit_RampDriveLengthDown->SetValue(0.1);
-    F().Edit_SlowDriveLength->SetValue(2.0);
-    F().Edit_PositioningSpeed->SetValue(5.0);
-    F().Edit_RefPointBack->SetValue(5.0);
-    F().RadioGroup_RefPointMode->SetItemIndex(rpOff);
-    F().CheckBox_ToolDirection->SetChecked(false);  // closing drives up
-    F().CheckBox_CrossHead->SetChecked(false);
+    ControlOf<TFloatEdit>(F(), "Edit_F_Fac")->SetValue(0.01);
+    ControlOf<TFloatEdit>(F(), "Edit_PistonAreaRelation")->SetValue(1.0);
+    ControlOf<TFloatEdit>(F(), "Edit_PumpSpeedMax")->SetValue(100.0);
+    ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(120.0);
+    ControlOf<TFloatEdit>(F(), "Edit_RampDriveLengthUp")->SetValue(0.1);
+    ControlOf<TFloatEdit>(F(), "Edit_RampDriveLengthDown")->SetValue(0.1);
+    ControlOf<TFloatEdit>(F(), "Edit_SlowDriveLength")->SetValue(2.0);
+    ControlOf<TFloatEdit>(F(), "Edit_PositioningSpeed")->SetValue(5.0);
+    ControlOf<TFloatEdit>(F(), "Edit_RefPointBack")->SetValue(5.0);
+    ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpOff);
+    ControlOf<TCheckBox>(F(), "CheckBox_ToolDirection")->SetChecked(false);  // closing drives up
+    ControlOf<TCheckBox>(F(), "CheckBox_CrossHead")->SetChecked(false);
     MachineOf(F()).Measurement.LengthPerImp = 25.0f;
     F().SetForceLimit(100.0f);
     Tick(2);  // records flowing, start-up settled

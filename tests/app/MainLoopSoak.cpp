@@ -1,3 +1,4 @@
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopSoak.h"
 
 #include <algorithm>
@@ -52,19 +53,19 @@ bool SwitchRefuses(int mode, std::uint16_t status, bool up, bool down) {
 
 TMainLoopSoak::TMainLoopSoak(std::uint32_t seed) : rng_(seed) {
   TForm_Main& f = F();
-  f.GroupBox_Fuehlrad->SetVisible(true);
+  ControlOf<TGroupBox>(f, "GroupBox_Fuehlrad")->SetVisible(true);
   MachineOf(f).ForceLimits.FLimitSetup = 60.0f;
   // Controllers that answer, so that the control steps change the speed.
-  f.Edit_MinimumSpeedUp->SetValue(5.0);
-  f.Edit_MinimumSpeedDown->SetValue(5.0);
-  f.Edit_Ctrl_VR_Kp->SetValue(1.0);
-  f.Edit_Ctrl_VR_Tn->SetValue(1.0);
-  f.Edit_Ctrl_VR_ApFak->SetValue(1.0);
-  f.Edit_Ctrl_VK_Kp->SetValue(0.5);
-  f.Edit_Ctrl_VK_Tn->SetValue(1.0);
-  f.Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
-  f.Edit_Ctrl_F_Kp->SetValue(10.0);
-  f.Edit_Ctrl_F_Tn->SetValue(2.0);
+  ControlOf<TFloatEdit>(f, "Edit_MinimumSpeedUp")->SetValue(5.0);
+  ControlOf<TFloatEdit>(f, "Edit_MinimumSpeedDown")->SetValue(5.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_Kp")->SetValue(1.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_Tn")->SetValue(1.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_ApFak")->SetValue(1.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_Kp")->SetValue(0.5);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_Tn")->SetValue(1.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_ApFak")->SetValue(1.0 / 6.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Kp")->SetValue(10.0);
+  ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tn")->SetValue(2.0);
   drivesSent_ = h_.drives.size();
   TFormMainTestPeer::ObserveDriveCommands(f, [this](const TDriveCommand& c) { CommandLeaves(c); });
 }
@@ -100,10 +101,10 @@ void TMainLoopSoak::OperatorActs() {
   if (!Chance(0.08)) return;
   switch (Between(0, 11)) {
     case 0:
-      if (pressed_ == nullptr) Press(F().BitBtn_Close);
+      if (pressed_ == nullptr) Press(ControlOf<TBitBtn>(F(), "BitBtn_Close"));
       break;
     case 1:
-      if (pressed_ == nullptr) Press(F().BitBtn_Open);
+      if (pressed_ == nullptr) Press(ControlOf<TBitBtn>(F(), "BitBtn_Open"));
       break;
     case 2:
       F().itBtn_CloseSchaltMouseDown(nullptr, mbLeft, 0, 1, 1);
@@ -135,10 +136,10 @@ void TMainLoopSoak::OperatorActs() {
       F().AnalogMeter_FMouseUp(nullptr, mbLeft, 0, 0, 0);
       break;
     case 9:
-      F().CheckBox_FuehlradActivate->SetChecked(!F().CheckBox_FuehlradActivate->Checked());
+      ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(!ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->Checked());
       break;
     case 10:
-      F().RadioGroup_RefPointMode->SetItemIndex(Between(rpOff, rpBoth2));
+      ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(Between(rpOff, rpBoth2));
       break;
     default:
       F().Button_szeroClick(nullptr);
@@ -193,11 +194,11 @@ void TMainLoopSoak::TestActs() {
 // (0 turns both off; a limit set before a lower maximum stays above it).
 void TMainLoopSoak::SettingsChange() {
   if (Chance(0.004)) {
-    F().PageControl1->SetActivePage(Chance(0.4) ? F().TabSheet_setup : F().TabSheet_Test);
+    ControlOf<TPageControl>(F(), "PageControl1")->SetActivePage(Chance(0.4) ? ControlOf<TTabSheet>(F(), "TabSheet_setup") : ControlOf<TTabSheet>(F(), "TabSheet_Test"));
   }
   if (Chance(0.002)) {
     static constexpr double Maxima[] = {0.0, 50.0, 80.0, 120.0, 150.0};
-    F().Edit_MaximumForce->SetValue(Maxima[Between(0, 4)]);
+    ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(Maxima[Between(0, 4)]);
   }
 }
 
@@ -356,10 +357,10 @@ void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
   const float measured = std::fabs(m.Measurement.MeasuredForce);
   const float force = m.Simulation.Simulating ? std::max(shown, measured) : shown;
   const float limit = m.ForceLimits.ForceLimit;
-  const double maximum = F().Edit_MaximumForce->Value();
-  const bool setupShown = F().TabSheet_setup->Visible();
+  const double maximum = ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->Value();
+  const bool setupShown = ControlOf<TTabSheet>(F(), "TabSheet_setup")->Visible();
   const bool testRunning = m.TestSequence.TestRunning;
-  const int mode = F().RadioGroup_RefPointMode->ItemIndex();
+  const int mode = ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->ItemIndex();
   const std::uint16_t status = m.Measurement.DeviceStatus;
 
   const bool pastLimit = limit != 0.0f && !setupShown && !testRunning && force > limit;
@@ -408,7 +409,7 @@ TSoakTickOutcome TMainLoopSoak::Step() {
   const TMachine& m = MachineOf(F());
   if (m.TestSequence.TestRunning) ++reach_.TestTicks;
   if (m.Control.ControlMode != cmNoControl) ++reach_.ControlTicks;
-  if (F().TabSheet_setup->Visible()) ++reach_.SetupTicks;
+  if (ControlOf<TTabSheet>(F(), "TabSheet_setup")->Visible()) ++reach_.SetupTicks;
   if (drivingThisTick_) ++drivingTicks_;
   if (arrived && m.Measurement.DeviceStatus != tick_.StatusSent) {
     tick_.StatusNotTaken = true;

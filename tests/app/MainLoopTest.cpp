@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -22,7 +24,7 @@ TEST_F(MainLoop, PublishesForcePathStressAndStrain) {
 }
 
 TEST_F(MainLoop, PathIsInvertedForAClosingTestWhenAsked) {
-  F().CheckBox_InvertsonClose->SetChecked(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_InvertsonClose")->SetChecked(true);
   report.Impulses = 120;  // 3 mm
   Tick();
   EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regPath], 3.0f);
@@ -92,7 +94,8 @@ class ForceLimitOutsideTest : public TMainLoopTest, public ::testing::WithParamI
 TEST_P(ForceLimitOutsideTest, StopsTheDriveOnlyOutsideATestAndTheSettings) {
   const TLimitCase& c = GetParam();
   F().SetForceLimit(10.0f);
-  if (c.setupPageShown) F().PageControl1->SetActivePage(F().TabSheet_setup);
+  if (c.setupPageShown)
+    ControlOf<TPageControl>(F(), "PageControl1")->SetActivePage(ControlOf<TTabSheet>(F(), "TabSheet_setup"));
   MachineOf(F()).TestSequence.TestRunning = c.testRunning;
   F().DriveCloseOpen(true);
   ASSERT_NE(MachineOf(F()).Drive.DriveStatus, dsStop);
@@ -118,7 +121,7 @@ TEST_F(MainLoop, MaximumForceStopsAlsoDuringATest) {
   EXPECT_TRUE(MachineOf(F()).ForceLimits.ForceOverMax);
   EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   // With the limitation off the flag keeps its last value and nothing stops.
-  F().Edit_MaximumForce->SetValue(0.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MaximumForce")->SetValue(0.0);
   ReportForce(50.0f);
   F().DriveCloseOpen(true);
   Tick();
@@ -127,7 +130,7 @@ TEST_F(MainLoop, MaximumForceStopsAlsoDuringATest) {
 }
 
 TEST_F(MainLoop, NoBackOffStartsInTheTickAForceLimitStopped) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   F().DriveCloseOpen(true);
   ReportForce(130.0f);
   report.Status = ds::RefUp;
@@ -177,7 +180,7 @@ TEST_F(MainLoop, ASilentDeviceStopsTheDriveAndKeepsItStopped) {
 TEST_F(MainLoop, ASwitchedOffSerialLinkStopsTheDrive) {
   F().DriveCloseOpen(true);
   Tick();
-  F().SerialLink->SetEnabled(false);
+  TFormMainTestPeer::SerialLink(F())->SetEnabled(false);
   loop.AdvanceBy(100);
   EXPECT_EQ(MachineOf(F()).Drive.DriveStatus, dsStop);
   EXPECT_EQ(MachineOf(F()).Drive.CommandByte & 3, 0);
@@ -209,14 +212,14 @@ TEST_F(MainLoop, LampsFollowStatusAndModes) {
       {rpBoth2, ds::RefUp | ds::RefDown, -1, true, true, true, false},
   };
   for (const auto& c : cases) {
-    F().RadioGroup_RefPointMode->SetItemIndex(c.refMode);
+    ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(c.refMode);
     report.Status = c.status;
     report.HandWheelDir = c.wheel;
     Tick();
-    EXPECT_EQ(F().Panel_MsgRefUp->Visible(), c.refUp) << c.refMode;
-    EXPECT_EQ(F().Panel_MsgRefDown->Visible(), c.refDown) << c.refMode;
-    EXPECT_EQ(F().Panel_FRAD->Visible(), c.wheelLamp) << c.refMode;
-    EXPECT_EQ(F().Panel_LightDown->Visible(), c.lightDown) << c.refMode;
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgRefUp")->Visible(), c.refUp) << c.refMode;
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgRefDown")->Visible(), c.refDown) << c.refMode;
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_FRAD")->Visible(), c.wheelLamp) << c.refMode;
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_LightDown")->Visible(), c.lightDown) << c.refMode;
     if (c.refMode == rpOff) {
       EXPECT_FALSE(MachineOf(F()).Drive.RefHit);
     }
@@ -224,16 +227,16 @@ TEST_F(MainLoop, LampsFollowStatusAndModes) {
   F().SetForceLimit(10.0f);
   ReportForce(-11.0f);
   Tick();
-  EXPECT_EQ(F().Panel_ForceCheckVal->Color(), clRed);
-  EXPECT_EQ(F().Panel_ForceCheck->Color(), clRed);
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_ForceCheckVal")->Color(), clRed);
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_ForceCheck")->Color(), clRed);
 }
 
 TEST_F(MainLoop, DebugBitFollowsTheDebugBox) {
-  F().CheckBox_Debug->SetChecked(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_Debug")->SetChecked(true);
   Tick();
   EXPECT_EQ(LastDrive().CommandByte2 & 0x40, 0x40);
-  F().CheckBox_Debug->SetChecked(false);
-  F().Panel_MsgSelfTest->SetVisible(false);
+  ControlOf<TCheckBox>(F(), "CheckBox_Debug")->SetChecked(false);
+  ControlOf<TPanel>(F(), "Panel_MsgSelfTest")->SetVisible(false);
   Tick();
   EXPECT_EQ(LastDrive().CommandByte2 & 0x40, 0);
 }

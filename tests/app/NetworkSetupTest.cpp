@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/IniFile.h"
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,9 +21,12 @@ const std::vector<std::string> Reboot{"sudo", "reboot"};
 class NetworkSetup : public TMainLoopTest {
  protected:
   NetworkSetup() {
-    SetFields(F().Edit_IP1, F().Edit_IP2, F().Edit_IP3, F().Edit_IP4, {192, 168, 178, 2});
-    SetFields(F().Edit_Router_IP1, F().Edit_Router_IP2, F().Edit_Router_IP3, F().Edit_Router_IP4, {192, 168, 178, 1});
-    F().CheckBox_DHCPAuto->SetChecked(false);
+    SetFields(ControlOf<TIntEdit>(F(), "Edit_IP1"), ControlOf<TIntEdit>(F(), "Edit_IP2"),
+              ControlOf<TIntEdit>(F(), "Edit_IP3"), ControlOf<TIntEdit>(F(), "Edit_IP4"), {192, 168, 178, 2});
+    SetFields(ControlOf<TIntEdit>(F(), "Edit_Router_IP1"), ControlOf<TIntEdit>(F(), "Edit_Router_IP2"),
+              ControlOf<TIntEdit>(F(), "Edit_Router_IP3"), ControlOf<TIntEdit>(F(), "Edit_Router_IP4"),
+              {192, 168, 178, 1});
+    ControlOf<TCheckBox>(F(), "CheckBox_DHCPAuto")->SetChecked(false);
   }
 
   static void SetFields(TIntEdit* a, TIntEdit* b, TIntEdit* c, TIntEdit* d, std::array<int, 4> values) {
@@ -39,7 +43,7 @@ class NetworkSetup : public TMainLoopTest {
   std::string Written() const { return ReadWholeFile(window.WorkDir() / "dhcpcd.conf"); }
   bool Written(const std::string& name) const { return std::filesystem::exists(window.WorkDir() / name); }
 
-  void Restart() { F().Button_RestartClick(F().Button_Restart); }
+  void Restart() { F().Button_RestartClick(ControlOf<TButton>(F(), "Button_Restart")); }
 
   // What the settings file says of the first address byte (-1: not there).
   std::int32_t SavedIP3() const {
@@ -69,8 +73,8 @@ TEST_F(NetworkSetup, StaticAddressWritesTheFiveLinesThenCopiesAndRestarts) {
 }
 
 TEST_F(NetworkSetup, WithDHCPTheTemplateAloneIsInstalled) {
-  F().CheckBox_DHCPAuto->SetChecked(true);
-  F().Edit_IP3->SetText("999");  // not in the file, so not checked
+  ControlOf<TCheckBox>(F(), "CheckBox_DHCPAuto")->SetChecked(true);
+  ControlOf<TIntEdit>(F(), "Edit_IP3")->SetText("999");  // not in the file, so not checked
   WriteTemplate("hostname\rclientid\rlast line without break");
   Restart();
   EXPECT_EQ(Written(), "hostname\nclientid\nlast line without break\n");
@@ -84,7 +88,7 @@ TEST_F(NetworkSetup, AnOldConfIsReplaced) {
     std::ofstream old(window.WorkDir() / "dhcpcd.conf");
     old << "an old configuration that is longer\n";
   }
-  F().CheckBox_DHCPAuto->SetChecked(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_DHCPAuto")->SetChecked(true);
   Restart();
   EXPECT_EQ(Written(), "t\n");
 }
@@ -106,8 +110,9 @@ TEST_F(NetworkSetup, RefusesABadFieldAWhileTestAndAMovingDrive) {
     std::string Says;
   };
   const TRow rows[] = {
-      {"address", [&] { F().Edit_IP3->SetText("256"); }, "\"256\" im Feld 3 der IP-Adresse"},
-      {"router", [&] { F().Edit_Router_IP1->SetText("01"); }, "\"01\" im Feld 1 der Router/DNS Adresse"},
+      {"address", [&] { ControlOf<TIntEdit>(F(), "Edit_IP3")->SetText("256"); }, "\"256\" im Feld 3 der IP-Adresse"},
+      {"router", [&] { ControlOf<TIntEdit>(F(), "Edit_Router_IP1")->SetText("01"); },
+       "\"01\" im Feld 1 der Router/DNS Adresse"},
       {"test", [&] { MachineOf(F()).TestSequence.TestRunning = true; }, "während eines Versuchs"},
       {"drive", [&] { F().DriveUp(); }, "bei fahrendem Antrieb"},
   };
@@ -123,8 +128,11 @@ TEST_F(NetworkSetup, RefusesABadFieldAWhileTestAndAMovingDrive) {
     // Put the machine back for the next row.
     MachineOf(F()).TestSequence.TestRunning = false;
     F().StopDrive();
-    SetFields(F().Edit_IP1, F().Edit_IP2, F().Edit_IP3, F().Edit_IP4, {192, 168, 178, 2});
-    SetFields(F().Edit_Router_IP1, F().Edit_Router_IP2, F().Edit_Router_IP3, F().Edit_Router_IP4, {192, 168, 178, 1});
+    SetFields(ControlOf<TIntEdit>(F(), "Edit_IP1"), ControlOf<TIntEdit>(F(), "Edit_IP2"),
+              ControlOf<TIntEdit>(F(), "Edit_IP3"), ControlOf<TIntEdit>(F(), "Edit_IP4"), {192, 168, 178, 2});
+    SetFields(ControlOf<TIntEdit>(F(), "Edit_Router_IP1"), ControlOf<TIntEdit>(F(), "Edit_Router_IP2"),
+              ControlOf<TIntEdit>(F(), "Edit_Router_IP3"), ControlOf<TIntEdit>(F(), "Edit_Router_IP4"),
+              {192, 168, 178, 1});
   }
 }
 
@@ -207,7 +215,7 @@ TEST_F(NetworkSetup, WhileTheCommandsRunTheLoopGoesOnAndNothingStartsMoving) {
   Tick(10);
   EXPECT_GE(drives.size(), 10u);  // the drive commands keep going out
   F().DriveUp();
-  F().Button_Drive10mmDownClick(F().Button_Drive10mmDown);
+  F().Button_Drive10mmDownClick(ControlOf<TButton>(F(), "Button_Drive10mmDown"));
   Restart();  // a second press does not start a second set-up
   Tick(15);
   EXPECT_EQ(window.Commands, (std::vector<std::vector<std::string>>{Copy, Reboot}));
@@ -222,7 +230,7 @@ TEST_F(NetworkSetup, OnceTheCommandsRunNeitherStartNorThePCsStartBeginsATest) {
   Restart();
   Tick();
   const float wordBefore = MachineOf(F()).RegisterTable[regCommandWord];
-  F().BitBtn_Start->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Start")->Click();
   EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
   EXPECT_EQ(MachineOf(F()).RegisterTable[regCommandWord], wordBefore);
 

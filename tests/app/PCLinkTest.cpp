@@ -7,6 +7,8 @@
 
 #include "app/machine/UdpMessages.h"
 #include "devicelink/ZIMP_UDP.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/app/MainLoopFixture.h"
 #include "tests/support/UdpPeer.h"
 
@@ -41,7 +43,7 @@ class PCLink : public TMainLoopTest {
     pc = std::make_unique<TUdpPeer>(window.Network(), PCAddress);
     camera = std::make_unique<TUdpPeer>(window.Network(), CameraAddress);
     ASSERT_TRUE(listener->Open() && pc->Open() && camera->Open());
-    ASSERT_TRUE(F().UDPLink->Enabled());
+    ASSERT_TRUE(TFormMainTestPeer::UDPLink(F())->Enabled());
   }
 
   // The peer sends one message; the window's link takes what waits.
@@ -50,9 +52,10 @@ class PCLink : public TMainLoopTest {
     Deliver();
   }
   void Deliver() {
-    ASSERT_TRUE(WaitReadable(F().UDPLink->NetCom()->Handle())) << "nothing reached the window's link";
+    ASSERT_TRUE(WaitReadable(TFormMainTestPeer::UDPLink(F())->NetCom()->Handle()))
+        << "nothing reached the window's link";
     // Our own broadcasts come back too; take everything that waits.
-    for (int i = 0; i < 200 && F().UDPLink->NetCom()->DatagramWaiting(); ++i) loop.AdvanceBy(1);
+    for (int i = 0; i < 200 && TFormMainTestPeer::UDPLink(F())->NetCom()->DatagramWaiting(); ++i) loop.AdvanceBy(1);
   }
 
   // Ticks up to and including the next one-second tick.
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Broadcasts,
 
 TEST_F(PCLink, NothingGoesOutWhileTheLinkIsOff) {
   Sends(*camera, urCamera, BuildCameraMessage(5, 0, 1.5f));
-  F().UDPLink->SetEnabled(false);
+  TFormMainTestPeer::UDPLink(F())->SetEnabled(false);
   ForgetHeard();
   UntilSecondTick();
   EXPECT_TRUE(listener->WaitFrames(300).empty());
@@ -165,11 +168,11 @@ TEST_F(PCLink, HelloMakesThePCPresentUntilTheFourthSecondTick) {
     UntilSecondTick();
     EXPECT_TRUE(MachineOf(F()).PCLink.PCPresent) << "second tick " << tick;
   }
-  EXPECT_TRUE(F().Panel_LAN->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_LAN")->Visible());
   UntilSecondTick();
   EXPECT_FALSE(MachineOf(F()).PCLink.PCPresent);
   Tick();
-  EXPECT_FALSE(F().Panel_LAN->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_LAN")->Visible());
 }
 
 TEST_F(PCLink, ACameraIsAnnouncedWhenItComesAndWhenItGoes) {
@@ -184,7 +187,7 @@ TEST_F(PCLink, ACameraIsAnnouncedWhenItComesAndWhenItGoes) {
   ASSERT_EQ(lines.size(), before + 2) << "announced once, not every second";
   EXPECT_EQ(lines[before], std::string("CAM-IP:") + CameraAddress);
   EXPECT_EQ(lines[before + 1], "CAM-Ver:5");
-  EXPECT_EQ(F().StringGrid_Debug->Cells(1, diagSX), "2.250");
+  EXPECT_EQ(ControlOf<TStringGrid>(F(), "StringGrid_Debug")->Cells(1, diagSX), "2.250");
   UntilSecondTick();
   UntilSecondTick();  // the fourth after its message
   EXPECT_FALSE(MachineOf(F()).PCLink.CameraPresent);
@@ -228,8 +231,8 @@ TEST_F(PCLink, TestParametersFillTheTestAndShowOnTheNextRefresh) {
   UntilSecondTick();
   EXPECT_EQ(MachineOf(F()).RegisterTable[regL0], 50.0f);
   EXPECT_EQ(MachineOf(F()).RegisterTable[regS0], 20.0f);
-  EXPECT_TRUE(F().Panel_MsgInTest->Visible());
-  EXPECT_TRUE(F().Panel_MsgTestExt->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgInTest")->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgTestExt")->Visible());
 }
 
 TEST_F(PCLink, ForceLimitAnalogOutputAndSetPoint) {
@@ -245,8 +248,8 @@ TEST_F(PCLink, ForceLimitAnalogOutputAndSetPoint) {
   Sends(*pc, urVASetpoint, BuildSingleMessage(2.0f));
   EXPECT_TRUE(MachineOf(F()).Display.StateChanged);
   UntilSecondTick();
-  EXPECT_TRUE(F().Panel_ForceCheckVal->Visible());
-  EXPECT_EQ(F().Panel_ForceCheckVal->Caption(), "30.00");
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_ForceCheckVal")->Visible());
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_ForceCheckVal")->Caption(), "30.00");
 }
 
 TEST_F(PCLink, ShortAndNonFiniteMessagesAreIgnoredWhole) {

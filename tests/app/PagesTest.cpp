@@ -11,6 +11,8 @@
 #include "app/window/main_Controls.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/support/PictureSaver.h"
 #include "widgets/numkeypad2.h"
 
@@ -24,13 +26,13 @@ class Pages : public ::testing::Test {
  protected:
   Pages() : w_({.RunTimers = false}), f_(w_.F()) {
     pad_ = new TForm_NumKeypad(&w_.Application());
-    f_.Form_NumKeyPad = pad_;
+    f_.SetNumKeypad(pad_);
     f_.Show();
   }
 
   std::array<bool, 5> Tabs() const {
     std::array<bool, 5> tabs{};
-    for (int i = 0; i < 5; ++i) tabs[i] = f_.PageControl1->Pages(i)->TabVisible();
+    for (int i = 0; i < 5; ++i) tabs[i] = ControlOf<TPageControl>(f_, "PageControl1")->Pages(i)->TabVisible();
     return tabs;
   }
   void SetPassword(int password) { MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(password); }
@@ -56,15 +58,17 @@ struct TTabsCase {
   bool padShown;
 };
 
-const TStep Einstellungen = [](TForm_Main& f) { f.Button_SetupClick(f.Button_Setup); };
+const TStep Einstellungen = [](TForm_Main& f) { f.Button_SetupClick(ControlOf<TButton>(f, "Button_Setup")); };
 const TStep RightPassword = [](TForm_Main& f) {
-  f.Edit_Passwort->SetText("4711");
-  f.PasswordEntered(f.Form_NumKeyPad);
+  ControlOf<TIntEdit>(f, "Edit_Passwort")->SetText("4711");
+  f.PasswordEntered(TFormMainTestPeer::Form_NumKeyPad(f));
 };
-const TStep Fertig = [](TForm_Main& f) { f.Button_SetupReadyClick(f.Button_SetupReady); };
-const TStep Abbrechen = [](TForm_Main& f) { f.Button_CancelClick(f.Button_Cancel); };
-const TStep Versuchsbedingungen = [](TForm_Main& f) { f.Button_TestSetupClick(f.Button_TestSetup); };
-const TStep OK = [](TForm_Main& f) { f.Button_TestSetupOKClick(f.Button_TestSetupOK); };
+const TStep Fertig = [](TForm_Main& f) { f.Button_SetupReadyClick(ControlOf<TButton>(f, "Button_SetupReady")); };
+const TStep Abbrechen = [](TForm_Main& f) { f.Button_CancelClick(ControlOf<TButton>(f, "Button_Cancel")); };
+const TStep Versuchsbedingungen = [](TForm_Main& f) {
+  f.Button_TestSetupClick(ControlOf<TButton>(f, "Button_TestSetup"));
+};
+const TStep OK = [](TForm_Main& f) { f.Button_TestSetupOKClick(ControlOf<TButton>(f, "Button_TestSetupOK")); };
 
 class PageTabSets : public Pages, public ::testing::WithParamInterface<TTabsCase> {};
 
@@ -73,7 +77,7 @@ TEST_P(PageTabSets, TabsPageAndPadAfterTheButtons) {
   if (c.passwordSet) SetPassword(4711);
   for (const TStep& step : c.steps) step(f_);
   EXPECT_EQ(Tabs(), c.tabs);
-  EXPECT_EQ(f_.PageControl1->ActivePageIndex(), c.shown);
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePageIndex(), c.shown);
   EXPECT_EQ(pad_->Visible(), c.padShown);
 }
 
@@ -97,126 +101,137 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Pages, PasswordTypedOnThePadOpensTheSettings) {
   SetPassword(4711);
-  f_.Button_SetupClick(f_.Button_Setup);
-  EXPECT_EQ(f_.ActiveControl(), f_.Edit_Passwort);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
+  EXPECT_EQ(f_.ActiveControl(), ControlOf<TIntEdit>(f_, "Edit_Passwort"));
   EXPECT_TRUE(static_cast<bool>(pad_->OnKeyEnter)) << "Ret checks the password";
   EXPECT_EQ(pad_->Left(), 1);
   EXPECT_EQ(pad_->Top(), 1);
   TypeOnPad("4711");
   EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_setup);
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_setup"));
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
   EXPECT_TRUE(pad_->Visible());
 }
 
 TEST_F(Pages, TheEntryIsMaskedAndClearedOnEveryOpening) {
   SetPassword(4711);
-  f_.Edit_Passwort->SetText("99");
-  f_.Button_SetupClick(f_.Button_Setup);
-  EXPECT_EQ(f_.Edit_Passwort->Text(), "");
+  ControlOf<TIntEdit>(f_, "Edit_Passwort")->SetText("99");
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
+  EXPECT_EQ(ControlOf<TIntEdit>(f_, "Edit_Passwort")->Text(), "");
   pad_->KeyPressed('1');
   pad_->KeyPressed('2');
-  EXPECT_EQ(f_.Edit_Passwort->DisplayText(), "**");
+  EXPECT_EQ(ControlOf<TIntEdit>(f_, "Edit_Passwort")->DisplayText(), "**");
 }
 
 TEST_F(Pages, AWrongNumberLeavesThePasswordPageAndEachRetTriesAgain) {
   SetPassword(4711);
-  f_.Button_SetupClick(f_.Button_Setup);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
   TypeOnPad("1234");
   EXPECT_FALSE(MachineOf(f_).Pages.SettingsUnlocked);
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_ConfigPassword);
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(),
+            ControlOf<TTabSheet>(f_, "TabSheet_ConfigPassword"));
   EXPECT_TRUE(pad_->Visible());
   EXPECT_TRUE(static_cast<bool>(pad_->OnKeyEnter));
-  EXPECT_EQ(f_.Edit_Passwort->Text(), "1234");
+  EXPECT_EQ(ControlOf<TIntEdit>(f_, "Edit_Passwort")->Text(), "1234");
 
-  f_.Edit_Passwort->SetText("");
+  ControlOf<TIntEdit>(f_, "Edit_Passwort")->SetText("");
   TypeOnPad("4711");
   EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_setup);
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_setup"));
 }
 
 TEST_F(Pages, AbbrechenReturnsToDiagnoseStillLocked) {
   SetPassword(4711);
-  f_.Button_SetupClick(f_.Button_Setup);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
   TypeOnPad("1");
-  f_.Button_CancelClick(f_.Button_Cancel);
+  f_.Button_CancelClick(ControlOf<TButton>(f_, "Button_Cancel"));
   EXPECT_FALSE(MachineOf(f_).Pages.SettingsUnlocked);
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_DiaGNOSTIC);
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_DiaGNOSTIC"));
   EXPECT_FALSE(pad_->Visible());
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
 }
 
 TEST_F(Pages, OnceAcceptedTheSettingsOpenDirectlyUntilTheEnd) {
   SetPassword(4711);
-  f_.Button_SetupClick(f_.Button_Setup);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
   TypeOnPad("4711");
-  f_.Button_SetupReadyClick(f_.Button_SetupReady);
-  f_.Button_SetupClick(f_.Button_Setup);
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_setup);
-  EXPECT_FALSE(f_.TabSheet_ConfigPassword->TabVisible());
+  f_.Button_SetupReadyClick(ControlOf<TButton>(f_, "Button_SetupReady"));
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_setup"));
+  EXPECT_FALSE(ControlOf<TTabSheet>(f_, "TabSheet_ConfigPassword")->TabVisible());
 }
 
 TEST_F(Pages, TheOKButtonShowsOnlyWhileTheTestSetupIsOpen) {
-  EXPECT_FALSE(f_.Button_TestSetupOK->Visible());
-  f_.Button_TestSetupClick(f_.Button_TestSetup);
-  EXPECT_TRUE(f_.Button_TestSetupOK->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_TestSetupOK")->Visible());
+  f_.Button_TestSetupClick(ControlOf<TButton>(f_, "Button_TestSetup"));
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_TestSetupOK")->Visible());
   EXPECT_FALSE(static_cast<bool>(pad_->OnKeyEnter));
   MachineOf(f_).Display.StateChanged = false;
-  f_.Button_TestSetupOKClick(f_.Button_TestSetupOK);
-  EXPECT_FALSE(f_.Button_TestSetupOK->Visible());
+  f_.Button_TestSetupOKClick(ControlOf<TButton>(f_, "Button_TestSetupOK"));
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_TestSetupOK")->Visible());
   EXPECT_TRUE(MachineOf(f_).Display.StateChanged);
 }
 
 TEST_F(Pages, FactoryReleaseReturnsToTheTestSetupAndThenOffersTheFile) {
   std::ofstream(w_.ProgramFolder() / "test" / "_steel.tst") << "[TestParam]\nL0=1\n";
-  f_.FileListBox_Speichern->UpdateFileList();
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->UpdateFileList();
   SetPassword(4711);
-  f_.Button_TestSetupClick(f_.Button_TestSetup);
-  f_.FileListBox_Speichern->SetItemIndex(0);
-  f_.FileListBox_SpeichernClick(f_.FileListBox_Speichern);
-  ASSERT_TRUE(f_.Button_Werksdatei->Visible());
+  f_.Button_TestSetupClick(ControlOf<TButton>(f_, "Button_TestSetup"));
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->SetItemIndex(0);
+  f_.FileListBox_SpeichernClick(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"));
+  ASSERT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 
-  f_.Button_WerksdateiClick(f_.Button_Werksdatei);
-  EXPECT_FALSE(f_.Timer_VersuchSpeichern->Enabled());
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_ConfigPassword);
+  f_.Button_WerksdateiClick(ControlOf<TButton>(f_, "Button_Werksdatei"));
+  EXPECT_FALSE(ControlOf<TTimer>(f_, "Timer_VersuchSpeichern")->Enabled());
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(),
+            ControlOf<TTabSheet>(f_, "TabSheet_ConfigPassword"));
   w_.Loop().AdvanceBy(5000);
-  EXPECT_TRUE(f_.Button_Werksdatei->Visible()) << "it waits for the password";
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible()) << "it waits for the password";
 
   TypeOnPad("4711");
   EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
-  EXPECT_FALSE(f_.Button_Werksdatei->Visible());
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_TestSetup);
-  EXPECT_FALSE(f_.TabSheet_setup->TabVisible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_TestSetup"));
+  EXPECT_FALSE(ControlOf<TTabSheet>(f_, "TabSheet_setup")->TabVisible());
 
-  f_.FileListBox_SpeichernClick(f_.FileListBox_Speichern);
-  EXPECT_TRUE(f_.Button_SpeichernBest->Visible());
-  EXPECT_FALSE(f_.Button_Werksdatei->Visible());
+  f_.FileListBox_SpeichernClick(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"));
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 }
 
 TEST_F(Pages, AWaitingFactoryButtonTakesTheNextAcceptedPasswordBackToTheTestSetup) {
   std::ofstream(w_.ProgramFolder() / "test" / "_steel.tst") << "";
-  f_.FileListBox_Speichern->UpdateFileList();
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->UpdateFileList();
   SetPassword(4711);
-  f_.Button_TestSetupClick(f_.Button_TestSetup);
-  f_.FileListBox_Speichern->SetItemIndex(0);
-  f_.FileListBox_SpeichernClick(f_.FileListBox_Speichern);
-  f_.Button_WerksdateiClick(f_.Button_Werksdatei);
-  f_.Button_CancelClick(f_.Button_Cancel);
-  EXPECT_TRUE(f_.Button_Werksdatei->Visible());
+  f_.Button_TestSetupClick(ControlOf<TButton>(f_, "Button_TestSetup"));
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->SetItemIndex(0);
+  f_.FileListBox_SpeichernClick(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"));
+  f_.Button_WerksdateiClick(ControlOf<TButton>(f_, "Button_Werksdatei"));
+  f_.Button_CancelClick(ControlOf<TButton>(f_, "Button_Cancel"));
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 
-  f_.Button_SetupClick(f_.Button_Setup);  // "Einstellungen" on "Diagnose"
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));  // "Einstellungen" on "Diagnose"
   TypeOnPad("4711");
-  EXPECT_EQ(f_.PageControl1->ActivePage(), f_.TabSheet_TestSetup);
-  EXPECT_FALSE(f_.Button_Werksdatei->Visible());
+  EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_TestSetup"));
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 }
 
 TEST_F(Pages, CameraControlsMarkTheStateChanged) {
   const std::vector<std::function<void()>> changes = {
-      [&] { f_.CheckGroup_KAMSpeichernItemClick(f_.CheckGroup_KAMSpeichern, 2); },
-      [&] { f_.CheckGroup_KAMSpeichernClick(f_.CheckGroup_KAMSpeichern); },
-      [&] { f_.RadioGroup_KameraMessFunktion->SetItemIndex(f_.RadioGroup_KameraMessFunktion->ItemIndex() == 1 ? 2 : 1); },
-      [&] { f_.ScrollBar_borderx->SetPosition(f_.ScrollBar_borderx->Position() + 1); },
-      [&] { f_.ScrollBar_bordery->SetPosition(f_.ScrollBar_bordery->Position() + 1); },
+      [&] { f_.CheckGroup_KAMSpeichernItemClick(ControlOf<TCheckGroup>(f_, "CheckGroup_KAMSpeichern"), 2); },
+      [&] { f_.CheckGroup_KAMSpeichernClick(ControlOf<TCheckGroup>(f_, "CheckGroup_KAMSpeichern")); },
+      [&] {
+        ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")
+            ->SetItemIndex(ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")->ItemIndex() == 1 ? 2 : 1);
+      },
+      [&] {
+        ControlOf<TScrollBar>(f_, "ScrollBar_borderx")
+            ->SetPosition(ControlOf<TScrollBar>(f_, "ScrollBar_borderx")->Position() + 1);
+      },
+      [&] {
+        ControlOf<TScrollBar>(f_, "ScrollBar_bordery")
+            ->SetPosition(ControlOf<TScrollBar>(f_, "ScrollBar_bordery")->Position() + 1);
+      },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     MachineOf(f_).Display.StateChanged = false;
@@ -238,21 +253,22 @@ void SavePicture(TForm_Main& f, const std::string& name) {
 
 TEST_F(Pages, PicturesOfThePasswordPageAndTheFactoryButton) {
   SetPassword(4711);
-  f_.Button_SetupClick(f_.Button_Setup);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
   pad_->KeyPressed('1');
   pad_->KeyPressed('2');
   SavePicture(f_, "kx_password_page");
 
   std::ofstream(w_.ProgramFolder() / "test" / "_steel.tst") << "";
   std::ofstream(w_.ProgramFolder() / "test" / "probe.tst") << "";
-  f_.FileListBox_Speichern->UpdateFileList();
-  f_.Button_CancelClick(f_.Button_Cancel);
-  f_.Button_TestSetupClick(f_.Button_TestSetup);
-  f_.PageControl_Versuchsdaten->SetActivePage(f_.TabSheet_VD_Speichern);
-  f_.FileListBox_Speichern->SetItemIndex(0);
-  f_.FileListBox_SpeichernClick(f_.FileListBox_Speichern);
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->UpdateFileList();
+  f_.Button_CancelClick(ControlOf<TButton>(f_, "Button_Cancel"));
+  f_.Button_TestSetupClick(ControlOf<TButton>(f_, "Button_TestSetup"));
+  ControlOf<TPageControl>(f_, "PageControl_Versuchsdaten")
+      ->SetActivePage(ControlOf<TTabSheet>(f_, "TabSheet_VD_Speichern"));
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->SetItemIndex(0);
+  f_.FileListBox_SpeichernClick(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"));
   SavePicture(f_, "kx_factory_button");
-  EXPECT_TRUE(f_.Button_Werksdatei->Visible());
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -28,8 +29,8 @@ TEST_F(Positioning, PointsFollowDistanceRampAndSlowStretch) {
   for (const auto& c : cases) {
     F().StopDrive();
     MachineOf(F()).Measurement.Impulses = 500;
-    F().Edit_RampDriveLengthUp->SetValue(c.ramp);
-    F().Edit_RampDriveLengthDown->SetValue(c.ramp);
+    ControlOf<TFloatEdit>(F(), "Edit_RampDriveLengthUp")->SetValue(c.ramp);
+    ControlOf<TFloatEdit>(F(), "Edit_RampDriveLengthDown")->SetValue(c.ramp);
     F().DriveDistance(c.up, c.distance);
     EXPECT_EQ(MachineOf(F()).Positioning.SlowPoint, c.slow) << c.up << c.ramp;
     EXPECT_EQ(MachineOf(F()).Positioning.StopPoint, c.stop) << c.up << c.ramp;
@@ -58,8 +59,8 @@ TEST_F(Positioning, MovesThatCannotRunDoNotStart) {
   for (const auto& c : cases) {
     F().StopDrive();
     MachineOf(F()).Measurement.LengthPerImp = c.lengthPerImp;
-    F().CheckBox_NotStearable->SetChecked(c.notSteerable);
-    F().RadioGroup_RefPointMode->SetItemIndex(c.refMode);
+    ControlOf<TCheckBox>(F(), "CheckBox_NotStearable")->SetChecked(c.notSteerable);
+    ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(c.refMode);
     MachineOf(F()).Measurement.DeviceStatus = c.status;
     F().DriveDistance(true, c.distance);
     EXPECT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsOff) << c.name;
@@ -90,7 +91,7 @@ TEST_F(Positioning, AMoveSlowsAtTheSlowPointAndStopsAtTheStopPoint) {
   EXPECT_NEAR(F().GetSpeed(), 5.0f, 0.2f);
   EXPECT_FALSE(LastDrive().Moving());
   EXPECT_FLOAT_EQ(MachineOf(F()).ForceLimits.ForceLimit, 30.0f);
-  EXPECT_FALSE(F().Panel_MsgMove->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_MsgMove")->Visible());
 }
 
 TEST_F(Positioning, AReturnDistanceDrivesBackAtTheEnd) {
@@ -121,12 +122,12 @@ TEST_F(Positioning, HaltEndsAMoveAtOnce) {
 }
 
 TEST_F(Positioning, PathBarMarkerFollowsTheMove) {
-  const int lineTop = F().Shape_s->Top();
-  const int h = F().Shape_s->Height();
+  const int lineTop = ControlOf<TShape>(F(), "Shape_s")->Top();
+  const int h = ControlOf<TShape>(F(), "Shape_s")->Height();
   MachineOf(F()).Measurement.Impulses = 500;
   F().DriveDistance(true, 10.0f);  // 400 impulses
-  F().Panel_MsgMove->SetVisible(true);
-  F().Panel_LightDown->SetVisible(false);
+  ControlOf<TPanel>(F(), "Panel_MsgMove")->SetVisible(true);
+  ControlOf<TPanel>(F(), "Panel_LightDown")->SetVisible(false);
   struct TCase {
     std::int32_t impulses;
     int top;
@@ -135,16 +136,16 @@ TEST_F(Positioning, PathBarMarkerFollowsTheMove) {
   for (const auto& c : cases) {
     MachineOf(F()).Measurement.Impulses = c.impulses;
     F().UpdateSBar();
-    EXPECT_TRUE(F().Panel_sBar->Visible());
-    EXPECT_NEAR(F().Shape_Triangle->Top(), c.top, 1) << c.impulses;
+    EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_sBar")->Visible());
+    EXPECT_NEAR(ControlOf<TShape>(F(), "Shape_Triangle")->Top(), c.top, 1) << c.impulses;
   }
   // No move yet while the lamp shows a move of the device's own.
   MachineOf(F()).Positioning.MoveImpulses = 0.0f;
   F().UpdateSBar();
-  EXPECT_EQ(F().Shape_Triangle->Top(), lineTop - 3 + h);
-  F().Panel_MsgMove->SetVisible(false);
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Triangle")->Top(), lineTop - 3 + h);
+  ControlOf<TPanel>(F(), "Panel_MsgMove")->SetVisible(false);
   F().UpdateSBar();
-  EXPECT_FALSE(F().Panel_sBar->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_sBar")->Visible());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -25,17 +26,17 @@ TEST_F(PumpSpeed, SetSpeedPlacesTheBarAndMirrorsRegister3) {
       {150.0f, 0, 100.0f, 100.0f},   {-5.0f, 390, 0.0f, 0.0f},      {nan, 390, 0.0f, 0.0f},
       {inf, 390, 0.0f, 0.0f},        {12.0f, 343, 12.0513f, 12.0f},
   };
-  ASSERT_EQ(F().GroupBox_Speed->Height(), 390);
+  ASSERT_EQ(ControlOf<TGroupBox>(F(), "GroupBox_Speed")->Height(), 390);
   for (const auto& c : cases) {
     F().SetSpeed(c.asked);
-    EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.asked;
+    EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), c.top) << c.asked;
     EXPECT_NEAR(F().GetSpeed(), c.reads, 1e-3) << c.asked;
     EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], c.register3) << c.asked;
   }
 }
 
 TEST_F(PumpSpeed, AChangeSendsOneCommandAtTheOldSpeedFirst) {
-  F().Edit_PumpSpeedMax->SetValue(50.0);
+  ControlOf<TFloatEdit>(F(), "Edit_PumpSpeedMax")->SetValue(50.0);
   F().SetSpeed(50.0f);
   Collect();
   F().SetSpeed(100.0f);
@@ -49,7 +50,7 @@ TEST_F(PumpSpeed, AChangeSendsOneCommandAtTheOldSpeedFirst) {
 }
 
 TEST_F(PumpSpeed, SpeedWordFollowsTheBarPixel) {
-  F().Edit_PumpSpeedMax->SetValue(50.0);
+  ControlOf<TFloatEdit>(F(), "Edit_PumpSpeedMax")->SetValue(50.0);
   struct TCase {
     int top;
     std::uint16_t word;
@@ -79,53 +80,53 @@ TEST_F(PumpSpeed, PlusAndMinusStayWithinTheRangeAndMoveOnlyTheBar) {
 TEST_F(PumpSpeed, ThePCsSpeedReachesTheBarRoundedToAPercent) {
   MachineOf(F()).RegisterTable[regSpeed] = 42.6f;
   F().ScheduleAction(1);
-  EXPECT_TRUE(F().Timer_Action->Enabled());
+  EXPECT_TRUE(ControlOf<TTimer>(F(), "Timer_Action")->Enabled());
   loop.AdvanceBy(1);
-  EXPECT_EQ(F().Shape_Speed->Top(), 222);
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), 222);
   EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 42.6f);
-  EXPECT_FALSE(F().Timer_Action->Enabled());
+  EXPECT_FALSE(ControlOf<TTimer>(F(), "Timer_Action")->Enabled());
 }
 
 TEST_F(PumpSpeed, DraggingIsClampedToTheBoxAndReachesRegister3) {
   MachineOf(F()).HandWheel.HandWheelFeedback = 77;
   F().GroupBox_SpeedMouseDown(nullptr, mbLeft, 0, 10, -20);
-  EXPECT_EQ(F().Shape_Speed->Top(), 0);
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), 0);
   loop.AdvanceBy(1);
   EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 100.0f);
-  EXPECT_EQ(F().TrackBar_Fuehlrad->Position(), 77);
+  EXPECT_EQ(ControlOf<TTrackBar>(F(), "TrackBar_Fuehlrad")->Position(), 77);
   F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 500);
   loop.AdvanceBy(1);
   EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 0.0f);
   F().GroupBox_SpeedMouseUp(nullptr, mbLeft, 0, 10, 500);
   F().GroupBox_SpeedMouseMove(nullptr, 0, 10, 100);
-  EXPECT_EQ(F().Shape_Speed->Top(), 390);  // released: no more dragging
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), 390);  // released: no more dragging
   F().GroupBox_SpeedMouseDown(nullptr, mbRight, 0, 10, 100);
-  EXPECT_EQ(F().Shape_Speed->Top(), 390);
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), 390);
   EXPECT_FALSE(MachineOf(F()).PumpSpeed.SpeedBarDragging);
 }
 
 TEST_F(PumpSpeed, TouchesOnTheBarReachTheBox) {
-  TGroupBox* box = F().GroupBox_Speed;
+  TGroupBox* box = ControlOf<TGroupBox>(F(), "GroupBox_Speed");
   TForm* form = box->ParentForm();
   ASSERT_NE(form, nullptr);
   F().SetSpeed(60.0f);
   loop.AdvanceBy(1);
   // A touch on the bar itself (it is disabled in the form) drags it.
-  const TPoint onBar = F().Shape_Speed->ClientToForm({5, 20});
+  const TPoint onBar = ControlOf<TShape>(F(), "Shape_Speed")->ClientToForm({5, 20});
   const TPoint top = box->ClientToForm({5, 0});
   form->HandleMouseDown(mbLeft, ssLeft, onBar.X, onBar.Y);
   form->HandleMouseMove(ssLeft, top.X, top.Y - 30);
   form->HandleMouseUp(mbLeft, 0, top.X, top.Y - 30);
   loop.AdvanceBy(1);
-  EXPECT_EQ(F().Shape_Speed->Top(), 0);
+  EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), 0);
   EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regSpeed], 100.0f);
 }
 
 // A finger on the bar lands where it touches: the box's client area starts
 // below its caption, and its top is full speed.
 TEST_F(PumpSpeed, ATouchOnTheBarSetsTheSpeedUnderTheFinger) {
-  F().Edit_PumpSpeedMax->SetValue(50.0);
-  TGroupBox* box = F().GroupBox_Speed;
+  ControlOf<TFloatEdit>(F(), "Edit_PumpSpeedMax")->SetValue(50.0);
+  TGroupBox* box = ControlOf<TGroupBox>(F(), "GroupBox_Speed");
   TForm* form = box->ParentForm();
   ASSERT_NE(form, nullptr);
   const struct {
@@ -138,7 +139,7 @@ TEST_F(PumpSpeed, ATouchOnTheBarSetsTheSpeedUnderTheFinger) {
     form->HandleMouseDown(mbLeft, ssLeft, at.X, at.Y);
     form->HandleMouseUp(mbLeft, 0, at.X, at.Y);
     loop.AdvanceBy(1);
-    EXPECT_EQ(F().Shape_Speed->Top(), c.top) << c.y;
+    EXPECT_EQ(ControlOf<TShape>(F(), "Shape_Speed")->Top(), c.top) << c.y;
     Tick();
     EXPECT_EQ(LastDrive().SpeedWord, c.word) << c.y;
   }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "tests/app/FormControls.h"
 #include "tests/app/MainLoopFixture.h"
 
 namespace mainloop_test {
@@ -20,9 +21,9 @@ class SafetyRules : public TMainLoopTest {
 };
 
 TEST_F(SafetyRules, ARefusedWheelTurnChangesNothingAndTheHitStillBacksOff) {
-  F().GroupBox_Fuehlrad->SetVisible(true);
-  F().CheckBox_FuehlradActivate->SetChecked(true);
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TGroupBox>(F(), "GroupBox_Fuehlrad")->SetVisible(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(true);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   F().SetSpeed(40.0f);
   F().DriveUp();  // the operator's drive, closing
   report.Status = ds::RefUp;
@@ -38,8 +39,8 @@ TEST_F(SafetyRules, ARefusedWheelTurnChangesNothingAndTheHitStillBacksOff) {
 }
 
 TEST_F(SafetyRules, AnAllowedWheelTurnSetsSpeedAndDirection) {
-  F().GroupBox_Fuehlrad->SetVisible(true);
-  F().CheckBox_FuehlradActivate->SetChecked(true);
+  ControlOf<TGroupBox>(F(), "GroupBox_Fuehlrad")->SetVisible(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(true);
   report.HandWheelDir = -1;
   report.HandWheelSpeed = 255;
   RecordArrives();
@@ -55,7 +56,7 @@ TEST_F(SafetyRules, ASwitchThatBecomesGuardedDuringASilenceStopsTheDriveAtTheTic
   Tick();
   ASSERT_TRUE(LastDrive().Up());
   feeding = false;  // the device goes quiet for a few ticks
-  F().RadioGroup_RefPointMode->SetItemIndex(rpUp);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpUp);
   Tick();
   EXPECT_FALSE(LastDrive().Up()) << "no tick sends a direction into a switch now active";
 }
@@ -83,8 +84,8 @@ TEST_F(SafetyRules, TheMaximumForceStopsTheDriveWhenTheRecordArrives) {
 }
 
 TEST_F(SafetyRules, TheWheelNeverDrivesPastTheForceLimitBetweenTicks) {
-  F().GroupBox_Fuehlrad->SetVisible(true);
-  F().CheckBox_FuehlradActivate->SetChecked(true);
+  ControlOf<TGroupBox>(F(), "GroupBox_Fuehlrad")->SetVisible(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_FuehlradActivate")->SetChecked(true);
   F().SetForceLimit(10.0f);
   ReportForce(15.0f);
   report.HandWheelSpeed = 255;
@@ -98,8 +99,8 @@ TEST_F(SafetyRules, TheWheelNeverDrivesPastTheForceLimitBetweenTicks) {
 }
 
 TEST_F(SafetyRules, BackOffsFromOneInputKeepTheirDirectionAndStopAfterThree) {
-  F().RadioGroup_RefPointMode->SetItemIndex(rpBoth2);  // both switches on one input
-  F().Edit_RefPointBack->SetValue(1.0);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(rpBoth2);  // both switches on one input
+  ControlOf<TFloatEdit>(F(), "Edit_RefPointBack")->SetValue(1.0);
   F().DriveUp();
   report.Status = ds::RefUp;  // and it stays active
   std::vector<TDriveStatus> backOffs;
@@ -129,9 +130,9 @@ TEST(RejectedSetting, StartUpRunsToItsEndOnTheDefaultAndReportsTheValue) {
   // A second window in the prepared folder is the start-up under test.
   TForm_Main f(&w.Application(), w.F().Environment());
   EXPECT_FLOAT_EQ(MachineOf(f).ForceLimits.ForceLimit, 10.0f) << "start-up reached its force limit";
-  EXPECT_EQ(f.RadioGroup_RefPointMode->ItemIndex(), rpBoth1) << "the key's default";
-  EXPECT_DOUBLE_EQ(f.Edit_PistonAreaRelation->Value(), 1.25);
-  EXPECT_DOUBLE_EQ(f.Edit_PumpSpeedMax->Value(), 80.0);
+  EXPECT_EQ(ControlOf<TRadioGroup>(f, "RadioGroup_RefPointMode")->ItemIndex(), rpBoth1) << "the key's default";
+  EXPECT_DOUBLE_EQ(ControlOf<TFloatEdit>(f, "Edit_PistonAreaRelation")->Value(), 1.25);
+  EXPECT_DOUBLE_EQ(ControlOf<TFloatEdit>(f, "Edit_PumpSpeedMax")->Value(), 80.0);
   EXPECT_EQ(w.Exceptions.size(), reportedBefore + 1) << "the rejected value is still reported";
 }
 

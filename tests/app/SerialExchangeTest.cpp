@@ -3,6 +3,8 @@
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/support/DeviceRecordBytes.h"
 
 namespace {
@@ -46,8 +48,8 @@ class MeasurementScaling : public SerialExchange, public ::testing::WithParamInt
 
 TEST_P(MeasurementScaling, ForceAndPathFromTheRecord) {
   const TMeasurementCase& c = GetParam();
-  f.Edit_F_Fac->SetValue(c.forceFactor);
-  f.Edit_PistonAreaRelation->SetValue(c.pistonRatio);
+  ControlOf<TFloatEdit>(f, "Edit_F_Fac")->SetValue(c.forceFactor);
+  ControlOf<TFloatEdit>(f, "Edit_PistonAreaRelation")->SetValue(c.pistonRatio);
   MachineOf(f).Drive.LastDirection = c.lastDirection;
   MachineOf(f).Measurement.ImpulseOffset = c.impulseOffset;
   MachineOf(f).Measurement.LengthPerImp = c.lengthPerImp;
@@ -112,7 +114,7 @@ TEST_F(SerialExchange, HandWheelSpeedGrowsWithTheFeedbackAndIsCapped) {
 }
 
 TEST_F(SerialExchange, MaximaFollowTheFirstMeasurementThenGrow) {
-  f.Edit_F_Fac->SetValue(0.1);
+  ControlOf<TFloatEdit>(f, "Edit_F_Fac")->SetValue(0.1);
   MachineOf(f).Measurement.LengthPerImp = 1000.0f;  // 1 mm per impulse
   MachineOf(f).Measurement.PathMax = 99.0f;
   MachineOf(f).Measurement.ForceMax = 99.0f;
@@ -123,8 +125,8 @@ TEST_F(SerialExchange, MaximaFollowTheFirstMeasurementThenGrow) {
   w.DeviceSends(srMeasurement, MeasurementPayload(100, -8, 0, 0, 0));
   EXPECT_FLOAT_EQ(MachineOf(f).Measurement.ForceMax, 30.0f);
   EXPECT_FLOAT_EQ(MachineOf(f).Measurement.PathMax, -4.0f);
-  f.Button_smaxzeroClick(f.Button_smaxzero);
-  f.Button_FmaxzeroClick(f.Button_Fmaxzero);
+  f.Button_smaxzeroClick(ControlOf<TButton>(f, "Button_smaxzero"));
+  f.Button_FmaxzeroClick(ControlOf<TButton>(f, "Button_Fmaxzero"));
   w.DeviceSends(srMeasurement, MeasurementPayload(120, -2, 0, 0, 0));
   EXPECT_FLOAT_EQ(MachineOf(f).Measurement.ForceMax, 12.0f);
   EXPECT_FLOAT_EQ(MachineOf(f).Measurement.PathMax, 0.0f) << "a negative path does not replace 0";
@@ -183,7 +185,7 @@ TEST_F(SerialExchange, FramesAreCountedMeasurementsTwiceShortOnesOnce) {
 }
 
 TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedback) {
-  f.Edit_PumpSpeedMax->SetValue(50.0);
+  ControlOf<TFloatEdit>(f, "Edit_PumpSpeedMax")->SetValue(50.0);
   const struct {
     std::uint8_t commandByte;
     std::uint8_t commandByte2;
@@ -197,7 +199,7 @@ TEST_F(SerialExchange, DriveCommandCarriesSpeedCommandBytesConverterBitsAndFeedb
   for (const auto& c : cases) {
     MachineOf(f).Drive.CommandByte = c.commandByte;
     MachineOf(f).Drive.CommandByte2 = c.commandByte2;
-    f.CheckBox_FUDirChange->SetChecked(c.converterDirectionChanged);
+    ControlOf<TCheckBox>(f, "CheckBox_FUDirChange")->SetChecked(c.converterDirectionChanged);
     MachineOf(f).HandWheel.HandWheelFeedback = c.feedback;
     MachineOf(f).LinkSupervision.NoteMeasurementArrived();  // a silent device gets no direction
     const std::uint16_t speed = DriveSpeedValue(f.GetSpeed(), 50.0);
@@ -232,10 +234,10 @@ TEST_F(SerialExchange, DeviceCommands) {
 TEST_F(SerialExchange, AFailingHandlerSwitchesTheLinkOff) {
   // A foreign record must not switch the link off; a handler's failure does.
   w.DeviceSends(42, "");
-  EXPECT_TRUE(f.SerialLink->Enabled());
-  f.SerialLink->OnAdvDataIn = [](TObject*) { throw std::runtime_error("handler failed"); };
+  EXPECT_TRUE(TFormMainTestPeer::SerialLink(f)->Enabled());
+  TFormMainTestPeer::SerialLink(f)->OnAdvDataIn = [](TObject*) { throw std::runtime_error("handler failed"); };
   w.DeviceSends(srMeasurement, MeasurementPayload(0, 0, 0, 0, 0));
-  EXPECT_FALSE(f.SerialLink->Enabled());
+  EXPECT_FALSE(TFormMainTestPeer::SerialLink(f)->Enabled());
   EXPECT_TRUE(w.Exceptions.empty()) << "without a message";
 }
 

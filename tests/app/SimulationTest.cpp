@@ -9,6 +9,8 @@
 #include "app/window/main_Controls.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FileListBox.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "widgets/TouchEdits.h"
 #include "tests/app/MainLoopFixture.h"
 
@@ -98,7 +100,7 @@ TEST_F(Replay, EndsAfterTheLastLineAndTheDeviceTakesOverAgain) {
 }
 
 TEST_F(Replay, EndlessWaitsOneSecondAtTheEndThenReplaysLineOne) {
-  F().CheckBox_SimulateEndless->SetChecked(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_SimulateEndless")->SetChecked(true);
   StartAtLineOne(ThreeLines);
   TicksUntilLine(2);
   Tick(10);  // the end: no line this second
@@ -145,7 +147,7 @@ TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {
 
 TEST_F(Replay, AFileOfFewerThanThreeLinesStartsNothingAndSaysNothing) {
   WriteTab("short.tab", "h\n1\t2\t\n");
-  F().Edit_SimFilename->SetText("short.tab");
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("short.tab");
   Click();
   EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
   EXPECT_TRUE(window.Messages.empty());
@@ -164,7 +166,7 @@ TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
                           TRow{(window.ProgramFolder() / "..").string() + "/outside.tab", "nicht im Programmordner"},
                           TRow{"folder.tab", "keine Datei"}, TRow{"", "Keine Simulationsdatei"}}) {
     window.Messages.clear();
-    F().Edit_SimFilename->SetText(row.Name);
+    ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText(row.Name);
     Click();
     EXPECT_FALSE(MachineOf(F()).Simulation.Simulating) << row.Name;
     ASSERT_EQ(window.Messages.size(), 1u) << row.Name;
@@ -174,64 +176,64 @@ TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
 }
 
 TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
-  F().RadioGroup_SimulationEnabled->SetItemIndex(1);  // "immer"
+  ControlOf<TRadioGroup>(F(), "RadioGroup_SimulationEnabled")->SetItemIndex(1);  // "immer"
   Tick(10);
-  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());
-  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
-  EXPECT_EQ(F().Panel_MsgSimulate->Color(), clLime);
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation Start");
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Color(), clLime);
 
   std::string lines = "h\n";
   for (int i = 1; i <= 10; ++i) lines += "1\t1\t\n";  // 11 lines
   StartAtLineOne(lines);
-  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation 9%");
-  EXPECT_EQ(F().Panel_MsgSimulate->Color(), clYellow);
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation 9%");
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Color(), clYellow);
   TicksUntilLine(10);
-  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation 90%");  // at most 90 % for 11 lines
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation 90%");  // at most 90 % for 11 lines
   Tick(10);
   EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
-  EXPECT_EQ(F().Panel_MsgSimulate->Caption(), "Simulation Start");
+  EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation Start");
 }
 
 TEST_F(Replay, WithoutHardwareARunningReplayKeepsItsPanelUntilItEnds) {
-  F().RadioGroup_SimulationEnabled->SetItemIndex(0);  // "keine Hardware"
+  ControlOf<TRadioGroup>(F(), "RadioGroup_SimulationEnabled")->SetItemIndex(0);  // "keine Hardware"
   Tick(10);
-  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());
   feeding = false;  // a whole second without a frame: "Schnittstelle fehlt"
   Tick(20);
-  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());
   StartAtLineOne(ThreeLines);
   feeding = true;
   EXPECT_EQ(TicksUntilLine(2), 10);
-  EXPECT_FALSE(F().Panel_MsgNoContact->Visible());
-  EXPECT_TRUE(F().Panel_MsgSimulate->Visible());  // the operator can still end it here
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_MsgNoContact")->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());  // the operator can still end it here
   Click();  // within the first three lines: it stops
   EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
   Tick(10);
-  EXPECT_FALSE(F().Panel_MsgSimulate->Visible());  // the device sends: the old rule again
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());  // the device sends: the old rule again
 }
 
 TEST_F(Replay, TheFileListShowsTabFilesAndAChoiceEndsTheReplay) {
   WriteTab("b.tab", ThreeLines);
   WriteTab("a.tab", ThreeLines);
   WriteTab("note.txt", ThreeLines);
-  F().FileListBox_Tab->SetDirectory(F().ProgramDir);
-  EXPECT_FALSE(F().FileListBox_Tab->Visible());
-  F().Button_SelSimFileClick(F().Button_SelSimFile);
-  EXPECT_TRUE(F().FileListBox_Tab->Visible());
-  EXPECT_EQ(F().FileListBox_Tab->Items().Lines(), (std::vector<std::string>{"a.tab", "b.tab"}));
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetDirectory(TFormMainTestPeer::ProgramDir(F()));
+  EXPECT_FALSE(ControlOf<TFileListBox>(F(), "FileListBox_Tab")->Visible());
+  F().Button_SelSimFileClick(ControlOf<TButton>(F(), "Button_SelSimFile"));
+  EXPECT_TRUE(ControlOf<TFileListBox>(F(), "FileListBox_Tab")->Visible());
+  EXPECT_EQ(ControlOf<TFileListBox>(F(), "FileListBox_Tab")->Items().Lines(), (std::vector<std::string>{"a.tab", "b.tab"}));
 
   StartAtLineOne(ThreeLines);
-  F().FileListBox_Tab->SetItemIndex(1);
-  F().FileListBox_TabClick(F().FileListBox_Tab);
-  EXPECT_EQ(F().Edit_SimFilename->Text(), "b.tab");
-  EXPECT_FALSE(F().FileListBox_Tab->Visible());
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetItemIndex(1);
+  F().FileListBox_TabClick(ControlOf<TFileListBox>(F(), "FileListBox_Tab"));
+  EXPECT_EQ(ControlOf<TEdit>(F(), "Edit_SimFilename")->Text(), "b.tab");
+  EXPECT_FALSE(ControlOf<TFileListBox>(F(), "FileListBox_Tab")->Visible());
   EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
 
-  F().Button_SelSimFileClick(F().Button_SelSimFile);
-  F().FileListBox_Tab->SetItemIndex(-1);
-  F().FileListBox_TabClick(F().FileListBox_Tab);  // nothing chosen: the name stays
-  EXPECT_EQ(F().Edit_SimFilename->Text(), "b.tab");
-  EXPECT_FALSE(F().FileListBox_Tab->Visible());
+  F().Button_SelSimFileClick(ControlOf<TButton>(F(), "Button_SelSimFile"));
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetItemIndex(-1);
+  F().FileListBox_TabClick(ControlOf<TFileListBox>(F(), "FileListBox_Tab"));  // nothing chosen: the name stays
+  EXPECT_EQ(ControlOf<TEdit>(F(), "Edit_SimFilename")->Text(), "b.tab");
+  EXPECT_FALSE(ControlOf<TFileListBox>(F(), "FileListBox_Tab")->Visible());
 }
 
 // ---------------------------------------------------------------------------
@@ -273,7 +275,7 @@ TEST_F(Replay, APositioningMoveReachesItsStopOnTheDevicesImpulses) {
   for (int i = 0; i < 100; ++i) lines += "1\t1\t\n";  // outlasts the move
   StartAtLineOne(lines);
   F().SetSpeed(20.0f);
-  F().Button_Drive10mmUpClick(F().Button_Drive10mmUp);  // 400 impulses up: the count falls
+  F().Button_Drive10mmUpClick(ControlOf<TButton>(F(), "Button_Drive10mmUp"));  // 400 impulses up: the count falls
   ASSERT_EQ(MachineOf(F()).Positioning.DrivePointState, dpsDrive);
   for (int i = 0; i < 60 && MachineOf(F()).Drive.DriveStatus != dsStop; ++i) {
     report.Impulses -= 20;
@@ -325,8 +327,8 @@ class ReplayedTest : public Replay {
     p.ExitF = exitF;
     p.Exits = exits;
     p.ExitBruch = false;
-    F().Edit_MinimumSpeedUp->SetValue(10.0);
-    F().BitBtn_Start->Click();
+    ControlOf<TFloatEdit>(F(), "Edit_MinimumSpeedUp")->SetValue(10.0);
+    ControlOf<TBitBtn>(F(), "BitBtn_Start")->Click();
     Tick();
     ASSERT_TRUE(LastDrive().Up());
   }
@@ -406,7 +408,7 @@ TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
   StartAtLineOne(ThreeLines);
   report.Impulses = 1400;  // the device is 10 mm from where the replay froze the count
   Tick();
-  F().Button_szeroClick(F().Button_szero);
+  F().Button_szeroClick(ControlOf<TButton>(F(), "Button_szero"));
   EXPECT_EQ(MachineOf(F()).Measurement.Path, 1.5f);  // the screen still shows the file
   Tick(30);
   ASSERT_FALSE(MachineOf(F()).Simulation.Simulating);
@@ -416,10 +418,10 @@ TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
 // "keine Hardware": with no device at all a replayed test runs to its end for
 // the PC to see, and its drive stands throughout.
 TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {
-  F().RadioGroup_SimulationEnabled->SetItemIndex(0);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_SimulationEnabled")->SetItemIndex(0);
   feeding = false;
   Tick(20);
-  ASSERT_TRUE(F().Panel_MsgSimulate->Visible());
+  ASSERT_TRUE(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Visible());
   TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.TestMode = tmControlVRVA;
   p.StartDriveMode = tdmClose;
@@ -432,12 +434,12 @@ TEST_F(Replay, WithoutHardwareAReplayedTestRunsAndEndsWithItsDriveStanding) {
   StartAtLineOne(lines);
   drives.clear();
 
-  F().BitBtn_Start->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Start")->Click();
   EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
   EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running);
   Tick();
   EXPECT_EQ(MachineOf(F()).RegisterTable[regForce], 5.0f);  // the PC sees the replayed values
-  F().BitBtn_YieldClick(F().BitBtn_Yield);
+  F().BitBtn_YieldClick(ControlOf<TBitBtn>(F(), "BitBtn_Yield"));
   EXPECT_FALSE(MachineOf(F()).TestSequence.StressPhase);
   EXPECT_EQ(RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]), cw::Running | cw::Yield);
   for (int i = 0; i < 60 && MachineOf(F()).TestSequence.TestRunning; ++i) Tick();
@@ -662,13 +664,13 @@ namespace {
 // The panel on the painted window, idle and at 90 %; the pictures are kept
 // beside the test for a look.
 TEST_F(Replay, ThePanelIsPaintedInItsColourWithItsCaption) {
-  F().RadioGroup_SimulationEnabled->SetItemIndex(1);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_SimulationEnabled")->SetItemIndex(1);
   Tick(100);  // the self test's panel, over this one at start-up, has gone
   auto paint = [&](const std::string& name) {
     TBitmap bitmap(F().ClientWidth(), F().ClientHeight());
     F().PaintForm(bitmap.Canvas());
     bitmap.SaveToFile((std::filesystem::path(KX_ARTEFACT_DIR) / name).string());
-    const TPoint p = F().Panel_MsgSimulate->ClientToForm({2, 2});
+    const TPoint p = ControlOf<TPanel>(F(), "Panel_MsgSimulate")->ClientToForm({2, 2});
     return ColorToRGB(bitmap.Pixel(p.X, p.Y));
   };
   EXPECT_EQ(paint("kx_simulation_idle.png"), clLime);

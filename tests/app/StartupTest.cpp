@@ -7,6 +7,8 @@
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -19,13 +21,13 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
   TForm_Main& f = w.F();
 
   EXPECT_TRUE(w.Exceptions.empty());
-  ASSERT_NE(f.SerialLink, nullptr);
+  ASSERT_NE(TFormMainTestPeer::SerialLink(f), nullptr);
   EXPECT_TRUE(f.SerialLinkOpen());
-  EXPECT_EQ(f.SerialLink->Port(), w.Device().SlavePath());
-  EXPECT_EQ(f.SerialLink->UART()->BaudRate(), 115200u);
-  EXPECT_TRUE(f.SerialLink->Enabled());
-  EXPECT_NE(f.Controller, nullptr);
-  EXPECT_NE(f.UDPLink, nullptr);
+  EXPECT_EQ(TFormMainTestPeer::SerialLink(f)->Port(), w.Device().SlavePath());
+  EXPECT_EQ(TFormMainTestPeer::SerialLink(f)->UART()->BaudRate(), 115200u);
+  EXPECT_TRUE(TFormMainTestPeer::SerialLink(f)->Enabled());
+  EXPECT_NE(TFormMainTestPeer::Controller(f), nullptr);
+  EXPECT_NE(TFormMainTestPeer::UDPLink(f), nullptr);
 
   EXPECT_TRUE(MachineOf(f).Display.StateChanged);
   EXPECT_TRUE(MachineOf(f).Measurement.ResetMaxPending);
@@ -48,7 +50,7 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
   EXPECT_EQ(f.Left(), 0);
   EXPECT_EQ(f.Top(), 0);
   EXPECT_EQ(f.WindowState(), wsMaximized);
-  EXPECT_FALSE(f.Memo_Log->Visible());
+  EXPECT_FALSE(ControlOf<TMemo>(f, "Memo_Log")->Visible());
 }
 
 TEST(StartUp, ShowsDiagnosisAndTestTabsOnTheTestPage) {
@@ -58,26 +60,32 @@ TEST(StartUp, ShowsDiagnosisAndTestTabsOnTheTestPage) {
     TTabSheet* page;
     bool tabVisible;
   } pages[] = {
-      {f.TabSheet_DiaGNOSTIC, true}, {f.TabSheet_ConfigPassword, false}, {f.TabSheet_setup, false},
-      {f.TabSheet_Test, true},       {f.TabSheet_TestSetup, false},
+      {ControlOf<TTabSheet>(f, "TabSheet_DiaGNOSTIC"), true},
+      {ControlOf<TTabSheet>(f, "TabSheet_ConfigPassword"), false},
+      {ControlOf<TTabSheet>(f, "TabSheet_setup"), false},
+      {ControlOf<TTabSheet>(f, "TabSheet_Test"), true},
+      {ControlOf<TTabSheet>(f, "TabSheet_TestSetup"), false},
   };
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(f.PageControl1->Pages(i), pages[i].page) << i;
+    EXPECT_EQ(ControlOf<TPageControl>(f, "PageControl1")->Pages(i), pages[i].page) << i;
     EXPECT_EQ(pages[i].page->TabVisible(), pages[i].tabVisible) << pages[i].page->Name();
   }
-  EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet_Test);
-  EXPECT_EQ(f.PageControl_Setup->ActivePage(), f.TabSheet_Simul) << "the settings open on their first tab";
+  EXPECT_EQ(ControlOf<TPageControl>(f, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f, "TabSheet_Test"));
+  EXPECT_EQ(ControlOf<TPageControl>(f, "PageControl_Setup")->ActivePage(), ControlOf<TTabSheet>(f, "TabSheet_Simul"))
+      << "the settings open on their first tab";
 
   // The one-shot timer opens the test-data pages on "Laden" and goes off.
-  EXPECT_NE(f.PageControl_Versuchsdaten->ActivePage(), f.TabSheet_Laden);
+  EXPECT_NE(ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")->ActivePage(),
+            ControlOf<TTabSheet>(f, "TabSheet_Laden"));
   w.Loop().AdvanceBy(1);
-  EXPECT_EQ(f.PageControl_Versuchsdaten->ActivePage(), f.TabSheet_Laden);
-  EXPECT_FALSE(f.Timer_StartFirst->Enabled());
+  EXPECT_EQ(ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")->ActivePage(),
+            ControlOf<TTabSheet>(f, "TabSheet_Laden"));
+  EXPECT_FALSE(ControlOf<TTimer>(f, "Timer_StartFirst")->Enabled());
 }
 
 TEST(StartUp, LabelsTheDiagnosisGrid) {
   TMainWindowUnderTest w;
-  TStringGrid& grid = *w.F().StringGrid_Debug;
+  TStringGrid& grid = *ControlOf<TStringGrid>(w.F(), "StringGrid_Debug");
   EXPECT_EQ(grid.ColWidths(0), 90);
   const char* labels[] = {"Serial (b/s)", "Soft. Version", "AD Version", "Meas. Rate", "Sampling",
                           "SamplingExt",  "ADValExt0",     "ADValExt1",  "TruloStat",  "s_HI",
@@ -94,13 +102,13 @@ TEST(StartUp, FileListsShowTheProgramFolderNotTheWorkingDirectory) {
     workDir = w.WorkDir();
     const std::string programDir = w.ProgramFolder().string() + "/";
     TForm_Main& f = w.F();
-    EXPECT_EQ(f.ProgramDir, programDir);
-    EXPECT_EQ(f.FileListBox_Tab->Directory(), programDir);
-    EXPECT_EQ(f.FileListBox_Speichern->Directory(), programDir + "test");
-    EXPECT_EQ(f.FileListBox_Laden->Directory(), programDir + "test");
-    EXPECT_EQ(f.FileListBox_Speichern->Mask(), "*.tst");
-    EXPECT_EQ(f.FileListBox_Tab->Mask(), "*.tab");
-    EXPECT_EQ(f.RadioGroup_Auswertung->ItemIndex(), 0);
+    EXPECT_EQ(TFormMainTestPeer::ProgramDir(f), programDir);
+    EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Tab")->Directory(), programDir);
+    EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Speichern")->Directory(), programDir + "test");
+    EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Laden")->Directory(), programDir + "test");
+    EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Speichern")->Mask(), "*.tst");
+    EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Tab")->Mask(), "*.tab");
+    EXPECT_EQ(ControlOf<TRadioGroup>(f, "RadioGroup_Auswertung")->ItemIndex(), 0);
   }
 }
 
@@ -126,7 +134,7 @@ TEST_F(FactorySettingsAtStartUp, WithoutAnUpdateTheFactorySettingsStay) {
   CopySeedTo(w.WorkDir());
   // A second window in the seeded folder is the start-up under test.
   TForm_Main f(&w.Application(), w.F().Environment());
-  EXPECT_FALSE(f.Memo_Log->Visible());
+  EXPECT_FALSE(ControlOf<TMemo>(f, "Memo_Log")->Visible());
   EXPECT_EQ(ReadWholeFile(w.WorkDir() / "default.ini"), "factory of this version\n");
   EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of the version before\n");
 }
@@ -136,8 +144,8 @@ TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactory
   TMainWindowUnderTest w;
   CopySeedTo(w.WorkDir());
   TForm_Main f(&w.Application(), w.F().Environment());
-  EXPECT_TRUE(f.Memo_Log->Visible());
-  EXPECT_EQ(f.Memo_Log->Align(), alClient);
+  EXPECT_TRUE(ControlOf<TMemo>(f, "Memo_Log")->Visible());
+  EXPECT_EQ(ControlOf<TMemo>(f, "Memo_Log")->Align(), alClient);
   // The self test may have made a new one from the merged settings.
   EXPECT_FALSE(std::filesystem::exists(w.WorkDir() / "default.ini") &&
                ReadWholeFile(w.WorkDir() / "default.ini") == "factory of this version\n");
@@ -150,12 +158,12 @@ TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(w.Exceptions.size(), 1u);
   EXPECT_EQ(w.Exceptions[0], "Cannot open UART file </nonexistent/ttyAMA0> for reading and writing.");
   EXPECT_FALSE(f.SerialLinkOpen());
-  EXPECT_FALSE(f.SerialLink->Enabled());
+  EXPECT_FALSE(TFormMainTestPeer::SerialLink(f)->Enabled());
   // The later steps ran all the same.
-  EXPECT_NE(f.Controller, nullptr);
-  EXPECT_NE(f.UDPLink, nullptr);
-  EXPECT_EQ(f.StringGrid_Debug->Cells(0, 1), "Serial (b/s)");
-  EXPECT_EQ(f.FileListBox_Tab->Directory(), w.ProgramFolder().string() + "/");
+  EXPECT_NE(TFormMainTestPeer::Controller(f), nullptr);
+  EXPECT_NE(TFormMainTestPeer::UDPLink(f), nullptr);
+  EXPECT_EQ(ControlOf<TStringGrid>(f, "StringGrid_Debug")->Cells(0, 1), "Serial (b/s)");
+  EXPECT_EQ(ControlOf<TFileListBox>(f, "FileListBox_Tab")->Directory(), w.ProgramFolder().string() + "/");
   EXPECT_EQ(f.WindowState(), wsMaximized);
   // Sends on the closed link do nothing, and no timer trips over it.
   f.SendDriveCommand();
@@ -173,7 +181,7 @@ TEST(Halt, StopsTheDriveButLeavesTheTestRunning) {
   MachineOf(f).Drive.DriveStatus = dsUp;
   MachineOf(f).TestSequence.TestRunning = true;
   MachineOf(f).TestSequence.PCStartedTest = true;
-  f.BitBtn_HaltClick(f.BitBtn_Halt);
+  f.BitBtn_HaltClick(ControlOf<TBitBtn>(f, "BitBtn_Halt"));
   EXPECT_EQ(MachineOf(f).Drive.CommandByte & 0x03, 0);
   EXPECT_EQ(MachineOf(f).Drive.CommandByte & 0x04, 0x04) << "the force range stays";
   EXPECT_EQ(MachineOf(f).Drive.DriveStatus, dsStop);
@@ -188,7 +196,7 @@ TEST(Exit, SendsOneDriveCommandWithTheDirectionClearedThenEnds) {
   TForm_Main& f = w.F();
   MachineOf(f).Drive.CommandByte = 0x02;
   MachineOf(f).Drive.DriveStatus = dsDown;
-  f.Button_HaltClick(f.Button_Halt);
+  f.Button_HaltClick(ControlOf<TButton>(f, "Button_Halt"));
   EXPECT_EQ(w.ExitCode, 0);
   const auto frames = w.FramesAtDevice(18);
   ASSERT_EQ(frames.size(), 1u);

@@ -9,6 +9,7 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 #include "widgets/numkeypad2.h"
 
 namespace {
@@ -39,17 +40,17 @@ class TestDataRefresh : public TestDataPages, public ::testing::WithParamInterfa
 
 TEST_P(TestDataRefresh, SelectionsFollowTheRecordAndOnlyAChangedStartDriveOverridesTheMode) {
   const TRefreshCase& c = GetParam();
-  F().RadioGroup_StartDriveStatus->SetItemIndex(c.startItemBefore);
-  F().RadioGroup_ControlMode->SetItemIndex(-1);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_StartDriveStatus")->SetItemIndex(c.startItemBefore);
+  ControlOf<TRadioGroup>(F(), "RadioGroup_ControlMode")->SetItemIndex(-1);
   TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.StartDriveMode = static_cast<TTestDriveMode>(c.startDrive);
   p.DriveBack = static_cast<TDriveBackState>(c.driveBack);
   p.TestMode = static_cast<TTestMode>(c.testMode);
   F().TestParamsToGui();
   EXPECT_TRUE(window.Exceptions.empty());
-  EXPECT_EQ(F().RadioGroup_StartDriveStatus->ItemIndex(), c.startItem);
-  EXPECT_EQ(F().RadioGroup_DriveBack->ItemIndex(), c.driveBackItem);
-  EXPECT_EQ(F().RadioGroup_ControlMode->ItemIndex(), c.modeItem);
+  EXPECT_EQ(ControlOf<TRadioGroup>(F(), "RadioGroup_StartDriveStatus")->ItemIndex(), c.startItem);
+  EXPECT_EQ(ControlOf<TRadioGroup>(F(), "RadioGroup_DriveBack")->ItemIndex(), c.driveBackItem);
+  EXPECT_EQ(ControlOf<TRadioGroup>(F(), "RadioGroup_ControlMode")->ItemIndex(), c.modeItem);
   EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.TestMode, c.testMode);  // the record keeps its value until OK
 
   F().TestParamsFromGui();  // OK stores what the pages show
@@ -82,19 +83,19 @@ TEST_F(TestDataPages, EndLimitsZeroingAndLabelsComeFromTheRecord) {
   p.TestMode = tmControlVK;
   p.HasCrossHead = 256;
   p.DriveBackSpeed = 37.6f;
-  F().Edit_Exits->SetValue(12.0);
+  ControlOf<TFloatEdit>(F(), "Edit_Exits")->SetValue(12.0);
   F().TestParamsToGui();
-  EXPECT_TRUE(F().CheckBox_ExitF->Checked());
-  EXPECT_EQ(F().Edit_ExitF->Text(), "-5.0000");
-  EXPECT_FALSE(F().CheckBox_Exits->Checked());
-  EXPECT_TRUE(F().Edit_Sets0->Visible());
-  EXPECT_FALSE(F().Label_VR_Setpoint->Enabled());
-  EXPECT_FALSE(F().Label_DriveBackSpeed->Enabled());
-  EXPECT_FALSE(F().CheckBox_HasCrossHead->Checked());
-  EXPECT_EQ(F().Edit_DriveBackSpeed->Text(), "37.6000");
+  EXPECT_TRUE(ControlOf<TCheckBox>(F(), "CheckBox_ExitF")->Checked());
+  EXPECT_EQ(ControlOf<TFloatEdit>(F(), "Edit_ExitF")->Text(), "-5.0000");
+  EXPECT_FALSE(ControlOf<TCheckBox>(F(), "CheckBox_Exits")->Checked());
+  EXPECT_TRUE(ControlOf<TFloatEdit>(F(), "Edit_Sets0")->Visible());
+  EXPECT_FALSE(ControlOf<TLabel>(F(), "Label_VR_Setpoint")->Enabled());
+  EXPECT_FALSE(ControlOf<TLabel>(F(), "Label_DriveBackSpeed")->Enabled());
+  EXPECT_FALSE(ControlOf<TCheckBox>(F(), "CheckBox_HasCrossHead")->Checked());
+  EXPECT_EQ(ControlOf<TFloatEdit>(F(), "Edit_DriveBackSpeed")->Text(), "37.6000");
 
-  F().CheckBox_Exits->SetChecked(false);
-  F().Edit_Exits->SetValue(12.0);
+  ControlOf<TCheckBox>(F(), "CheckBox_Exits")->SetChecked(false);
+  ControlOf<TFloatEdit>(F(), "Edit_Exits")->SetValue(12.0);
   F().TestParamsFromGui();
   EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.Exits, 0.0f);  // an unticked box gives 0 whatever its edit holds
   EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.ExitF, -5.0f);
@@ -103,14 +104,14 @@ TEST_F(TestDataPages, EndLimitsZeroingAndLabelsComeFromTheRecord) {
   // visible in the form; hidden once its box changes to unticked, then following it
   p.Sets0 = false;
   F().TestParamsToGui();
-  EXPECT_FALSE(F().Edit_Sets0->Visible());
+  EXPECT_FALSE(ControlOf<TFloatEdit>(F(), "Edit_Sets0")->Visible());
   p.Sets0 = true;
   F().TestParamsToGui();
-  EXPECT_TRUE(F().Edit_Sets0->Visible());
+  EXPECT_TRUE(ControlOf<TFloatEdit>(F(), "Edit_Sets0")->Visible());
 }
 
 TEST_F(TestDataPages, L0AndS0FollowTheirEditsOnEveryKey) {
-  TFloatEdit* l0 = F().Edit_L0;
+  TFloatEdit* l0 = ControlOf<TFloatEdit>(F(), "Edit_L0");
   const struct {
     const char* text;
     float l0;
@@ -119,7 +120,7 @@ TEST_F(TestDataPages, L0AndS0FollowTheirEditsOnEveryKey) {
     l0->SetText(k.text);
     EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.L0, k.l0) << '"' << k.text << '"';
   }
-  F().Edit_S0->SetValue(78.5);
+  ControlOf<TFloatEdit>(F(), "Edit_S0")->SetValue(78.5);
   EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.S0, 78.5f);
 }
 
@@ -137,10 +138,10 @@ class TestDataPad : public TestDataPages, public ::testing::WithParamInterface<T
   TestDataPad() {
     pad = new TForm_NumKeypad(&window.Application());
     pad->TargetForm = &F();
-    F().Form_NumKeyPad = pad;
+    F().SetNumKeypad(pad);
     // the test-data page on screen, as the operator sees it
     F().Show();
-    F().PageControl1->SetActivePage(F().TabSheet_TestSetup);
+    ControlOf<TPageControl>(F(), "PageControl1")->SetActivePage(ControlOf<TTabSheet>(F(), "TabSheet_TestSetup"));
   }
   TForm_NumKeypad* pad = nullptr;
 };
@@ -154,12 +155,13 @@ TEST_P(TestDataPad, TheTabChoosesThePadAndTheFocusedEdit) {
   F().SetActiveControl(nullptr);
   pad->SetVisible(!c.padShown);
   TTabSheet* tab = nullptr;
-  for (int i = 0; i < F().PageControl_Versuchsdaten->PageCount(); ++i) {
-    if (F().PageControl_Versuchsdaten->Pages(i)->Caption() == c.tab) tab = F().PageControl_Versuchsdaten->Pages(i);
+  for (int i = 0; i < ControlOf<TPageControl>(F(), "PageControl_Versuchsdaten")->PageCount(); ++i) {
+    if (ControlOf<TPageControl>(F(), "PageControl_Versuchsdaten")->Pages(i)->Caption() == c.tab)
+      tab = ControlOf<TPageControl>(F(), "PageControl_Versuchsdaten")->Pages(i);
   }
   ASSERT_NE(tab, nullptr) << c.tab;
-  F().PageControl_Versuchsdaten->SetActivePage(tab);
-  F().PageControl_VersuchsdatenChange(F().PageControl_Versuchsdaten);
+  ControlOf<TPageControl>(F(), "PageControl_Versuchsdaten")->SetActivePage(tab);
+  F().PageControl_VersuchsdatenChange(ControlOf<TPageControl>(F(), "PageControl_Versuchsdaten"));
   EXPECT_EQ(pad->Visible(), c.padShown);
   const TWinControl* active = F().ActiveControl();
   if (c.focused) {
@@ -184,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TestDataPad,
 
 TEST_F(TestDataPages, TheDriveTabShowsTheCrossHeadOptionOnlyWhenTheMachineHasOne) {
   for (bool crossHead : {true, false}) {
-    F().CheckBox_CrossHead->SetChecked(crossHead);
-    F().TabSheet_VD_FahrenShow(F().TabSheet_VD_Fahren);
-    EXPECT_EQ(F().Panel_HasCrossHead->Visible(), crossHead);
+    ControlOf<TCheckBox>(F(), "CheckBox_CrossHead")->SetChecked(crossHead);
+    F().TabSheet_VD_FahrenShow(ControlOf<TTabSheet>(F(), "TabSheet_VD_Fahren"));
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_HasCrossHead")->Visible(), crossHead);
   }
 }
 

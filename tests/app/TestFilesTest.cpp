@@ -8,6 +8,8 @@
 #include "app/window/main_Controls.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 
 namespace {
 
@@ -27,8 +29,8 @@ class TestFiles : public ::testing::Test {
   std::filesystem::path Put(const std::string& name, const std::string& text) {
     const std::filesystem::path path = TestFolder() / name;
     std::ofstream(path, std::ios::binary) << text;
-    f_.FileListBox_Speichern->UpdateFileList();
-    f_.FileListBox_Laden->UpdateFileList();
+    ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->UpdateFileList();
+    ControlOf<TFileListBox>(f_, "FileListBox_Laden")->UpdateFileList();
     return path;
   }
   // A point inside entry `index` of the list as it is scrolled now.
@@ -56,11 +58,13 @@ TEST_F(TestFiles, ListsShowTheTstFilesOfTheProgramsTestFolderSorted) {
   Put("a.tst", "");
   Put("notes.txt", "");
   std::filesystem::create_directory(TestFolder() / "dir.tst");
-  f_.FileListBox_Laden->UpdateFileList();
-  EXPECT_EQ(f_.FileListBox_Laden->Directory(), w_.ProgramFolder().string() + "/test");
-  EXPECT_EQ(f_.FileListBox_Laden->Items().Lines(), (std::vector<std::string>{"a.tst", "b.tst"}));
-  EXPECT_EQ(f_.FileListBox_Speichern->Items().Lines(), (std::vector<std::string>{"a.tst", "b.tst"}));
-  EXPECT_EQ(f_.FileListBox_Laden->Font().PixelHeight(), 25);
+  ControlOf<TFileListBox>(f_, "FileListBox_Laden")->UpdateFileList();
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Laden")->Directory(), w_.ProgramFolder().string() + "/test");
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Laden")->Items().Lines(),
+            (std::vector<std::string>{"a.tst", "b.tst"}));
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->Items().Lines(),
+            (std::vector<std::string>{"a.tst", "b.tst"}));
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Laden")->Font().PixelHeight(), 25);
 }
 
 TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
@@ -69,7 +73,7 @@ TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
       "[TestParam]\nL0=12.5\nS0=3\nCamMeasFunc=2\nFLimitSetup=7\nCamSave1=0\nBorderX=5\nBorderY=33\n"
       "CrossHeadOnPress=1\n");
   MachineOf(f_).Display.StateChanged = false;
-  TapEntry(f_.FileListBox_Laden, 1);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 1);
 
   const TTestParameter p = MachineOf(f_).TestParameters.TestParam;
   EXPECT_EQ(+p.L0, 12.5f);
@@ -77,64 +81,65 @@ TEST_F(TestFiles, TapOnLadenLoadsTheFileSetsItsForceLimitAndCaption) {
   EXPECT_EQ(+p.HasCrossHead, 1);
   EXPECT_EQ(MachineOf(f_).ForceLimits.FLimitSetup, 7.0f);
   EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 7.0f);
-  EXPECT_EQ(f_.RadioGroup_KameraMessFunktion->ItemIndex(), 2);
-  EXPECT_FALSE(f_.CheckGroup_KAMSpeichern->Checked(1));
-  EXPECT_TRUE(f_.CheckGroup_KAMSpeichern->Checked(0));
-  EXPECT_EQ(f_.ScrollBar_borderx->Position(), 5);
-  EXPECT_EQ(f_.ScrollBar_bordery->Position(), 33);
+  EXPECT_EQ(ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")->ItemIndex(), 2);
+  EXPECT_FALSE(ControlOf<TCheckGroup>(f_, "CheckGroup_KAMSpeichern")->Checked(1));
+  EXPECT_TRUE(ControlOf<TCheckGroup>(f_, "CheckGroup_KAMSpeichern")->Checked(0));
+  EXPECT_EQ(ControlOf<TScrollBar>(f_, "ScrollBar_borderx")->Position(), 5);
+  EXPECT_EQ(ControlOf<TScrollBar>(f_, "ScrollBar_bordery")->Position(), 33);
   EXPECT_TRUE(MachineOf(f_).TestParameters.TestParamsValid);
   EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsFromPC);
   EXPECT_TRUE(MachineOf(f_).Display.StateChanged);
-  EXPECT_EQ(f_.TabSheet_Test->Caption(), "b.tst");
-  EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_EQ(ControlOf<TTabSheet>(f_, "TabSheet_Test")->Caption(), "b.tst");
+  EXPECT_TRUE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
 
   // The green panel for three seconds.
   w_.Loop().AdvanceBy(2999);
-  EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
   w_.Loop().AdvanceBy(1);
-  EXPECT_FALSE(f_.Panel_DateiAktivitaet->Visible());
-  EXPECT_FALSE(f_.Timer_VersuchSpeichern->Enabled());
+  EXPECT_FALSE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
+  EXPECT_FALSE(ControlOf<TTimer>(f_, "Timer_VersuchSpeichern")->Enabled());
 }
 
 TEST_F(TestFiles, AFileWithoutTheSectionLoadsTheDefaults) {
   Put("plain.tst", "[Other]\nL0=3\n");
-  TapEntry(f_.FileListBox_Laden, 0);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 0);
   const TTestParameter p = MachineOf(f_).TestParameters.TestParam;
   EXPECT_EQ(+p.L0, 100.0f);
   EXPECT_EQ(+p.ExitF, 50.0f);
   EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 5.0f);
-  EXPECT_EQ(f_.ScrollBar_borderx->Position(), 20);
-  EXPECT_EQ(f_.ScrollBar_bordery->Position(), 16);
-  for (int item = 0; item < 7; ++item) EXPECT_TRUE(f_.CheckGroup_KAMSpeichern->Checked(item)) << item;
+  EXPECT_EQ(ControlOf<TScrollBar>(f_, "ScrollBar_borderx")->Position(), 20);
+  EXPECT_EQ(ControlOf<TScrollBar>(f_, "ScrollBar_bordery")->Position(), 16);
+  for (int item = 0; item < 7; ++item)
+    EXPECT_TRUE(ControlOf<TCheckGroup>(f_, "CheckGroup_KAMSpeichern")->Checked(item)) << item;
 }
 
 TEST_F(TestFiles, AnOutOfRangeCameraFunctionReadsAsZeroAndTheLoadGoesOn) {
   Put("a.tst", "[TestParam]\nCamMeasFunc=5\nPlotter Evaluation=9\nFLimitSetup=8\nBorderX=4\n");
-  f_.RadioGroup_KameraMessFunktion->SetItemIndex(1);
-  TapEntry(f_.FileListBox_Laden, 0);
+  ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")->SetItemIndex(1);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 0);
   EXPECT_TRUE(w_.Exceptions.empty());
-  EXPECT_EQ(f_.RadioGroup_KameraMessFunktion->ItemIndex(), 0);
-  EXPECT_EQ(f_.RadioGroup_Auswertung->ItemIndex(), 0);
+  EXPECT_EQ(ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")->ItemIndex(), 0);
+  EXPECT_EQ(ControlOf<TRadioGroup>(f_, "RadioGroup_Auswertung")->ItemIndex(), 0);
   EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 8.0f);
-  EXPECT_EQ(f_.ScrollBar_borderx->Position(), 4);
-  EXPECT_EQ(f_.TabSheet_Test->Caption(), "a.tst");
+  EXPECT_EQ(ControlOf<TScrollBar>(f_, "ScrollBar_borderx")->Position(), 4);
+  EXPECT_EQ(ControlOf<TTabSheet>(f_, "TabSheet_Test")->Caption(), "a.tst");
 }
 
 TEST_F(TestFiles, ADragOf200PixelsMovesTenEntriesAndLoadsNothing) {
   for (int i = 0; i < 30; ++i) Put("f" + std::to_string(10 + i) + ".tst", "[TestParam]\nL0=1\n");
-  TFileListBox* list = f_.FileListBox_Laden;
+  TFileListBox* list = ControlOf<TFileListBox>(f_, "FileListBox_Laden");
   Touch(list, 300, {290, 250, 180, 100});
   EXPECT_EQ(list->TopIndex(), 10);
   EXPECT_EQ(list->ItemIndex(), -1) << "a drag selects nothing";
   EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
-  EXPECT_EQ(f_.TabSheet_Test->Caption(), "Versuch");
-  EXPECT_EQ(f_.ScrollList, nullptr);
+  EXPECT_EQ(ControlOf<TTabSheet>(f_, "TabSheet_Test")->Caption(), "Versuch");
+  EXPECT_EQ(TFormMainTestPeer::ScrollList(f_), nullptr);
 }
 
 TEST_F(TestFiles, ANinePixelJitterIsATap) {
   Put("a.tst", "[TestParam]\nL0=2\n");
   Put("b.tst", "[TestParam]\nL0=3\n");
-  TFileListBox* list = f_.FileListBox_Laden;
+  TFileListBox* list = ControlOf<TFileListBox>(f_, "FileListBox_Laden");
   const int y = EntryY(list, 1);
   Touch(list, y, {y - 4, y + 9, y - 9});
   EXPECT_EQ(list->TopIndex(), 0);
@@ -144,7 +149,7 @@ TEST_F(TestFiles, ANinePixelJitterIsATap) {
 
 TEST_F(TestFiles, ADragAtTheTopOfAListThatFitsSelectsNothing) {
   Put("a.tst", "[TestParam]\nL0=2\n");
-  TFileListBox* list = f_.FileListBox_Laden;
+  TFileListBox* list = ControlOf<TFileListBox>(f_, "FileListBox_Laden");
   const int y = EntryY(list, 0);
   Touch(list, y, {y + 40});
   EXPECT_EQ(list->TopIndex(), 0);
@@ -153,50 +158,50 @@ TEST_F(TestFiles, ADragAtTheTopOfAListThatFitsSelectsNothing) {
 
 TEST_F(TestFiles, ConfirmWritesThePagesIntoTheChosenFileAndReadsItBack) {
   const auto file = Put("a.tst", "; lab notes\n[Info]\nWho=lab\n\n[TestParam]\nL0=1\n");
-  TapEntry(f_.FileListBox_Speichern, 0);
-  EXPECT_TRUE(f_.Button_SpeichernBest->Visible());
-  EXPECT_FALSE(f_.Button_Werksdatei->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 
   // The pages and the record agree, whoever copies the one into the other.
-  f_.Edit_L0->SetValue(0.1);
+  ControlOf<TFloatEdit>(f_, "Edit_L0")->SetValue(0.1);
   MachineOf(f_).TestParameters.TestParam.L0 = 0.1f;
-  f_.Edit_FLimitSetup->SetValue(6);
+  ControlOf<TFloatEdit>(f_, "Edit_FLimitSetup")->SetValue(6);
   MachineOf(f_).ForceLimits.FLimitSetup = 6.0f;
-  f_.RadioGroup_KameraMessFunktion->SetItemIndex(1);
-  f_.ScrollBar_borderx->SetPosition(7);
-  f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+  ControlOf<TRadioGroup>(f_, "RadioGroup_KameraMessFunktion")->SetItemIndex(1);
+  ControlOf<TScrollBar>(f_, "ScrollBar_borderx")->SetPosition(7);
+  f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
 
   const std::string text = FileText(file);
   EXPECT_EQ(text.rfind("; lab notes\n[Info]\nWho=lab\n\n[TestParam]\nL0=0.100000001490116\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nCamMeasFunc=1\n"), std::string::npos);
   EXPECT_NE(text.find("\nFLimitSetup=6\n"), std::string::npos);
   EXPECT_NE(text.find("\nBorderX=7\n"), std::string::npos);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-  EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
   EXPECT_TRUE(MachineOf(f_).TestParameters.TestParamsValid) << "the file was read back";
   EXPECT_EQ(MachineOf(f_).ForceLimits.ForceLimit, 6.0f);
-  EXPECT_EQ(f_.TabSheet_Test->Caption(), "Versuch") << "saving keeps the caption";
+  EXPECT_EQ(ControlOf<TTabSheet>(f_, "TabSheet_Test")->Caption(), "Versuch") << "saving keeps the caption";
   // Nothing but the file in the folder: it was replaced whole.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TestFolder()), {}), 1);
 }
 
 TEST_F(TestFiles, ConfirmRunsItsFullThreeSecondsFromTheSave) {
   Put("a.tst", "");
-  TapEntry(f_.FileListBox_Speichern, 0);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
   w_.Loop().AdvanceBy(2000);
-  f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+  f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
   w_.Loop().AdvanceBy(2999);
-  EXPECT_TRUE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_TRUE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
   w_.Loop().AdvanceBy(1);
-  EXPECT_FALSE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
 }
 
 TEST_F(TestFiles, OfferedButtonGoesAfterThreeSeconds) {
   Put("a.tst", "");
-  TapEntry(f_.FileListBox_Speichern, 0);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
   w_.Loop().AdvanceBy(3000);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-  EXPECT_FALSE(f_.Timer_VersuchSpeichern->Enabled());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_FALSE(ControlOf<TTimer>(f_, "Timer_VersuchSpeichern")->Enabled());
 }
 
 struct TProtectionCase {
@@ -214,9 +219,9 @@ TEST_P(FactoryProtection, TapShowsOneOfTheTwoButtons) {
   Put(c.file, "");
   MachineOf(f_).Settings.PasswordHash = c.passwordSet ? PasswordHashing::Make(5) : std::string();
   MachineOf(f_).Pages.SettingsUnlocked = c.unlocked;
-  TapEntry(f_.FileListBox_Speichern, 0);
-  EXPECT_EQ(f_.Button_Werksdatei->Visible(), c.factoryButton);
-  EXPECT_EQ(f_.Button_SpeichernBest->Visible(), !c.factoryButton);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+  EXPECT_EQ(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible(), c.factoryButton);
+  EXPECT_EQ(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible(), !c.factoryButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FactoryProtection,
@@ -231,59 +236,59 @@ TEST_F(TestFiles, TappingAnotherFileSwapsTheButtons) {
   Put("_f.tst", "");
   Put("a.tst", "");
   MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(5);
-  TapEntry(f_.FileListBox_Speichern, 0);  // "_f.tst" sorts first
-  ASSERT_TRUE(f_.Button_Werksdatei->Visible());
-  TapEntry(f_.FileListBox_Speichern, 1);
-  EXPECT_TRUE(f_.Button_SpeichernBest->Visible());
-  EXPECT_FALSE(f_.Button_Werksdatei->Visible());
-  TapEntry(f_.FileListBox_Speichern, 0);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-  EXPECT_TRUE(f_.Button_Werksdatei->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);  // "_f.tst" sorts first
+  ASSERT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 1);
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 }
 
 TEST_F(TestFiles, ConfirmChecksTheProtectionAgainAtTheMomentOfWriting) {
   const auto file = Put("_f.tst", "[TestParam]\nL0=1\n");
-  TapEntry(f_.FileListBox_Speichern, 0);  // no password yet: offered
-  ASSERT_TRUE(f_.Button_SpeichernBest->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);  // no password yet: offered
+  ASSERT_TRUE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
   MachineOf(f_).Settings.PasswordHash = PasswordHashing::Make(5);  // a load of the settings set one meanwhile
-  f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+  f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
   EXPECT_EQ(FileText(file), "[TestParam]\nL0=1\n");
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-  EXPECT_TRUE(f_.Button_Werksdatei->Visible());
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_TRUE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
 }
 
 TEST_F(TestFiles, ADragNeverChangesWhichFileTheButtonWrites) {
   const auto a = Put("a.tst", "[TestParam]\nL0=1\n");
   const auto b = Put("b.tst", "[TestParam]\nL0=1\n");
-  TFileListBox* list = f_.FileListBox_Speichern;
+  TFileListBox* list = ControlOf<TFileListBox>(f_, "FileListBox_Speichern");
   TapEntry(list, 0);
   const int y = EntryY(list, 1);
   Touch(list, y, {y + 30});  // pressed on "b.tst", then dragged
   EXPECT_EQ(list->ItemIndex(), -1);
-  f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+  f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
   EXPECT_NE(FileText(a), "[TestParam]\nL0=1\n");
   EXPECT_EQ(FileText(b), "[TestParam]\nL0=1\n");
 }
 
 TEST_F(TestFiles, ConfirmWithNothingChosenDoesNothing) {
   Put("a.tst", "x");
-  f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+  f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
   EXPECT_EQ(FileText(TestFolder() / "a.tst"), "x");
-  EXPECT_FALSE(f_.Panel_DateiAktivitaet->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(f_, "Panel_DateiAktivitaet")->Visible());
 }
 
 TEST_F(TestFiles, ALinkOutOfTheFolderIsRefusedWithAMessage) {
   const std::filesystem::path outside = w_.WorkDir() / "outside.tst";
   std::ofstream(outside) << "[TestParam]\nL0=9\n";
   std::filesystem::create_symlink(outside, TestFolder() / "link.tst");
-  f_.FileListBox_Laden->UpdateFileList();
-  f_.FileListBox_Speichern->UpdateFileList();
-  ASSERT_EQ(f_.FileListBox_Laden->Items().Count(), 1);
+  ControlOf<TFileListBox>(f_, "FileListBox_Laden")->UpdateFileList();
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->UpdateFileList();
+  ASSERT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Laden")->Items().Count(), 1);
 
-  TapEntry(f_.FileListBox_Laden, 0);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 0);
   EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
-  TapEntry(f_.FileListBox_Speichern, 0);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
   ASSERT_EQ(w_.Messages.size(), 2u);
   EXPECT_NE(w_.Messages[0].find("link.tst"), std::string::npos) << w_.Messages[0];
   EXPECT_EQ(FileText(outside), "[TestParam]\nL0=9\n");
@@ -292,10 +297,10 @@ TEST_F(TestFiles, ALinkOutOfTheFolderIsRefusedWithAMessage) {
 TEST_F(TestFiles, AFileGoneSinceTheListWasReadIsNeitherLoadedNorCreated) {
   Put("a.tst", "");
   std::filesystem::remove(TestFolder() / "a.tst");
-  TapEntry(f_.FileListBox_Laden, 0);
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 0);
   EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
-  TapEntry(f_.FileListBox_Speichern, 0);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
+  TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
   EXPECT_FALSE(std::filesystem::exists(TestFolder() / "a.tst"));
 }
 
@@ -313,14 +318,14 @@ TEST_F(TestFiles, ARefusedOrVanishedTapWithdrawsTheEarlierOffer) {
       Put("b.tst", "");
       std::filesystem::remove(TestFolder() / "b.tst");
     }
-    ASSERT_EQ(f_.FileListBox_Speichern->Items().Count(), 2);
-    TapEntry(f_.FileListBox_Speichern, 0);
-    ASSERT_TRUE(f_.Button_SpeichernBest->Visible());
-    TapEntry(f_.FileListBox_Speichern, 1);
-    EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-    EXPECT_FALSE(f_.Button_Werksdatei->Visible());
-    EXPECT_EQ(f_.FileListBox_Speichern->ItemIndex(), -1);
-    f_.Button_SpeichernBestClick(f_.Button_SpeichernBest);
+    ASSERT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->Items().Count(), 2);
+    TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 0);
+    ASSERT_TRUE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+    TapEntry(ControlOf<TFileListBox>(f_, "FileListBox_Speichern"), 1);
+    EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+    EXPECT_FALSE(ControlOf<TButton>(f_, "Button_Werksdatei")->Visible());
+    EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->ItemIndex(), -1);
+    f_.Button_SpeichernBestClick(ControlOf<TButton>(f_, "Button_SpeichernBest"));
     EXPECT_EQ(FileText(earlier), "x");
     for (const char* name : {"a.tst", "b.tst"}) std::filesystem::remove(TestFolder() / name);
   }
@@ -329,15 +334,15 @@ TEST_F(TestFiles, ARefusedOrVanishedTapWithdrawsTheEarlierOffer) {
 // Press and release 10 px apart with no motion event between: a drag.
 TEST_F(TestFiles, AReleaseTenPixelsFromItsPressSelectsNothing) {
   Put("a.tst", "[TestParam]\nL0=7\n");
-  const int y = EntryY(f_.FileListBox_Laden, 0);
-  f_.FileListBox_Laden->MouseDown(mbLeft, {}, 40, y);
-  f_.FileListBox_Laden->MouseUp(mbLeft, {}, 40, y + 10);
+  const int y = EntryY(ControlOf<TFileListBox>(f_, "FileListBox_Laden"), 0);
+  ControlOf<TFileListBox>(f_, "FileListBox_Laden")->MouseDown(mbLeft, {}, 40, y);
+  ControlOf<TFileListBox>(f_, "FileListBox_Laden")->MouseUp(mbLeft, {}, 40, y + 10);
   EXPECT_FALSE(MachineOf(f_).TestParameters.TestParamsValid);
-  EXPECT_EQ(f_.FileListBox_Laden->ItemIndex(), -1);
-  f_.FileListBox_Speichern->MouseDown(mbLeft, {}, 40, y);
-  f_.FileListBox_Speichern->MouseUp(mbLeft, {}, 50, y);
-  EXPECT_FALSE(f_.Button_SpeichernBest->Visible());
-  EXPECT_EQ(f_.FileListBox_Speichern->ItemIndex(), -1);
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Laden")->ItemIndex(), -1);
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->MouseDown(mbLeft, {}, 40, y);
+  ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->MouseUp(mbLeft, {}, 50, y);
+  EXPECT_FALSE(ControlOf<TButton>(f_, "Button_SpeichernBest")->Visible());
+  EXPECT_EQ(ControlOf<TFileListBox>(f_, "FileListBox_Speichern")->ItemIndex(), -1);
 }
 
 }  // namespace

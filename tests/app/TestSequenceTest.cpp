@@ -17,6 +17,8 @@
 #include "devicelink/ZIMP_Serial.h"
 #include "platform/SerialPort.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/sim/SimDevice.h"
 #include "tests/support/PseudoTerminal.h"
 
@@ -67,35 +69,36 @@ class WholeTest : public ::testing::Test {
  protected:
   explicit WholeTest(const TSimDeviceConfig& device = SpecimenDevice()) : sim(device) {
     TForm_Main& f = F();
-    f.Edit_F_Fac->SetValue(0.005);
-    f.Edit_PistonAreaRelation->SetValue(1.0);
-    f.Edit_PumpSpeedMax->SetValue(100.0);
-    f.Edit_MaximumForce->SetValue(120.0);
-    f.Edit_RampDriveLengthUp->SetValue(0.1);
-    f.Edit_RampDriveLengthDown->SetValue(0.1);
-    f.Edit_SlowDriveLength->SetValue(2.0);
-    f.Edit_PositioningSpeed->SetValue(5.0);
-    f.Edit_MinimumSpeedUp->SetValue(1.0);
-    f.Edit_MinimumSpeedDown->SetValue(1.0);
-    f.RadioGroup_RefPointMode->SetItemIndex(rpOff);
-    f.CheckBox_ToolDirection->SetChecked(true);  // closing drives down: it stretches the specimen
-    f.CheckBox_CrossHead->SetChecked(false);
+    ControlOf<TFloatEdit>(f, "Edit_F_Fac")->SetValue(0.005);
+    ControlOf<TFloatEdit>(f, "Edit_PistonAreaRelation")->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_PumpSpeedMax")->SetValue(100.0);
+    ControlOf<TFloatEdit>(f, "Edit_MaximumForce")->SetValue(120.0);
+    ControlOf<TFloatEdit>(f, "Edit_RampDriveLengthUp")->SetValue(0.1);
+    ControlOf<TFloatEdit>(f, "Edit_RampDriveLengthDown")->SetValue(0.1);
+    ControlOf<TFloatEdit>(f, "Edit_SlowDriveLength")->SetValue(2.0);
+    ControlOf<TFloatEdit>(f, "Edit_PositioningSpeed")->SetValue(5.0);
+    ControlOf<TFloatEdit>(f, "Edit_MinimumSpeedUp")->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_MinimumSpeedDown")->SetValue(1.0);
+    ControlOf<TRadioGroup>(f, "RadioGroup_RefPointMode")->SetItemIndex(rpOff);
+    ControlOf<TCheckBox>(f, "CheckBox_ToolDirection")
+        ->SetChecked(true);  // closing drives down: it stretches the specimen
+    ControlOf<TCheckBox>(f, "CheckBox_CrossHead")->SetChecked(false);
     MachineOf(f).Measurement.LengthPerImp = 5.0f;
     // stress rate: feed-forward 1 % per N/mm² per second
-    f.Edit_Ctrl_VR_Kp->SetValue(1.0);
-    f.Edit_Ctrl_VR_Tn->SetValue(1.0);
-    f.Edit_Ctrl_VR_Tv->SetValue(0.0);
-    f.Edit_Ctrl_VR_ApFak->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_Kp")->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_Tn")->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_Tv")->SetValue(0.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VR_ApFak")->SetValue(1.0);
     // piston speed: 1 % is 6 mm/min
-    f.Edit_Ctrl_VK_Kp->SetValue(0.5);
-    f.Edit_Ctrl_VK_Tn->SetValue(1.0);
-    f.Edit_Ctrl_VK_Tv->SetValue(0.0);
-    f.Edit_Ctrl_VK_ApFak->SetValue(1.0 / 6.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_Kp")->SetValue(0.5);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_Tn")->SetValue(1.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_Tv")->SetValue(0.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_ApFak")->SetValue(1.0 / 6.0);
     // force: 1 % of speed moves the force by 0.1 kN per second
-    f.Edit_Ctrl_F_Kp->SetValue(10.0);
-    f.Edit_Ctrl_F_Tn->SetValue(2.0);
-    f.Edit_Ctrl_F_Tv->SetValue(0.0);
-    f.Edit_Ctrl_F_ApFak->SetValue(0.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Kp")->SetValue(10.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tn")->SetValue(2.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tv")->SetValue(0.0);
+    ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_ApFak")->SetValue(0.0);
 
     TTestParameter& p = MachineOf(f).TestParameters.TestParam;
     p.L0 = 100.0f;
@@ -123,7 +126,7 @@ class WholeTest : public ::testing::Test {
   void Step() {
     const std::size_t sent = sim.SentMeasurements();
     sim.Service(loop.NowMs());
-    if (sim.SentMeasurements() != sent) WaitForInput(F().SerialLink->UART()->Handle(), 1, 2000);
+    if (sim.SentMeasurements() != sent) WaitForInput(TFormMainTestPeer::SerialLink(F())->UART()->Handle(), 1, 2000);
     const bool tick = (loop.NowMs() + 10) % 100 == 0;
     loop.AdvanceBy(10);
     if (tick) WaitForInput(sim.LineFd(), kDriveFrameBytes, 2000);
@@ -153,7 +156,7 @@ class WholeTest : public ::testing::Test {
     return drives.empty() ? TDriveAt{} : drives.back();
   }
 
-  void PressStart() { F().BitBtn_Start->Click(); }
+  void PressStart() { ControlOf<TBitBtn>(F(), "BitBtn_Start")->Click(); }
 
   // From the start through the engagement of the stress-rate control.
   void StartAndEngage() {
@@ -184,7 +187,7 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
   EXPECT_EQ(LastDrive().drive.SpeedWord, 10);  // the minimum speed
   EXPECT_TRUE(MachineOf(F()).Control.Approaching);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
-  EXPECT_TRUE(F().BitBtn_Yield->Visible());
+  EXPECT_TRUE(ControlOf<TBitBtn>(F(), "BitBtn_Yield")->Visible());
 
   // contact after 0.3 mm, then 1 kN ten seconds later at a slow rise
   ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).Control.Approaching; }, 40000)) << "the stress-rate control never engaged";
@@ -204,12 +207,12 @@ TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) 
 
   // the operator marks the yield point once the specimen flows
   ASSERT_TRUE(RunUntil([&] { return Machine().PlasticMm() > 0.05; }, 20000));
-  ASSERT_TRUE(F().BitBtn_Yield->Visible());
-  F().BitBtn_Yield->Click();
+  ASSERT_TRUE(ControlOf<TBitBtn>(F(), "BitBtn_Yield")->Visible());
+  ControlOf<TBitBtn>(F(), "BitBtn_Yield")->Click();
   EXPECT_EQ(CommandWord(), 0x880);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
   Run(200);
-  EXPECT_FALSE(F().BitBtn_Yield->Visible());
+  EXPECT_FALSE(ControlOf<TBitBtn>(F(), "BitBtn_Yield")->Visible());
   Run(5000);
   EXPECT_NEAR(Machine().VelocityMmPerS(), -0.5, 0.1);  // 30 mm/min
   EXPECT_NEAR(LastDrive().drive.SpeedWord, 50, 10);
@@ -251,7 +254,7 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   StartAndEngage();
   Run(3000);
   const int wordBefore = LastDrive().drive.SpeedWord;
-  F().BitBtn_Pause->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
   EXPECT_EQ(CommandWord(), 0x1800);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
   const double held = Machine().ForceKn();
@@ -264,7 +267,7 @@ TEST_F(WholeTest, PauseHoldsTheForceAndContinueGoesOnWithTheStressRate) {
   EXPECT_LE(Machine().ForceKn(), held + 1.5);
   EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);  // a paused test never ends on its own
 
-  F().BitBtn_Start->Click();  // "Start" continues a paused test
+  ControlOf<TBitBtn>(F(), "BitBtn_Start")->Click();  // "Start" continues a paused test
   EXPECT_EQ(CommandWord(), 0x800);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmVR);
   Run(3000);
@@ -275,7 +278,7 @@ TEST_F(WholeTest, PauseBelowTheEngageForceSwitchesTheControlOff) {
   StartAndEngage();
   Run(1000);
   MachineOf(F()).Control.EngageForce = static_cast<float>(Machine().ForceKn()) + 5.0f;  // as if the force had fallen since
-  F().BitBtn_Pause->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
   const int word = LastDrive().drive.SpeedWord;
@@ -289,14 +292,14 @@ TEST_F(WholeTest, PauseDuringTheApproachSwitchesTheControlOffAndTheDriveGoesOn) 
   PressStart();
   Run(1000);
   ASSERT_TRUE(MachineOf(F()).Control.Approaching);
-  F().BitBtn_Pause->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   EXPECT_EQ(CommandWord(), 0x1800);
   Run(500);
   EXPECT_TRUE(LastDrive().Down());
   EXPECT_EQ(LastDrive().drive.SpeedWord, 10);
   // "Stop" ends a paused test
-  F().BitBtn_Stop->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Stop")->Click();
   EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning);
   EXPECT_EQ(CommandWord(), 32u);
 }
@@ -331,7 +334,7 @@ TEST_F(StrongSpecimen, ForceExitAboveTheReleaseForceWaitsTheWholeCountdown) {
   p.ExitBruch = false;
   p.DriveBack = dbsNo;
   p.TestMode = tmManual;  // no control: the start drives at the minimum speed
-  F().Edit_MinimumSpeedUp->SetValue(20.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MinimumSpeedUp")->SetValue(20.0);
   PressStart();
   ASSERT_TRUE(RunUntil([&] { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); },
                        40000));
@@ -352,7 +355,7 @@ TEST_F(WholeTest, PathExitEndsTheTestAndDrivesBack) {
   p.ExitBruch = false;
   p.TestMode = tmManual;  // no control: the start drives at the minimum speed
   Machine().RemoveSpecimen();
-  F().Edit_MinimumSpeedUp->SetValue(10.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MinimumSpeedUp")->SetValue(10.0);
   PressStart();
   ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 10000));
   EXPECT_EQ(CommandWord(), 32u);
@@ -371,15 +374,15 @@ TEST_F(WholeTest, RecordedDriveBackKeepsTheRunningWordUntilTheMoveEnds) {
   p.TestMode = tmManual;
   p.RecordDriveBack = true;
   Machine().RemoveSpecimen();
-  F().Edit_MinimumSpeedUp->SetValue(10.0);
+  ControlOf<TFloatEdit>(F(), "Edit_MinimumSpeedUp")->SetValue(10.0);
   PressStart();
   ASSERT_TRUE(RunUntil([&] { return !MachineOf(F()).TestSequence.TestRunning; }, 10000));
   EXPECT_EQ(CommandWord(), 2048u);
   EXPECT_TRUE(MachineOf(F()).TestSequence.RecordingDriveBack);
   F().ShowTestButtons();
-  EXPECT_TRUE(F().BitBtn_RecordDriveBack->Visible());
-  EXPECT_EQ(F().BitBtn_RecordDriveBack->Caption(), "Rückfahrt aufzeichnen Stop(0)");
-  EXPECT_TRUE(F().BitBtn_Start->Enabled());  // no test runs
+  EXPECT_TRUE(ControlOf<TBitBtn>(F(), "BitBtn_RecordDriveBack")->Visible());
+  EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_RecordDriveBack")->Caption(), "Rückfahrt aufzeichnen Stop(0)");
+  EXPECT_TRUE(ControlOf<TBitBtn>(F(), "BitBtn_Start")->Enabled());  // no test runs
   ASSERT_TRUE(RunUntil([&] { return CommandWord() != 2048u; }, 30000));
   EXPECT_EQ(CommandWord(), 32u);
   EXPECT_FALSE(MachineOf(F()).TestSequence.RecordingDriveBack);
@@ -394,12 +397,12 @@ TEST_F(WholeTest, AnOperatorStartAfterAnEndRunsWithTheEndedBitKept) {
   p.DriveBack = dbsNo;
   PressStart();
   Run(200);
-  F().BitBtn_Pause->Click();
-  F().BitBtn_Stop->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Stop")->Click();
   ASSERT_EQ(CommandWord(), 32u);
   PressStart();
   EXPECT_EQ(CommandWord(), 0x820);
-  F().BitBtn_Pause->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
   EXPECT_EQ(CommandWord(), 0x1820);
 }
 
@@ -410,8 +413,8 @@ TEST_F(WholeTest, ANewTestEndsNoCountdownLeftByAnEarlierOne) {
   p.DriveBack = dbsNo;
   PressStart();
   MachineOf(F()).TestSequence.ForceExitCountdown = 500;  // left running by a test stopped during its countdown
-  F().BitBtn_Pause->Click();
-  F().BitBtn_Stop->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Stop")->Click();
   p.TestMode = tmControlVRVA;
   p.StartDriveMode = tdmClose;
   PressStart();
@@ -424,8 +427,8 @@ TEST_F(WholeTest, AManualTestAfterAnApproachingOneNeitherBlinksNorSwitchesOffAtA
   PressStart();
   Run(500);
   ASSERT_TRUE(MachineOf(F()).Control.Approaching);
-  F().BitBtn_Pause->Click();
-  F().BitBtn_Stop->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Click();
+  ControlOf<TBitBtn>(F(), "BitBtn_Stop")->Click();
   TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
   p.TestMode = tmManual;
   p.StartDriveMode = tdmManual;
@@ -433,7 +436,7 @@ TEST_F(WholeTest, AManualTestAfterAnApproachingOneNeitherBlinksNorSwitchesOffAtA
   EXPECT_FALSE(MachineOf(F()).Control.Approaching);
   MachineOf(F()).Display.Blink = true;
   Run(100);
-  EXPECT_FALSE(F().Panel_TestStart->Visible());
+  EXPECT_FALSE(ControlOf<TPanel>(F(), "Panel_TestStart")->Visible());
 }
 
 // ------------------------------------------------ control modes and buttons
@@ -457,7 +460,7 @@ TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
   F().DriveCloseOpen(true);
   F().StartVAControl(30.0f);
   ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmVA);
-  F().Button_ControlerOff->Click();
+  ControlOf<TButton>(F(), "Button_ControlerOff")->Click();
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
   Run(300);
   EXPECT_TRUE(LastDrive().Down());
@@ -465,7 +468,7 @@ TEST_F(WholeTest, TheControlOffButtonLeavesSpeedAndDirection) {
 }
 
 TEST_F(WholeTest, AMachineWithoutDriveRunsItsTestWithoutControl) {
-  F().CheckBox_NotStearable->SetChecked(true);
+  ControlOf<TCheckBox>(F(), "CheckBox_NotStearable")->SetChecked(true);
   PressStart();
   EXPECT_TRUE(MachineOf(F()).TestSequence.TestRunning);
   EXPECT_EQ(MachineOf(F()).Control.ControlMode, cmNoControl);
@@ -498,13 +501,13 @@ TEST_P(TestButtons, EnabledAndVisibleAsTheTestStands) {
   MachineOf(F()).TestSequence.RecordingDriveBack = c.recording;
   MachineOf(F()).TestSequence.ForceExitCountdown = 455;
   F().ShowTestButtons();
-  EXPECT_EQ(F().BitBtn_Start->Enabled(), c.start);
-  EXPECT_EQ(F().BitBtn_Pause->Enabled(), c.pause);
-  EXPECT_EQ(F().BitBtn_Stop->Enabled(), c.stop);
-  EXPECT_EQ(F().Button_TestSetup->Visible(), c.setup);
-  EXPECT_EQ(F().BitBtn_RecordDriveBack->Visible(), c.recordButton);
+  EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_Start")->Enabled(), c.start);
+  EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_Pause")->Enabled(), c.pause);
+  EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_Stop")->Enabled(), c.stop);
+  EXPECT_EQ(ControlOf<TButton>(F(), "Button_TestSetup")->Visible(), c.setup);
+  EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_RecordDriveBack")->Visible(), c.recordButton);
   if (c.recordButton) {
-    EXPECT_EQ(F().BitBtn_RecordDriveBack->Caption(), "Rückfahrt aufzeichnen Stop(45)");
+    EXPECT_EQ(ControlOf<TBitBtn>(F(), "BitBtn_RecordDriveBack")->Caption(), "Rückfahrt aufzeichnen Stop(45)");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/window/main_Controls.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 #include "tests/support/TempFolder.h"
 #include "tests/utilities/Unprivileged.h"
 
@@ -44,13 +45,13 @@ TEST_F(StartUpMerge, TheLogCoversTheWindowAndTheUpdateIsAppliedOnce) {
   WriteFile(Dir() / "update_kx.ini", "[Force]\nMaximumForce=80\n");
   auto f = StartAgain();
 
-  EXPECT_TRUE(f->Memo_Log->Visible());
-  EXPECT_EQ(f->Memo_Log->Align(), alClient);
-  EXPECT_EQ(f->Memo_Log->Lines().Lines(),
+  EXPECT_TRUE(ControlOf<TMemo>(*f, "Memo_Log")->Visible());
+  EXPECT_EQ(ControlOf<TMemo>(*f, "Memo_Log")->Align(), alClient);
+  EXPECT_EQ(ControlOf<TMemo>(*f, "Memo_Log")->Lines().Lines(),
             (std::vector<std::string>{"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"",
                                       "Update \"MaximumForce=80\"", "Update successfull, save changes ",
                                       "Don\xC2\xB4t turn engine off!!! "}));
-  EXPECT_EQ(f->Edit_MaximumForce->Value(), 80.0) << "the merged settings were loaded";
+  EXPECT_EQ(ControlOf<TFloatEdit>(*f, "Edit_MaximumForce")->Value(), 80.0) << "the merged settings were loaded";
   EXPECT_EQ(FileText(Dir() / "kx.ini"), "[Force]\nF_Fac=1\nMaximumForce=80\n");
   EXPECT_FALSE(fs::exists(Dir() / "update_kx.ini"));
   EXPECT_EQ(FileText(Dir() / "last_update_kx.ini"), "[Force]\nMaximumForce=80\n");
@@ -66,8 +67,8 @@ TEST_F(StartUpMerge, TheLogCoversTheWindowAndTheUpdateIsAppliedOnce) {
   // The next start finds nothing to merge.
   f.reset();
   auto again = StartAgain();
-  EXPECT_FALSE(again->Memo_Log->Visible());
-  EXPECT_TRUE(again->Memo_Log->Lines().Lines().empty());
+  EXPECT_FALSE(ControlOf<TMemo>(*again, "Memo_Log")->Visible());
+  EXPECT_TRUE(ControlOf<TMemo>(*again, "Memo_Log")->Lines().Lines().empty());
   EXPECT_TRUE(fs::exists(Dir() / "default.ini"));
 }
 
@@ -76,7 +77,7 @@ TEST_F(StartUpMerge, WithoutAFactoryCopyTheRetiredOneStays) {
   WriteFile(Dir() / "last_default.ini", "the only factory copy\n");
   WriteFile(Dir() / "update_kx.ini", "[Force]\nF_Fac=2\n");
   auto f = StartAgain();
-  EXPECT_TRUE(f->Memo_Log->Visible());
+  EXPECT_TRUE(ControlOf<TMemo>(*f, "Memo_Log")->Visible());
   EXPECT_EQ(FileText(Dir() / "last_default.ini"), "the only factory copy\n");
 }
 
@@ -88,8 +89,9 @@ TEST_F(StartUpMerge, APlainPasswordIsNeverInClearAfterTheMerge) {
 
   EXPECT_TRUE(f->SettingsPasswordSet());
   EXPECT_TRUE(f->SettingsPasswordMatches(4711));
-  for (const std::string& line : f->Memo_Log->Lines().Lines()) EXPECT_EQ(line.find("4711"), std::string::npos);
-  EXPECT_NE(f->Memo_Log->Lines().IndexOf("Update \"Password\""), -1);
+  for (const std::string& line : ControlOf<TMemo>(*f, "Memo_Log")->Lines().Lines())
+    EXPECT_EQ(line.find("4711"), std::string::npos);
+  EXPECT_NE(ControlOf<TMemo>(*f, "Memo_Log")->Lines().IndexOf("Update \"Password\""), -1);
   for (const char* name : {"kx.ini", "last_update_kx.ini", "last_default.ini"}) {
     const std::string text = FileText(Dir() / name);
     EXPECT_EQ(text.find("4711"), std::string::npos) << name << ": " << text;
@@ -112,7 +114,7 @@ TEST_F(StartUpMerge, AMergeThatFailedBeforeMergingRetiresNoFactoryCopy) {
   const fs::path dir = Dir();
   const bool ok = RunUnprivileged([this, dir] {
     TForm_Main f(&w_.Application(), w_.F().Environment());
-    return f.Memo_Log->Visible() && fs::exists(dir / "last_update_kx.ini") &&
+    return ControlOf<TMemo>(f, "Memo_Log")->Visible() && fs::exists(dir / "last_update_kx.ini") &&
            FileText(dir / "default.ini") == "factory\n" && !fs::exists(dir / "last_default.ini");
   });
   ::chmod(Dir().c_str(), 0700);
@@ -124,7 +126,7 @@ TEST_F(StartUpMerge, AnEmptyUpdateFileRetiresTheFactoryCopy) {
   WriteFile(Dir() / "default.ini", "factory\n");
   WriteFile(Dir() / "update_kx.ini", "");
   auto f = StartAgain();
-  EXPECT_TRUE(f->Memo_Log->Visible());
+  EXPECT_TRUE(ControlOf<TMemo>(*f, "Memo_Log")->Visible());
   EXPECT_EQ(FileText(Dir() / "last_default.ini"), "factory\n");
   EXPECT_EQ(FileText(Dir() / "default.ini"), "[Force]\nF_Fac=1\n");
 }
@@ -140,13 +142,14 @@ TEST_F(StartUpMerge, AFailedMergeShowsItsLogRunsStartUpToTheEndAndReportsAfterIt
   const bool ok = RunUnprivileged([this, dir] {
     w_.Exceptions.clear();
     TForm_Main f(&w_.Application(), w_.F().Environment());
-    const std::vector<std::string>& log = f.Memo_Log->Lines().Lines();
+    const std::vector<std::string>& log = ControlOf<TMemo>(f, "Memo_Log")->Lines().Lines();
     bool reported = false;
     for (const std::string& e : w_.Exceptions) reported = reported || e.find("update_kx.ini") != std::string::npos;
-    return f.Memo_Log->Visible() && log.size() >= 5 && log[3] == "Update \"F_Fac=2\"" &&
+    return ControlOf<TMemo>(f, "Memo_Log")->Visible() && log.size() >= 5 && log[3] == "Update \"F_Fac=2\"" &&
            log[4].rfind("Error: ", 0) == 0 && reported &&
            // start-up ran on: the file lists got their folder, the settings were loaded
-           !f.FileListBox_Laden->Directory().empty() && f.Edit_F_Fac->Value() == 1.0 &&
+           !ControlOf<TFileListBox>(f, "FileListBox_Laden")->Directory().empty() &&
+           ControlOf<TFloatEdit>(f, "Edit_F_Fac")->Value() == 1.0 &&
            // the update file kept its name, so the factory copy was not retired
            FileText(dir / "default.ini") == "factory\n" && !fs::exists(dir / "last_default.ini");
   });
@@ -163,7 +166,7 @@ TEST_F(StartUpMerge, SpeicherIsRefusedAfterAStartUpThatCouldNotReadKxIni) {
     TForm_Main f(&w_.Application(), w_.F().Environment());
     bool refused = false;
     try {
-      f.Button_SaveClick(f.Button_Save);
+      f.Button_SaveClick(ControlOf<TButton>(f, "Button_Save"));
     } catch (const std::exception& e) {
       refused = std::string(e.what()).find("konnte beim Start nicht gelesen werden") != std::string::npos;
     }
@@ -179,7 +182,7 @@ TEST_F(StartUpMerge, SpeicherIsRefusedAfterAStartUpThatCouldNotReadKxIni) {
 TEST_F(StartUpMerge, AMissingKxIniIsCreatedByTheFirstSpeicher) {
   auto f = StartAgain();
   ASSERT_FALSE(fs::exists(Dir() / "kx.ini"));
-  f->Button_SaveClick(f->Button_Save);
+  f->Button_SaveClick(ControlOf<TButton>(*f, "Button_Save"));
   EXPECT_TRUE(fs::exists(Dir() / "kx.ini"));
 }
 
@@ -187,9 +190,9 @@ TEST_F(StartUpMerge, AnUnreadableKxIniMayBeSavedOnceLadenHasReadIt) {
   WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=3\n");
   auto f = StartAgain();
   MachineOf(*f).Settings.SettingsFileUnreadable = true;  // as after a start-up that could not read it
-  EXPECT_THROW(f->Button_SaveClick(f->Button_Save), std::runtime_error);
-  f->Button_LoadClick(f->Button_Load);
-  f->Button_SaveClick(f->Button_Save);
+  EXPECT_THROW(f->Button_SaveClick(ControlOf<TButton>(*f, "Button_Save")), std::runtime_error);
+  f->Button_LoadClick(ControlOf<TButton>(*f, "Button_Load"));
+  f->Button_SaveClick(ControlOf<TButton>(*f, "Button_Save"));
   EXPECT_NE(FileText(Dir() / "kx.ini").find("F_Fac=3"), std::string::npos);
   EXPECT_NE(FileText(Dir() / "kx.ini").find("MaximumForce="), std::string::npos);
 }
@@ -206,9 +209,10 @@ TEST_F(StartUpMerge, PictureOfTheLogOverTheWindow) {
   f->PaintForm(bitmap.Canvas());
   bitmap.SaveToFile(std::string(KX_ARTEFACT_DIR) + "/kx_merge_log.png");
   // The log covers the client area beside the right-aligned drive panel.
-  EXPECT_EQ(f->Memo_Log->Left(), 0);
-  EXPECT_EQ(f->Memo_Log->Width(), f->ClientWidth() - f->Panel_Control->Width());
-  EXPECT_EQ(f->Memo_Log->Height(), f->ClientHeight());
+  EXPECT_EQ(ControlOf<TMemo>(*f, "Memo_Log")->Left(), 0);
+  EXPECT_EQ(ControlOf<TMemo>(*f, "Memo_Log")->Width(),
+            f->ClientWidth() - ControlOf<TPanel>(*f, "Panel_Control")->Width());
+  EXPECT_EQ(ControlOf<TMemo>(*f, "Memo_Log")->Height(), f->ClientHeight());
 }
 
 }  // namespace

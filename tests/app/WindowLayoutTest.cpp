@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "app/window/main_Controls.h"
 #include "platform/ui/Canvas.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ TEST_F(WindowLayout, TheWindowItself) {
   EXPECT_EQ(f.Font().Name(), "Noto Mono");
   EXPECT_EQ(f.Font().Pitch(), fpFixed);
   EXPECT_EQ(f.Font().PixelHeight(), 13);
-  for (TControl* c : std::initializer_list<TControl*>{&f, f.PageControl1, f.Panel_Left}) {
+  for (TControl* c : std::initializer_list<TControl*>{&f, ControlOf<TPageControl>(f, "PageControl1"),
+                                                      ControlOf<TPanel>(f, "Panel_Left")}) {
     EXPECT_EQ(c->Cursor(), crNone) << c->Name();
   }
 }
@@ -103,7 +104,7 @@ TEST_F(WindowLayout, EveryControlFieldHoldsTheDescribedControlOfItsKind) {
   std::set<std::string> described;
   for (const TControlDesc& row : MainWindowControls()) described.insert(row.Name);
   std::set<std::string> timers;
-  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) timers.insert(t.Name);
 
   const std::vector<TControlField> fields = DeclaredControlFields();
   ASSERT_GT(fields.size(), 200u);
@@ -118,6 +119,31 @@ TEST_F(WindowLayout, EveryControlFieldHoldsTheDescribedControlOfItsKind) {
     TControl* c = f.FindControl(field.Name);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(KindOf(*c), field.Kind);
+  }
+}
+
+// Tests reach the private controls by name: a name the window lacks, or a
+// control asked for as another kind, fails the asking test with the name and
+// its line instead of handing it a null pointer.
+TEST_F(WindowLayout, AControlAskedForByAnUnknownNameOrAnotherKindFailsWithItsName) {
+  EXPECT_EQ(ControlOf<TButton>(f, "Button_Setup"), f.FindControl("Button_Setup"));
+  EXPECT_EQ(ControlOf<TTimer>(f, "Timer_Sec")->Interval(), 1000);
+  const std::vector<std::pair<std::string, std::function<void()>>> asks = {
+      {"Button_Nowhere", [&] { ControlOf<TButton>(f, "Button_Nowhere"); }},
+      {"", [&] { ControlOf<TButton>(f, ""); }},
+      {"Edit_L0", [&] { ControlOf<TButton>(f, "Edit_L0"); }},     // a float edit
+      {"Timer_Sec", [&] { ControlOf<TPanel>(f, "Timer_Sec"); }},  // a timer
+  };
+  for (const auto& [name, ask] : asks) {
+    SCOPED_TRACE(name);
+    try {
+      ask();
+      ADD_FAILURE() << "found";
+    } catch (const ENoSuchControl& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("\"" + name + "\""), std::string::npos) << what;
+      EXPECT_NE(what.find("WindowLayoutTest.cpp:"), std::string::npos) << what;
+    }
   }
 }
 
@@ -224,7 +250,7 @@ TEST_F(WindowLayout, ValueRowsStackFromTheTopWithCaptionValueAndZeroButton) {
       {"Panel_smax", "smax[mm]:", "Panel_s3", "Panel_smaxval", "Button_smaxzero", 112, 38},
   };
   // Inside the left panel's bevel, as wide as it leaves.
-  const int inset = f.Panel_F->Left();
+  const int inset = ControlOf<TPanel>(f, "Panel_F")->Left();
   EXPECT_GE(inset, 0);
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);
@@ -232,7 +258,7 @@ TEST_F(WindowLayout, ValueRowsStackFromTheTopWithCaptionValueAndZeroButton) {
     EXPECT_EQ(row.Top(), inset + r.top);
     EXPECT_EQ(row.Left(), inset);
     EXPECT_EQ(row.Height(), r.height);
-    EXPECT_EQ(row.Width(), f.Panel_Left->Width() - 2 * inset);
+    EXPECT_EQ(row.Width(), ControlOf<TPanel>(f, "Panel_Left")->Width() - 2 * inset);
     TControl& caption = Control(r.captionPanel);
     EXPECT_EQ(caption.Caption(), r.caption);
     EXPECT_EQ(caption.Width(), 103);
@@ -255,23 +281,28 @@ TEST_F(WindowLayout, DriveButtonsFillTheRightColumnFromTheTop) {
     TBitBtn* button;
     const char* caption;
     int height;
-  } buttons[] = {{f.BitBtn_CloseSchalt, "Schalt", 50}, {f.BitBtn_Close, "Schließen", 136}, {f.BitBtn_Halt, "Halt", 101},
-                 {f.BitBtn_Open, "Öffnen", 136},       {f.BitBtn_OpenSchalt, "Schalt", 50}};
-  EXPECT_EQ(f.Panel_Buttons->Width(), 79);
-  EXPECT_EQ(f.Panel_Buttons->Left() + f.Panel_Buttons->Width() + f.Panel_Buttons->Top(), f.Panel_Control->Width())
+  } buttons[] = {{ControlOf<TBitBtn>(f, "BitBtn_CloseSchalt"), "Schalt", 50},
+                 {ControlOf<TBitBtn>(f, "BitBtn_Close"), "Schließen", 136},
+                 {ControlOf<TBitBtn>(f, "BitBtn_Halt"), "Halt", 101},
+                 {ControlOf<TBitBtn>(f, "BitBtn_Open"), "Öffnen", 136},
+                 {ControlOf<TBitBtn>(f, "BitBtn_OpenSchalt"), "Schalt", 50}};
+  EXPECT_EQ(ControlOf<TPanel>(f, "Panel_Buttons")->Width(), 79);
+  EXPECT_EQ(ControlOf<TPanel>(f, "Panel_Buttons")->Left() + ControlOf<TPanel>(f, "Panel_Buttons")->Width() +
+                ControlOf<TPanel>(f, "Panel_Buttons")->Top(),
+            ControlOf<TPanel>(f, "Panel_Control")->Width())
       << "aligned to the right edge inside the bevel";
-  const int inset = f.BitBtn_CloseSchalt->Left();
+  const int inset = ControlOf<TBitBtn>(f, "BitBtn_CloseSchalt")->Left();
   int top = inset;
   for (const auto& b : buttons) {
     EXPECT_EQ(b.button->Caption(), b.caption);
     EXPECT_EQ(b.button->Top(), top) << b.caption;
     EXPECT_EQ(b.button->Height(), b.height);
-    EXPECT_EQ(b.button->Width(), f.Panel_Buttons->Width() - 2 * inset);
+    EXPECT_EQ(b.button->Width(), ControlOf<TPanel>(f, "Panel_Buttons")->Width() - 2 * inset);
     top += b.height;
   }
-  EXPECT_EQ(f.Shape_Speed->Parent(), f.GroupBox_Speed);
-  EXPECT_FALSE(f.Shape_Speed->Enabled()) << "touches reach the group box";
-  EXPECT_EQ(f.Shape_Speed->Brush().Color, clOlive);
+  EXPECT_EQ(ControlOf<TShape>(f, "Shape_Speed")->Parent(), ControlOf<TGroupBox>(f, "GroupBox_Speed"));
+  EXPECT_FALSE(ControlOf<TShape>(f, "Shape_Speed")->Enabled()) << "touches reach the group box";
+  EXPECT_EQ(ControlOf<TShape>(f, "Shape_Speed")->Brush().Color, clOlive);
 }
 
 TEST_F(WindowLayout, ItemListsInTheOrderOfTheirValues) {
@@ -280,17 +311,21 @@ TEST_F(WindowLayout, ItemListsInTheOrderOfTheirValues) {
     std::vector<std::string> items;
     int columns;
   } groups[] = {
-      {f.RadioGroup_F_Mul_Fak, {"Aus", "1/2/3/4", "1.0/0.1/0.01"}, 2},
-      {f.RadioGroup_RefPointMode,
+      {ControlOf<TRadioGroup>(f, "RadioGroup_F_Mul_Fak"), {"Aus", "1/2/3/4", "1.0/0.1/0.01"}, 2},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_RefPointMode"),
        {"Keine", "Oben", "Unten", "Oben u. unten auf getrennten Eingängen", "Oben u. unten auf einem Eingang"},
        1},
-      {f.RadioGroup_SimulationEnabled, {"keine Hardware", "immer"}, 2},
-      {f.RadioGroup_Auswertung, {"F/s", "R/A", "R,Rw/A"}, 1},
-      {f.RadioGroup_StartDriveStatus, {"Manuell->Regelung auf Kolbengeschw.", "Schließen", "Öffnen"}, 1},
-      {f.RadioGroup_DriveBack, {"Nicht zurückfahren", "Zurückfahren Startpos speichern", "Zurückfahren"}, 1},
-      {f.RadioGroup_ControlMode, {"Spannung/Dehnung", "Dehnung", "Kolbengeschw."}, 1},
-      {f.RadioGroup_KameraMessFunktion, {"Aus", "Kleinster Querschnitt", "Keilwinkel"}, 2},
-      {f.CheckGroup_KAMSpeichern,
+      {ControlOf<TRadioGroup>(f, "RadioGroup_SimulationEnabled"), {"keine Hardware", "immer"}, 2},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_Auswertung"), {"F/s", "R/A", "R,Rw/A"}, 1},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_StartDriveStatus"),
+       {"Manuell->Regelung auf Kolbengeschw.", "Schließen", "Öffnen"},
+       1},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_DriveBack"),
+       {"Nicht zurückfahren", "Zurückfahren Startpos speichern", "Zurückfahren"},
+       1},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_ControlMode"), {"Spannung/Dehnung", "Dehnung", "Kolbengeschw."}, 1},
+      {ControlOf<TRadioGroup>(f, "RadioGroup_KameraMessFunktion"), {"Aus", "Kleinster Querschnitt", "Keilwinkel"}, 2},
+      {ControlOf<TCheckGroup>(f, "CheckGroup_KAMSpeichern"),
        {"Kamerabild bei Versuchsstart", "Kamerabild bei Versuchsende", "Versuchsdaten Tab-Format",
         "Versuchsdaten Csv-Format", "Kamerafilm", "Kamerafilm mit Einblendungen", "Kamera- und Diagrammfilm"},
        1},
@@ -299,29 +334,35 @@ TEST_F(WindowLayout, ItemListsInTheOrderOfTheirValues) {
     EXPECT_EQ(g.group->Items().Lines(), g.items) << g.group->Name();
     EXPECT_EQ(g.group->Columns(), g.columns) << g.group->Name();
   }
-  EXPECT_EQ(f.ComboBox_ControlMode->Items().Lines(),
+  EXPECT_EQ(ControlOf<TComboBox>(f, "ComboBox_ControlMode")->Items().Lines(),
             (std::vector<std::string>{"Aus", "Kraft[kN]", "Weg[mm]", "VR[Ns/mm]", "VA[mm/min]"}));
-  EXPECT_EQ(f.ComboBox_ControlMode->Style(), csSimple);
-  EXPECT_EQ(f.RadioGroup_KameraMessFunktion->ItemIndex(), 0);
-  for (int i = 0; i < 7; ++i) EXPECT_FALSE(f.CheckGroup_KAMSpeichern->Checked(i));
-  EXPECT_EQ(f.Memo1->Lines().Count(), 7);
-  EXPECT_EQ(f.Memo1->Lines()[6], "4. Betätigen Sie die Taste <Übernehmen>");
-  EXPECT_TRUE(f.CheckBox_FuehlradActivate->Checked());
-  EXPECT_EQ(f.TrackBar_Fuehlrad->Max(), 255);
-  EXPECT_EQ(f.ScrollBar_borderx->Max(), 40);
-  EXPECT_EQ(f.ScrollBar_bordery->Kind(), sbVertical);
+  EXPECT_EQ(ControlOf<TComboBox>(f, "ComboBox_ControlMode")->Style(), csSimple);
+  EXPECT_EQ(ControlOf<TRadioGroup>(f, "RadioGroup_KameraMessFunktion")->ItemIndex(), 0);
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(ControlOf<TCheckGroup>(f, "CheckGroup_KAMSpeichern")->Checked(i));
+  EXPECT_EQ(ControlOf<TMemo>(f, "Memo1")->Lines().Count(), 7);
+  EXPECT_EQ(ControlOf<TMemo>(f, "Memo1")->Lines()[6], "4. Betätigen Sie die Taste <Übernehmen>");
+  EXPECT_TRUE(ControlOf<TCheckBox>(f, "CheckBox_FuehlradActivate")->Checked());
+  EXPECT_EQ(ControlOf<TTrackBar>(f, "TrackBar_Fuehlrad")->Max(), 255);
+  EXPECT_EQ(ControlOf<TScrollBar>(f, "ScrollBar_borderx")->Max(), 40);
+  EXPECT_EQ(ControlOf<TScrollBar>(f, "ScrollBar_bordery")->Kind(), sbVertical);
 }
 
 TEST_F(WindowLayout, NumericEditsShowTheirDecimals) {
   const struct {
     TFloatEdit* edit;
     int precision;
-  } edits[] = {{f.Edit_F_Fac, 4},        {f.Edit_MaximumForce, 0},     {f.Edit_lengthPerImp, 1},
-               {f.Edit_RefPointBack, 3}, {f.Edit_PumpSpeedMax, 3},     {f.Edit_Ctrl_VK_ApFak, 3},
-               {f.Edit_L0, 4},           {f.Edit_FLimitSetup, 1},      {f.Edit_PositioningSpeed, 0}};
+  } edits[] = {{ControlOf<TFloatEdit>(f, "Edit_F_Fac"), 4},
+               {ControlOf<TFloatEdit>(f, "Edit_MaximumForce"), 0},
+               {ControlOf<TFloatEdit>(f, "Edit_lengthPerImp"), 1},
+               {ControlOf<TFloatEdit>(f, "Edit_RefPointBack"), 3},
+               {ControlOf<TFloatEdit>(f, "Edit_PumpSpeedMax"), 3},
+               {ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_ApFak"), 3},
+               {ControlOf<TFloatEdit>(f, "Edit_L0"), 4},
+               {ControlOf<TFloatEdit>(f, "Edit_FLimitSetup"), 1},
+               {ControlOf<TFloatEdit>(f, "Edit_PositioningSpeed"), 0}};
   for (const auto& e : edits) EXPECT_EQ(e.edit->Precision, e.precision) << e.edit->Name();
-  EXPECT_EQ(f.Edit_PasswortDef->PasswordChar(), '*');
-  EXPECT_EQ(f.Edit_Passwort->PasswordChar(), '*');
+  EXPECT_EQ(ControlOf<TIntEdit>(f, "Edit_PasswortDef")->PasswordChar(), '*');
+  EXPECT_EQ(ControlOf<TIntEdit>(f, "Edit_Passwort")->PasswordChar(), '*');
 }
 
 TEST_F(WindowLayout, RetFollowsTheTabOrderOfTheContainer) {
@@ -329,10 +370,12 @@ TEST_F(WindowLayout, RetFollowsTheTabOrderOfTheContainer) {
     TWinControl* container;
     std::vector<std::string> order;
   } orders[] = {
-      {f.GroupBox_Exit, {"Edit_ExitF", "Edit_Exits", "CheckBox_ExitF", "CheckBox_Exits", "CheckBox_ExitBruch"}},
-      {f.TabSheet_Force, {"Edit_FSetVal", "Edit_MaximumForce", "Edit_F_Mul", "RadioGroup_F_Mul_Fak", "Edit_F_Fac"}},
-      {f.TabSheet_System, {"Button_Halt", "Edit_PasswortDef", "Button_Default"}},
-      {f.TabSheet_ConfigPassword, {"Edit_Passwort"}},
+      {ControlOf<TGroupBox>(f, "GroupBox_Exit"),
+       {"Edit_ExitF", "Edit_Exits", "CheckBox_ExitF", "CheckBox_Exits", "CheckBox_ExitBruch"}},
+      {ControlOf<TTabSheet>(f, "TabSheet_Force"),
+       {"Edit_FSetVal", "Edit_MaximumForce", "Edit_F_Mul", "RadioGroup_F_Mul_Fak", "Edit_F_Fac"}},
+      {ControlOf<TTabSheet>(f, "TabSheet_System"), {"Button_Halt", "Edit_PasswortDef", "Button_Default"}},
+      {ControlOf<TTabSheet>(f, "TabSheet_ConfigPassword"), {"Edit_Passwort"}},
   };
   for (const auto& o : orders) {
     std::vector<std::string> stops;
@@ -344,7 +387,7 @@ TEST_F(WindowLayout, RetFollowsTheTabOrderOfTheContainer) {
 }
 
 TEST_F(WindowLayout, EveryTimerOfTheDescriptionIsBuiltWithItsHandler) {
-  for (const TTimerDesc& t : Timers()) {
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) {
     const TTimer* timer = f.*(t.Field);
     ASSERT_NE(timer, nullptr) << t.Name;
     EXPECT_EQ(timer->Interval(), t.Interval) << t.Name;
@@ -356,17 +399,21 @@ TEST_F(WindowLayout, TimersTickAtTheirIntervals) {
   const struct {
     TTimer* timer;
     TMonotonicMs interval;
-  } timers[] = {{f.Timer_Sec, 1000},  {f.Timer_100ms, 100},          {f.Timer_10s, 10000},
-                {f.Timer_Action, 1}, {f.Timer_VersuchSpeichern, 3000}, {f.Timer_StartFirst, 1}};
+  } timers[] = {{ControlOf<TTimer>(f, "Timer_Sec"), 1000},
+                {ControlOf<TTimer>(f, "Timer_100ms"), 100},
+                {ControlOf<TTimer>(f, "Timer_10s"), 10000},
+                {ControlOf<TTimer>(f, "Timer_Action"), 1},
+                {ControlOf<TTimer>(f, "Timer_VersuchSpeichern"), 3000},
+                {ControlOf<TTimer>(f, "Timer_StartFirst"), 1}};
   for (const auto& t : timers) EXPECT_EQ(t.timer->Interval(), t.interval);
-  EXPECT_FALSE(f.Timer_VersuchSpeichern->Enabled());
+  EXPECT_FALSE(ControlOf<TTimer>(f, "Timer_VersuchSpeichern")->Enabled());
 }
 
 TEST(WindowTimers, EnabledAsTheDesignSays) {
   TMainWindowUnderTest w;
-  EXPECT_TRUE(w.F().Timer_Sec->Enabled());
-  EXPECT_TRUE(w.F().Timer_100ms->Enabled());
-  EXPECT_TRUE(w.F().Timer_StartFirst->Enabled());
+  EXPECT_TRUE(ControlOf<TTimer>(w.F(), "Timer_Sec")->Enabled());
+  EXPECT_TRUE(ControlOf<TTimer>(w.F(), "Timer_100ms")->Enabled());
+  EXPECT_TRUE(ControlOf<TTimer>(w.F(), "Timer_StartFirst")->Enabled());
 }
 
 bool EventSet(TControl& c, const std::string& event) {
@@ -433,7 +480,7 @@ TEST_F(WindowLayout, EveryHandlerOfTheWindowIsBound) {
   for (const TEventDesc& e : EventBindings()) bound.insert({e.Control, e.Event});
   std::set<std::string> controls, timers;
   for (const TControlDesc& row : MainWindowControls()) controls.insert(row.Name);
-  for (const TTimerDesc& t : Timers()) timers.insert(t.Name);
+  for (const TTimerDesc& t : TFormMainLayout::Timers()) timers.insert(t.Name);
   const std::string events[] = {"ItemClick", "Click", "Changing", "Change", "Enter", "Show",
                                 "MouseDown", "MouseMove", "MouseUp"};
 
@@ -467,15 +514,15 @@ TEST_F(WindowLayout, ButtonsCallTheirHandlers) {
   MachineOf(f).Measurement.ForceMax = 12.0f;
   MachineOf(f).Measurement.PathMax = 3.0f;
   MachineOf(f).TestSequence.PCStartedTest = true;
-  f.Button_Fmaxzero->Click();
+  ControlOf<TButton>(f, "Button_Fmaxzero")->Click();
   EXPECT_EQ(MachineOf(f).Measurement.ForceMax, 0.0f);
   EXPECT_EQ(MachineOf(f).Measurement.PathMax, 3.0f);
-  f.Button_smaxzero->Click();
+  ControlOf<TButton>(f, "Button_smaxzero")->Click();
   EXPECT_EQ(MachineOf(f).Measurement.PathMax, 0.0f);
-  f.BitBtn_Halt->Click();
+  ControlOf<TBitBtn>(f, "BitBtn_Halt")->Click();
   EXPECT_FALSE(MachineOf(f).TestSequence.PCStartedTest);
   EXPECT_FALSE(w.ExitCode.has_value());
-  f.Button_Halt->Click();
+  ControlOf<TButton>(f, "Button_Halt")->Click();
   EXPECT_EQ(w.ExitCode, 0);
 }
 
@@ -495,10 +542,10 @@ TEST(WindowPicture, AfterStartUp) {
     const TPoint p = c.ClientToForm({c.Width() / 2, 2});
     return ColorToRGB(bitmap.Pixel(p.X, p.Y));
   };
-  EXPECT_EQ(pixelIn(*f.Panel_MsgMove), clLime);
-  EXPECT_EQ(pixelIn(*f.Panel_MsgRefUp), clYellow);
-  EXPECT_EQ(pixelIn(*f.Panel_FRAD), clLime);
-  EXPECT_NE(pixelIn(*f.Panel_MsgInTest), clLime) << "hidden lamps leave the panel's colour";
+  EXPECT_EQ(pixelIn(*ControlOf<TPanel>(f, "Panel_MsgMove")), clLime);
+  EXPECT_EQ(pixelIn(*ControlOf<TPanel>(f, "Panel_MsgRefUp")), clYellow);
+  EXPECT_EQ(pixelIn(*ControlOf<TPanel>(f, "Panel_FRAD")), clLime);
+  EXPECT_NE(pixelIn(*ControlOf<TPanel>(f, "Panel_MsgInTest")), clLime) << "hidden lamps leave the panel's colour";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/Edits.h"
 #include "platform/ui/GraphicControls.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class WindowText : public ::testing::Test {
   // Shows the page (and the tab of a page control inside it) and draws the
   // window into the picture, which is also saved as kx_page_<name>.png.
   void Draw(TTabSheet* page, const std::string& name) {
-    f.PageControl1->SetActivePage(page);
+    ControlOf<TPageControl>(f, "PageControl1")->SetActivePage(page);
     f.PaintForm(picture.Canvas());
     picture.SaveToFile((pictures / ("kx_page_" + name + ".png")).string());
   }
@@ -106,21 +107,24 @@ class WindowText : public ::testing::Test {
 };
 
 TEST_F(WindowText, ControlModeCaptionShowsItsColonAndDescender) {
-  Draw(f.TabSheet_Test, "Versuch");
-  TLabel& label = *f.Label_CtrlCapt;
+  Draw(ControlOf<TTabSheet>(f, "TabSheet_Test"), "Versuch");
+  TLabel& label = *ControlOf<TLabel>(f, "Label_CtrlCapt");
   const TInkBox ink = ExpectWholeText(label);
   EXPECT_GT(ink.bottom, OnForm(label).Top + label.Font().PixelHeight()) << "the descender of g";
 }
 
 TEST_F(WindowText, ForceSettingsCaptionsShowTheirUnits) {
-  Draw(f.TabSheet_setup, f.TabSheet_Force, "Einstellungen_Kraft");
+  Draw(ControlOf<TTabSheet>(f, "TabSheet_setup"), ControlOf<TTabSheet>(f, "TabSheet_Force"), "Einstellungen_Kraft");
   for (const char* name : {"Label_MaximumForce", "Label_F_Mul", "Label_F_Fac", "Label_FSetVal"})
     ExpectWholeText(LabelNamed(name));
 }
 
 TEST_F(WindowText, EverySettingsAndTestDataCaptionShowsItsWholeText) {
-  for (TPageControl* pages : {f.PageControl_Setup, f.PageControl_Versuchsdaten}) {
-    TTabSheet* owner = pages == f.PageControl_Setup ? f.TabSheet_setup : f.TabSheet_TestSetup;
+  for (TPageControl* pages :
+       {ControlOf<TPageControl>(f, "PageControl_Setup"), ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")}) {
+    TTabSheet* owner = pages == ControlOf<TPageControl>(f, "PageControl_Setup")
+                           ? ControlOf<TTabSheet>(f, "TabSheet_setup")
+                           : ControlOf<TTabSheet>(f, "TabSheet_TestSetup");
     for (int i = 0; i < pages->PageCount(); ++i) {
       TTabSheet* tab = pages->Pages(i);
       Draw(owner, tab, owner->Caption() + "_" + tab->Caption());
@@ -138,8 +142,8 @@ TEST_F(WindowText, EverySettingsAndTestDataCaptionShowsItsWholeText) {
 }
 
 TEST_F(WindowText, CalibrationInstructionsWrapAboveTheButton) {
-  Draw(f.TabSheet_setup, f.TabSheet_Force, "Einstellungen_Kraft");
-  const TMemo& memo = *f.Memo1;
+  Draw(ControlOf<TTabSheet>(f, "TabSheet_setup"), ControlOf<TTabSheet>(f, "TabSheet_Force"), "Einstellungen_Kraft");
+  const TMemo& memo = *ControlOf<TMemo>(f, "Memo1");
   const std::vector<std::string> rows = memo.DisplayRows();
   ASSERT_GT(rows.size(), static_cast<std::size_t>(memo.Lines().Count())) << "long instructions wrap";
   std::string joined, original;
@@ -164,10 +168,10 @@ TEST_F(WindowText, CalibrationInstructionsWrapAboveTheButton) {
   const int lineHeight = MeasureText(memo.Font(), "Ag").Y;
   const int textBottom = memo.Top() + 2 + static_cast<int>(rows.size()) * lineHeight;
   EXPECT_LE(textBottom, memo.Top() + memo.Height() - 2) << "inside the memo";
-  EXPECT_LE(textBottom, f.Button_Calibrate->Top());
+  EXPECT_LE(textBottom, ControlOf<TButton>(f, "Button_Calibrate")->Top());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int top = memo.Top() + 2 + static_cast<int>(i) * lineHeight;
-    const TRect edit = f.Edit_FSetVal->BoundsRect();
+    const TRect edit = ControlOf<TFloatEdit>(f, "Edit_FSetVal")->BoundsRect();
     if (top + lineHeight > edit.Top && top < edit.Bottom) {
       EXPECT_LE(memo.Left() + 3 + MeasureText(memo.Font(), rows[i]).X, edit.Left) << rows[i];
     }
@@ -179,18 +183,23 @@ TEST_F(WindowText, CalibrationInstructionsWrapAboveTheButton) {
 }
 
 TEST_F(WindowText, SideTabColumnsLeaveTheFileListsAndButtonsTheirWidth) {
-  for (TPageControl* pages : {f.PageControl_Setup, f.PageControl_Versuchsdaten}) {
+  for (TPageControl* pages :
+       {ControlOf<TPageControl>(f, "PageControl_Setup"), ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")}) {
     EXPECT_LE(pages->TabWidth(), 80) << pages->Name();
   }
-  f.Button_Werksdatei->Show();
-  Draw(f.TabSheet_TestSetup, f.TabSheet_VD_Speichern, "Versuchsdaten_Speichern_Werksdatei");
-  for (TControl* c : std::initializer_list<TControl*>{f.FileListBox_Speichern, f.FileListBox_Laden,
-                                                       f.Button_Werksdatei, f.Button_SpeichernBest}) {
+  ControlOf<TButton>(f, "Button_Werksdatei")->Show();
+  Draw(ControlOf<TTabSheet>(f, "TabSheet_TestSetup"), ControlOf<TTabSheet>(f, "TabSheet_VD_Speichern"),
+       "Versuchsdaten_Speichern_Werksdatei");
+  for (TControl* c : std::initializer_list<TControl*>{
+           ControlOf<TFileListBox>(f, "FileListBox_Speichern"), ControlOf<TFileListBox>(f, "FileListBox_Laden"),
+           ControlOf<TButton>(f, "Button_Werksdatei"), ControlOf<TButton>(f, "Button_SpeichernBest")}) {
     const TRect sheet = Rect(0, 0, c->Parent()->Width(), c->Parent()->Height());
     EXPECT_LE(c->Left() + c->Width(), sheet.Right) << c->Name();
   }
-  EXPECT_LE(f.Button_TestSetupOK->Width(), f.PageControl_Versuchsdaten->TabWidth()) << "over the tab column";
-  EXPECT_LE(f.Button_Save->Width(), f.PageControl_Setup->TabWidth());
+  EXPECT_LE(ControlOf<TButton>(f, "Button_TestSetupOK")->Width(),
+            ControlOf<TPageControl>(f, "PageControl_Versuchsdaten")->TabWidth())
+      << "over the tab column";
+  EXPECT_LE(ControlOf<TButton>(f, "Button_Save")->Width(), ControlOf<TPageControl>(f, "PageControl_Setup")->TabWidth());
 }
 
 }  // namespace

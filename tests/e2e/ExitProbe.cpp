@@ -7,12 +7,13 @@
 
 #include "app/window/main.h"
 #include "platform/ui/Buttons.h"
+#include "tests/app/FormControls.h"
 #include "tests/e2e/ProbeEntry.h"
 
 int main() {
   RunProbe(/*onScreen=*/false, [](TForm_Main& form, const std::string& line) {
     if (line == "up") form.DriveUp();
-    if (line == "exit") form.Button_HaltClick(form.Button_Halt);
+    if (line == "exit") form.Button_HaltClick(ControlOf<TButton>(form, "Button_Halt"));
   });
   return 3;  // the exit button ends the process itself
 }

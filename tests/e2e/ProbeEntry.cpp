@@ -51,7 +51,7 @@ void RunProbe(bool onScreen, const TProbeLine& onLine) {
   form->Show();
   if (screen) {
     auto* numKeypad = new TForm_NumKeypad(&application);
-    form->Form_NumKeyPad = numKeypad;
+    form->SetNumKeypad(numKeypad);
     screen->Attach(*numKeypad);
   }
 

@@ -24,6 +24,8 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/FormControls.h"
+#include "tests/app/FormMainTestPeer.h"
 #include "tests/support/NetNamespace.h"
 
 namespace {
@@ -40,76 +42,76 @@ struct TKeyProbe {
   std::function<void(F&, int)> Set;  // a distinct, non-default value for each seed
 };
 
-TKeyProbe FloatKey(std::string section, std::string key, TFloatEdit* F::*edit) {
-  return {section, key, [edit](F& f) { return IniText::FormatFloat((f.*edit)->Value()); },
-          [edit](F& f, int seed) { (f.*edit)->SetValue((seed + 1) * 100.0 / 7.0); }};
+TKeyProbe FloatKey(std::string section, std::string key, std::string edit) {
+  return {section, key, [edit](F& f) { return IniText::FormatFloat(ControlOf<TFloatEdit>(f, edit)->Value()); },
+          [edit](F& f, int seed) { ControlOf<TFloatEdit>(f, edit)->SetValue((seed + 1) * 100.0 / 7.0); }};
 }
-TKeyProbe IntKey(std::string section, std::string key, TIntEdit* F::*edit) {
-  return {section, key, [edit](F& f) { return std::to_string((f.*edit)->Value()); },
-          [edit](F& f, int seed) { (f.*edit)->SetValue(1000 + seed); }};
+TKeyProbe IntKey(std::string section, std::string key, std::string edit) {
+  return {section, key, [edit](F& f) { return std::to_string(ControlOf<TIntEdit>(f, edit)->Value()); },
+          [edit](F& f, int seed) { ControlOf<TIntEdit>(f, edit)->SetValue(1000 + seed); }};
 }
-TKeyProbe RadioKey(std::string section, std::string key, TRadioGroup* F::*group, int items) {
-  return {section, key, [group](F& f) { return std::to_string((f.*group)->ItemIndex()); },
-          [group, items](F& f, int seed) { (f.*group)->SetItemIndex(items - 1 - seed % 2); }};
+TKeyProbe RadioKey(std::string section, std::string key, std::string group, int items) {
+  return {section, key, [group](F& f) { return std::to_string(ControlOf<TRadioGroup>(f, group)->ItemIndex()); },
+          [group, items](F& f, int seed) { ControlOf<TRadioGroup>(f, group)->SetItemIndex(items - 1 - seed % 2); }};
 }
-TKeyProbe CheckKey(std::string section, std::string key, TCheckBox* F::*box) {
-  return {section, key, [box](F& f) { return std::string((f.*box)->Checked() ? "1" : "0"); },
-          [box](F& f, int) { (f.*box)->SetChecked(!(f.*box)->Checked()); }};
+TKeyProbe CheckKey(std::string section, std::string key, std::string box) {
+  return {section, key, [box](F& f) { return std::string(ControlOf<TCheckBox>(f, box)->Checked() ? "1" : "0"); },
+          [box](F& f, int) { ControlOf<TCheckBox>(f, box)->SetChecked(!ControlOf<TCheckBox>(f, box)->Checked()); }};
 }
-TKeyProbe TextKey(std::string section, std::string key, TEdit* F::*edit) {
-  return {section, key, [edit](F& f) { return (f.*edit)->Text(); },
-          [edit](F& f, int seed) { (f.*edit)->SetText("sim/run " + std::to_string(seed) + ".tab"); }};
+TKeyProbe TextKey(std::string section, std::string key, std::string edit) {
+  return {section, key, [edit](F& f) { return ControlOf<TEdit>(f, edit)->Text(); },
+          [edit](F& f, int seed) { ControlOf<TEdit>(f, edit)->SetText("sim/run " + std::to_string(seed) + ".tab"); }};
 }
 
 // Every key with a control, in the order of a new file (Password apart).
 std::vector<TKeyProbe> ControlKeys() {
   return {
-      FloatKey("Force", "F_Fac", &F::Edit_F_Fac),
-      FloatKey("Force", "F SetVal", &F::Edit_FSetVal),
-      FloatKey("Force", "MaximumForce", &F::Edit_MaximumForce),
-      FloatKey("Force", "F_Mul", &F::Edit_F_Mul),
-      RadioKey("Force", "F_Mul_Fak", &F::RadioGroup_F_Mul_Fak, 3),
-      FloatKey("Displacement", "LengthPerImp", &F::Edit_lengthPerImp),
-      RadioKey("Displacement", "RefPointMode", &F::RadioGroup_RefPointMode, 5),
-      FloatKey("Displacement", "LengthDriveRampDown", &F::Edit_RampDriveLengthDown),
-      FloatKey("Displacement", "LengthDriveRampUp", &F::Edit_RampDriveLengthUp),
-      FloatKey("Displacement", "SlowDriveLength", &F::Edit_SlowDriveLength),
-      FloatKey("Displacement", "MaximumPath", &F::Edit_MaximumPath),
-      FloatKey("Displacement", "RefpointBack", &F::Edit_RefPointBack),
-      CheckKey("Displacement", "Invertsclose", &F::CheckBox_InvertsonClose),
-      CheckKey("Setup", "ToolDirection", &F::CheckBox_ToolDirection),
-      CheckKey("Setup", "CrossHead", &F::CheckBox_CrossHead),
-      FloatKey("Setup", "PistonRelation", &F::Edit_PistonAreaRelation),
-      CheckKey("Setup", "FU-Change Dir", &F::CheckBox_FUDirChange),
-      FloatKey("Setup", "Pump Speed Max", &F::Edit_PumpSpeedMax),
-      CheckKey("Drive", "NotStearable", &F::CheckBox_NotStearable),
-      FloatKey("Drive", "MinimumSpeedDown", &F::Edit_MinimumSpeedDown),
-      FloatKey("Drive", "MinimumSpeedUp", &F::Edit_MinimumSpeedUp),
-      FloatKey("Drive", "PositioningSpeed", &F::Edit_PositioningSpeed),
-      FloatKey("Controler-F", "Kp", &F::Edit_Ctrl_F_Kp),
-      FloatKey("Controler-F", "Tn", &F::Edit_Ctrl_F_Tn),
-      FloatKey("Controler-F", "Tv", &F::Edit_Ctrl_F_Tv),
-      FloatKey("Controler-F", "Ap", &F::Edit_Ctrl_F_ApFak),
-      FloatKey("Controler-VR", "Kp", &F::Edit_Ctrl_VR_Kp),
-      FloatKey("Controler-VR", "Tn", &F::Edit_Ctrl_VR_Tn),
-      FloatKey("Controler-VR", "Tv", &F::Edit_Ctrl_VR_Tv),
-      FloatKey("Controler-VR", "Ap", &F::Edit_Ctrl_VR_ApFak),
-      FloatKey("Controler-VK", "Kp", &F::Edit_Ctrl_VK_Kp),
-      FloatKey("Controler-VK", "Tn", &F::Edit_Ctrl_VK_Tn),
-      FloatKey("Controler-VK", "Tv", &F::Edit_Ctrl_VK_Tv),
-      FloatKey("Controler-VK", "Ap", &F::Edit_Ctrl_VK_ApFak),
-      IntKey("Network", "IP1", &F::Edit_IP1),
-      IntKey("Network", "IP2", &F::Edit_IP2),
-      IntKey("Network", "IP3", &F::Edit_IP3),
-      IntKey("Network", "IP4", &F::Edit_IP4),
-      IntKey("Network", "UDP-Port", &F::Edit_UDP_Port),
-      IntKey("Network", "Router-IP1", &F::Edit_Router_IP1),
-      IntKey("Network", "Router-IP2", &F::Edit_Router_IP2),
-      IntKey("Network", "Router-IP3", &F::Edit_Router_IP3),
-      IntKey("Network", "Router-IP4", &F::Edit_Router_IP4),
-      TextKey("Simulation", "Filename", &F::Edit_SimFilename),
-      RadioKey("Simulation", "SimIfFail", &F::RadioGroup_SimulationEnabled, 2),
-      CheckKey("Simulation", "Endles", &F::CheckBox_SimulateEndless),
+      FloatKey("Force", "F_Fac", "Edit_F_Fac"),
+      FloatKey("Force", "F SetVal", "Edit_FSetVal"),
+      FloatKey("Force", "MaximumForce", "Edit_MaximumForce"),
+      FloatKey("Force", "F_Mul", "Edit_F_Mul"),
+      RadioKey("Force", "F_Mul_Fak", "RadioGroup_F_Mul_Fak", 3),
+      FloatKey("Displacement", "LengthPerImp", "Edit_lengthPerImp"),
+      RadioKey("Displacement", "RefPointMode", "RadioGroup_RefPointMode", 5),
+      FloatKey("Displacement", "LengthDriveRampDown", "Edit_RampDriveLengthDown"),
+      FloatKey("Displacement", "LengthDriveRampUp", "Edit_RampDriveLengthUp"),
+      FloatKey("Displacement", "SlowDriveLength", "Edit_SlowDriveLength"),
+      FloatKey("Displacement", "MaximumPath", "Edit_MaximumPath"),
+      FloatKey("Displacement", "RefpointBack", "Edit_RefPointBack"),
+      CheckKey("Displacement", "Invertsclose", "CheckBox_InvertsonClose"),
+      CheckKey("Setup", "ToolDirection", "CheckBox_ToolDirection"),
+      CheckKey("Setup", "CrossHead", "CheckBox_CrossHead"),
+      FloatKey("Setup", "PistonRelation", "Edit_PistonAreaRelation"),
+      CheckKey("Setup", "FU-Change Dir", "CheckBox_FUDirChange"),
+      FloatKey("Setup", "Pump Speed Max", "Edit_PumpSpeedMax"),
+      CheckKey("Drive", "NotStearable", "CheckBox_NotStearable"),
+      FloatKey("Drive", "MinimumSpeedDown", "Edit_MinimumSpeedDown"),
+      FloatKey("Drive", "MinimumSpeedUp", "Edit_MinimumSpeedUp"),
+      FloatKey("Drive", "PositioningSpeed", "Edit_PositioningSpeed"),
+      FloatKey("Controler-F", "Kp", "Edit_Ctrl_F_Kp"),
+      FloatKey("Controler-F", "Tn", "Edit_Ctrl_F_Tn"),
+      FloatKey("Controler-F", "Tv", "Edit_Ctrl_F_Tv"),
+      FloatKey("Controler-F", "Ap", "Edit_Ctrl_F_ApFak"),
+      FloatKey("Controler-VR", "Kp", "Edit_Ctrl_VR_Kp"),
+      FloatKey("Controler-VR", "Tn", "Edit_Ctrl_VR_Tn"),
+      FloatKey("Controler-VR", "Tv", "Edit_Ctrl_VR_Tv"),
+      FloatKey("Controler-VR", "Ap", "Edit_Ctrl_VR_ApFak"),
+      FloatKey("Controler-VK", "Kp", "Edit_Ctrl_VK_Kp"),
+      FloatKey("Controler-VK", "Tn", "Edit_Ctrl_VK_Tn"),
+      FloatKey("Controler-VK", "Tv", "Edit_Ctrl_VK_Tv"),
+      FloatKey("Controler-VK", "Ap", "Edit_Ctrl_VK_ApFak"),
+      IntKey("Network", "IP1", "Edit_IP1"),
+      IntKey("Network", "IP2", "Edit_IP2"),
+      IntKey("Network", "IP3", "Edit_IP3"),
+      IntKey("Network", "IP4", "Edit_IP4"),
+      IntKey("Network", "UDP-Port", "Edit_UDP_Port"),
+      IntKey("Network", "Router-IP1", "Edit_Router_IP1"),
+      IntKey("Network", "Router-IP2", "Edit_Router_IP2"),
+      IntKey("Network", "Router-IP3", "Edit_Router_IP3"),
+      IntKey("Network", "Router-IP4", "Edit_Router_IP4"),
+      TextKey("Simulation", "Filename", "Edit_SimFilename"),
+      RadioKey("Simulation", "SimIfFail", "RadioGroup_SimulationEnabled", 2),
+      CheckKey("Simulation", "Endles", "CheckBox_SimulateEndless"),
   };
 }
 
@@ -232,12 +234,12 @@ class SettingsFileTest : public ::testing::Test {
 
 TEST_F(SettingsFileTest, WithoutAFileEveryControlTakesItsDefaultAndNothingIsWritten) {
   F& form = Form();  // start-up loads "kx.ini"
-  EXPECT_FLOAT_EQ(form.AnalogMeter_F->Max(), 120.0f);
-  EXPECT_EQ(form.AnalogMeter_F->TickCount(), 13);
-  EXPECT_EQ(form.UDPLink->DestHost, "255.255.255.255");
-  EXPECT_EQ(form.UDPLink->DestPort(), 2233);
-  EXPECT_EQ(form.UDPLink->Port(), 2233);
-  EXPECT_TRUE(form.UDPLink->Enabled());
+  EXPECT_FLOAT_EQ(ControlOf<TAnalogMeter>(form, "AnalogMeter_F")->Max(), 120.0f);
+  EXPECT_EQ(ControlOf<TAnalogMeter>(form, "AnalogMeter_F")->TickCount(), 13);
+  EXPECT_EQ(TFormMainTestPeer::UDPLink(form)->DestHost, "255.255.255.255");
+  EXPECT_EQ(TFormMainTestPeer::UDPLink(form)->DestPort(), 2233);
+  EXPECT_EQ(TFormMainTestPeer::UDPLink(form)->Port(), 2233);
+  EXPECT_TRUE(TFormMainTestPeer::UDPLink(form)->Enabled());
   EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
   EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImpAbs(), 5.0f);
   EXPECT_EQ(MachineOf(form).RegisterTable[regConfigBits], 6.0f);  // no cross-head, tool direction reversed
@@ -262,7 +264,7 @@ TEST_F(SettingsFileTest, ASavedFileLoadsBackIntoEveryControlToFifteenDigits) {
   EXPECT_EQ(Snapshot(form), saved);
 
   TIniFile file("kx.ini");
-  EXPECT_EQ(file.ReadFloat("Force", "F_Fac", 0.0), form.Edit_F_Fac->Value());
+  EXPECT_EQ(file.ReadFloat("Force", "F_Fac", 0.0), ControlOf<TFloatEdit>(form, "Edit_F_Fac")->Value());
   EXPECT_EQ(file.ReadString("Force", "F_Fac", ""), "14.2857142857143") << "the value, not the shown text";
 }
 
@@ -278,8 +280,8 @@ TEST_F(SettingsFileTest, AnExistingFileKeepsItsOrderCommentsAndForeignSections) 
   Put("kx.ini", before);
   F& form = Form();
   form.Button_LoadClick(&form);
-  EXPECT_EQ(form.Edit_Router_IP4->Value(), 254);
-  EXPECT_EQ(form.UDPLink->DestPort(), 3000);
+  EXPECT_EQ(ControlOf<TIntEdit>(form, "Edit_Router_IP4")->Value(), 254);
+  EXPECT_EQ(TFormMainTestPeer::UDPLink(form)->DestPort(), 3000);
   form.Button_SaveClick(&form);
   const std::string after = Get("kx.ini");
   EXPECT_EQ(after.rfind("; machine 7, calibrated in spring\n[network]\nrouter-ip4=254\nudp-port=3000\nIP1=192\n", 0),
@@ -297,40 +299,45 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
   const TCase cases[] = {
       {"negative maximum force", "[Force]\nMaximumForce=-80\n",
        [](F& f) {
-         EXPECT_EQ(f.Edit_MaximumForce->Value(), 80.0);
-         EXPECT_FLOAT_EQ(f.AnalogMeter_F->Max(), 80.0f);
-         EXPECT_EQ(f.AnalogMeter_F->TickCount(), 9);
+         EXPECT_EQ(ControlOf<TFloatEdit>(f, "Edit_MaximumForce")->Value(), 80.0);
+         EXPECT_FLOAT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->Max(), 80.0f);
+         EXPECT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->TickCount(), 9);
          ASSERT_TRUE(f.SaveSettings("kx.ini"));
          EXPECT_EQ(TIniFile("kx.ini").ReadString("Force", "MaximumForce", ""), "80");
        }},
       {"gauge of 25 kN, halves to even", "[Force]\nMaximumForce=25\n",
-       [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 3); }},
-      {"gauge of 15 kN", "[Force]\nMaximumForce=15\n", [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 3); }},
+       [](F& f) { EXPECT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->TickCount(), 3); }},
+      {"gauge of 15 kN", "[Force]\nMaximumForce=15\n",
+       [](F& f) { EXPECT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->TickCount(), 3); }},
       // A tenth of the maximum past the 32-bit range: the gauge keeps its most ticks.
-      {"gauge of 3e10 kN", "[Force]\nMaximumForce=3e10\n", [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 100); }},
+      {"gauge of 3e10 kN", "[Force]\nMaximumForce=3e10\n",
+       [](F& f) { EXPECT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->TickCount(), 100); }},
       {"gauge of 1e30 kN", "[Force]\nMaximumForce=1e30\n",
-       [](F& f) { EXPECT_EQ(f.AnalogMeter_F->TickCount(), 100); }},
+       [](F& f) { EXPECT_EQ(ControlOf<TAnalogMeter>(f, "AnalogMeter_F")->TickCount(), 100); }},
       {"Boolean as a word", "[Displacement]\nInvertsclose=true\n",
-       [](F& f) { EXPECT_FALSE(f.CheckBox_InvertsonClose->Checked()); }},
+       [](F& f) { EXPECT_FALSE(ControlOf<TCheckBox>(f, "CheckBox_InvertsonClose")->Checked()); }},
       {"Boolean 1", "[Displacement]\nInvertsclose=1\n",
-       [](F& f) { EXPECT_TRUE(f.CheckBox_InvertsonClose->Checked()); }},
-      {"empty Boolean", "[Setup]\nToolDirection=\n", [](F& f) { EXPECT_TRUE(f.CheckBox_ToolDirection->Checked()); }},
-      {"decimal comma", "[Force]\nF_Fac=1,5\n", [](F& f) { EXPECT_EQ(f.Edit_F_Fac->Value(), 1.0); }},
-      {"exponent", "[Force]\nF_Fac=2.5e-3\n", [](F& f) { EXPECT_EQ(f.Edit_F_Fac->Value(), 0.0025); }},
+       [](F& f) { EXPECT_TRUE(ControlOf<TCheckBox>(f, "CheckBox_InvertsonClose")->Checked()); }},
+      {"empty Boolean", "[Setup]\nToolDirection=\n",
+       [](F& f) { EXPECT_TRUE(ControlOf<TCheckBox>(f, "CheckBox_ToolDirection")->Checked()); }},
+      {"decimal comma", "[Force]\nF_Fac=1,5\n",
+       [](F& f) { EXPECT_EQ(ControlOf<TFloatEdit>(f, "Edit_F_Fac")->Value(), 1.0); }},
+      {"exponent", "[Force]\nF_Fac=2.5e-3\n",
+       [](F& f) { EXPECT_EQ(ControlOf<TFloatEdit>(f, "Edit_F_Fac")->Value(), 0.0025); }},
       {"port 0", "[Network]\nUDP-Port=0\n",
        [](F& f) {
-         EXPECT_EQ(f.UDPLink->DestPort(), 0);
-         EXPECT_EQ(f.UDPLink->Port(), 2233);
+         EXPECT_EQ(TFormMainTestPeer::UDPLink(f)->DestPort(), 0);
+         EXPECT_EQ(TFormMainTestPeer::UDPLink(f)->Port(), 2233);
        }},
       {"port above 16 bits wraps", "[Network]\nUDP-Port=70000\n",
        [](F& f) {
-         EXPECT_EQ(f.Edit_UDP_Port->Value(), 70000);
-         EXPECT_EQ(f.UDPLink->DestPort(), 70000 - 65536);
+         EXPECT_EQ(ControlOf<TIntEdit>(f, "Edit_UDP_Port")->Value(), 70000);
+         EXPECT_EQ(TFormMainTestPeer::UDPLink(f)->DestPort(), 70000 - 65536);
        }},
       {"register 7 from the check boxes", "[Setup]\nToolDirection=0\nCrossHead=1\n[Drive]\nNotStearable=1\n",
        [](F& f) { EXPECT_EQ(MachineOf(f).RegisterTable[regConfigBits], 16.0f); }},
       {"no item selected", "[Simulation]\nSimIfFail=-1\n",
-       [](F& f) { EXPECT_EQ(f.RadioGroup_SimulationEnabled->ItemIndex(), -1); }},
+       [](F& f) { EXPECT_EQ(ControlOf<TRadioGroup>(f, "RadioGroup_SimulationEnabled")->ItemIndex(), -1); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,9 +352,9 @@ TEST_F(SettingsFileTest, UnusualValuesInTheFile) {
 
 TEST_F(SettingsFileTest, ARejectedItemTakesItsDefaultTheLoadGoesOnAndTheRejectionIsStillReported) {
   F& form = Form();
-  form.Edit_RampDriveLengthDown->SetValue(9.0);
-  form.Edit_UDP_Port->SetValue(4000);
-  form.RadioGroup_F_Mul_Fak->SetItemIndex(1);
+  ControlOf<TFloatEdit>(form, "Edit_RampDriveLengthDown")->SetValue(9.0);
+  ControlOf<TIntEdit>(form, "Edit_UDP_Port")->SetValue(4000);
+  ControlOf<TRadioGroup>(form, "RadioGroup_F_Mul_Fak")->SetItemIndex(1);
   Put("kx.ini",
       "[Force]\nMaximumForce=50\nF_Mul_Fak=9\n"
       "[Displacement]\nLengthPerImp=-2\nRefPointMode=7\nLengthDriveRampDown=0.5\n"
@@ -356,19 +363,21 @@ TEST_F(SettingsFileTest, ARejectedItemTakesItsDefaultTheLoadGoesOnAndTheRejectio
       "[Security]\nPassword=1234\n"
       "[Simulation]\nSimIfFail=2\n");
   EXPECT_ANY_THROW(form.Button_LoadClick(&form));
-  EXPECT_EQ(form.Edit_MaximumForce->Value(), 50.0);
-  EXPECT_EQ(form.RadioGroup_F_Mul_Fak->ItemIndex(), 0) << "a rejected value takes its key's default";
-  EXPECT_EQ(form.RadioGroup_RefPointMode->ItemIndex(), rpBoth1);
-  EXPECT_EQ(form.RadioGroup_SimulationEnabled->ItemIndex(), 0);
-  EXPECT_EQ(form.Edit_RampDriveLengthDown->Value(), 0.5) << "the keys after a rejected one are loaded";
-  EXPECT_DOUBLE_EQ(form.Edit_PistonAreaRelation->Value(), 1.25);
-  EXPECT_DOUBLE_EQ(form.Edit_PumpSpeedMax->Value(), 80.0);
-  EXPECT_TRUE(form.CheckBox_CrossHead->Checked());
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_MaximumForce")->Value(), 50.0);
+  EXPECT_EQ(ControlOf<TRadioGroup>(form, "RadioGroup_F_Mul_Fak")->ItemIndex(), 0)
+      << "a rejected value takes its key's default";
+  EXPECT_EQ(ControlOf<TRadioGroup>(form, "RadioGroup_RefPointMode")->ItemIndex(), rpBoth1);
+  EXPECT_EQ(ControlOf<TRadioGroup>(form, "RadioGroup_SimulationEnabled")->ItemIndex(), 0);
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_RampDriveLengthDown")->Value(), 0.5)
+      << "the keys after a rejected one are loaded";
+  EXPECT_DOUBLE_EQ(ControlOf<TFloatEdit>(form, "Edit_PistonAreaRelation")->Value(), 1.25);
+  EXPECT_DOUBLE_EQ(ControlOf<TFloatEdit>(form, "Edit_PumpSpeedMax")->Value(), 80.0);
+  EXPECT_TRUE(ControlOf<TCheckBox>(form, "CheckBox_CrossHead")->Checked());
   EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImpAbs(), 2.0f);
-  EXPECT_FLOAT_EQ(form.AnalogMeter_F->Max(), 50.0f);
+  EXPECT_FLOAT_EQ(ControlOf<TAnalogMeter>(form, "AnalogMeter_F")->Max(), 50.0f);
   EXPECT_EQ(MachineOf(form).RegisterTable[regConfigBits], 4.0f);
-  EXPECT_EQ(form.UDPLink->DestPort(), 3000);
-  EXPECT_TRUE(form.UDPLink->Enabled());
+  EXPECT_EQ(TFormMainTestPeer::UDPLink(form)->DestPort(), 3000);
+  EXPECT_TRUE(TFormMainTestPeer::UDPLink(form)->Enabled());
   EXPECT_TRUE(MachineOf(form).Display.StateChanged);
   ASSERT_FALSE(MachineOf(form).Settings.PasswordHash.empty()) << "a damaged key never unlocks the settings";
   EXPECT_TRUE(form.SettingsPasswordMatches(1234));
@@ -436,7 +445,7 @@ TEST_F(SettingsFileTest, APlainPasswordInAFileThatCannotBeWrittenStillLocks) {
   F& form = Form();
   form.LoadSettings("factory/default.ini");
   EXPECT_TRUE(form.SettingsPasswordMatches(4711));
-  EXPECT_EQ(form.Edit_F_Fac->Value(), 2.0) << "the load goes on";
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_F_Fac")->Value(), 2.0) << "the load goes on";
   EXPECT_EQ(Get("factory/default.ini"), "[Security]\nPassword=4711\n[Force]\nF_Fac=2\n");
   ::umount("factory");
 }
@@ -456,10 +465,10 @@ TEST_F(SettingsFileTest, NoPasswordMeansNoLock) {
 
 TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
   F& form = Form();
-  form.Edit_PasswortDef->SetText("2468");
-  EXPECT_EQ(form.Edit_PasswortDef->DisplayText(), "****");
+  ControlOf<TIntEdit>(form, "Edit_PasswortDef")->SetText("2468");
+  EXPECT_EQ(ControlOf<TIntEdit>(form, "Edit_PasswortDef")->DisplayText(), "****");
   form.Button_SaveClick(&form);
-  EXPECT_TRUE(form.Edit_PasswortDef->Text().empty());
+  EXPECT_TRUE(ControlOf<TIntEdit>(form, "Edit_PasswortDef")->Text().empty());
   EXPECT_TRUE(form.SettingsPasswordMatches(2468));
   const std::string saved = Get("kx.ini");
   EXPECT_EQ(saved.find("2468"), std::string::npos);
@@ -468,7 +477,7 @@ TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
   form.Button_SaveClick(&form);  // an empty entry keeps the present password
   EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), MachineOf(form).Settings.PasswordHash);
 
-  form.Edit_PasswortDef->SetText("0");
+  ControlOf<TIntEdit>(form, "Edit_PasswortDef")->SetText("0");
   form.Button_SaveClick(&form);
   EXPECT_FALSE(form.SettingsPasswordSet());
   EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), "0");
@@ -476,7 +485,7 @@ TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
 
 TEST_F(SettingsFileTest, PathScalingChangesOnlyAfterSaveAndLoad) {
   F& form = Form();
-  form.Edit_lengthPerImp->SetValue(2.5);
+  ControlOf<TFloatEdit>(form, "Edit_lengthPerImp")->SetValue(2.5);
   EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
   form.Button_SaveClick(&form);
   EXPECT_FLOAT_EQ(MachineOf(form).Measurement.LengthPerImp, -5.0f);
@@ -490,19 +499,19 @@ TEST_F(SettingsFileTest, FactorySettingsLoadWithoutTouchingTheSettingsFile) {
   Put("default.ini", "[Force]\nF_Fac=4\n");
   F& form = Form();
   form.Button_LoadClick(&form);
-  EXPECT_EQ(form.Edit_F_Fac->Value(), 3.0);
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_F_Fac")->Value(), 3.0);
   form.Button_DefaultClick(&form);
-  EXPECT_EQ(form.Edit_F_Fac->Value(), 4.0);
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_F_Fac")->Value(), 4.0);
   EXPECT_EQ(Get("kx.ini"), "[Force]\nF_Fac=3\n");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileChangesNothing) {
   F& form = Form();
-  form.Edit_F_Fac->SetValue(7.0);
+  ControlOf<TFloatEdit>(form, "Edit_F_Fac")->SetValue(7.0);
   MachineOf(form).Display.StateChanged = false;
   fs::create_directory("kx.ini");
   EXPECT_THROW(form.Button_LoadClick(&form), EIniFileError);
-  EXPECT_EQ(form.Edit_F_Fac->Value(), 7.0);
+  EXPECT_EQ(ControlOf<TFloatEdit>(form, "Edit_F_Fac")->Value(), 7.0);
   EXPECT_FALSE(MachineOf(form).Display.StateChanged);
   EXPECT_THROW(form.Button_SaveClick(&form), EIniFileError);
 }
