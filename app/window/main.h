@@ -1,13 +1,12 @@
 #pragma once
 
 // The main window: every control of the operator screen, the links and
-// timers, and the glue between them and the machine's rules. The machine
-// state lives by concern in the plain structs of app/machine, from which
-// the window derives, so that `f.DriveStatus` reads as before; each
-// concern's rules sit beside its struct. The window's methods are split
-// over files by concern (main_<Section>.cpp), all of them parts of this
-// one class: they read the controls, call the rules, write the fields and
-// send.
+// timers, and the glue between them and the machine. The window holds the
+// machine (one private TMachine of plain concern structs, app/machine) and
+// hands it to the machine's rules and steps with a snapshot of what its
+// controls say; it carries out what the steps decide. The window's methods
+// are split over files by concern (main_<Section>.cpp), all of them parts
+// of this one class.
 
 #include <cstdint>
 #include <functional>
