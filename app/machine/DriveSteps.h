@@ -1,8 +1,9 @@
 #pragma once
 
-// The drive's steps that cross concerns: a stop, and the start of a drive
-// up or down. They take the whole machine and what the controls and the
-// link say at the moment of the call.
+// The drive's steps that cross concerns: a stop, the start of a drive up or
+// down, a positioning move and the back-off from a reference switch. They
+// take the whole machine and what the controls and the link say at the
+// moment of the call.
 
 #include "app/machine/Machine.h"
 #include "app/machine/StepEffects.h"
@@ -14,6 +15,17 @@ struct TDriveSnapshot {
   double MaximumForce = 0.0;       // [kN] as set, 0 or below = off
   double PumpSpeedMax = 0.0;       // the pump's full speed as set
   bool ConverterDirectionChanged = false;  // the converter's direction bits are swapped
+};
+
+// What a positioning move reads of the settings besides the drive's inputs.
+struct TMoveSnapshot {
+  TDriveSnapshot Drive;
+  bool NotSteerable = false;         // "Gerät hat keinen Antrieb"
+  double RampDriveLengthUp = 0.0;    // [mm] switched off this far before the target
+  double RampDriveLengthDown = 0.0;  // [mm]
+  double SlowDriveLength = 0.0;      // [mm] driven at the positioning speed
+  double PositioningSpeed = 0.0;     // [%]
+  double RefPointBack = 0.0;         // [mm] length of a back-off from a switch
 };
 
 namespace steps {
@@ -35,5 +47,18 @@ void StopDrive(TMachine& m);
 bool DriveTowards(TMachine& m, TDriveStatus dir, const TDriveSnapshot& in);
 // Whether a drive towards dir may start now; only answers.
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in);
+
+// The position a positioning move measures itself by: a replay freezes
+// Impulses, the device's count goes on.
+std::int32_t MoveImpulsesNow(const TMachine& m);
+// Starts a move of D [mm] up or down at the present speed. A move shorter
+// than its ramp, one that cannot be measured or one the drive refuses does
+// not start; the display refreshes either way.
+void DriveDistance(TMachine& m, bool up, float D, const TMoveSnapshot& in, TStepEffects& out);
+// A running move has passed its slow point: the positioning speed from here.
+void EnterSlowZone(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
+// The reference switch was hit: stop, then back off at the slow-move speed
+// by the back-off length, away from the switch.
+void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
 
 }  // namespace steps

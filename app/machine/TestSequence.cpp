@@ -106,6 +106,11 @@ TDriveBackMove DriveBackMove(TDriveBackState DriveBack, TDriveStatus testDirecti
   return move;
 }
 
+void TakeStopFromPC(TTestSequenceState& s) {
+  s.EndCountdown = 0;
+  s.PCStartedTest = false;
+}
+
 TTestControlsView TestControlsView(const TTestSequenceState& s, bool Approaching, std::int32_t TestMode, bool Blink) {
   TTestControlsView v;
   const bool operatorTest = !s.PCStartedTest;

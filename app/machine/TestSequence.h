@@ -54,6 +54,10 @@ float EndCommandWord(bool recordingDriveBack);
 float YieldCommandWord(float old);
 float PhotoCommandWord(float old, bool pressed);
 
+// The PC's stop of a running test, before the stop itself: no end
+// countdown is left and the test no longer counts as the PC's.
+void TakeStopFromPC(TTestSequenceState& s);
+
 // The drive-back setting at a test start: the first test since program
 // start that drives back always stores its start position.
 TDriveBackState DriveBackAtTestStart(TDriveBackState DriveBack, bool StartPosStored);

@@ -285,11 +285,8 @@ class TForm_Main : public TForm {
   }
   // The device's force and path while they count beside a replay's.
   std::optional<TDeviceValues> DeviceValuesNow() const;
-  // The position a positioning move measures itself by: a replay freezes
-  // Impulses, the device's count goes on.
-  std::int32_t MoveImpulsesNow() const {
-    return Machine.Simulation.Simulating ? Machine.Measurement.DeviceImpulses : Machine.Measurement.Impulses;
-  }
+  // The position a positioning move measures itself by.
+  std::int32_t MoveImpulsesNow() const { return steps::MoveImpulsesNow(Machine); }
 
   // ======================================================================
   // PC and camera link (main_PCLink.cpp)
@@ -459,6 +456,7 @@ class TForm_Main : public TForm {
   bool DeviceSilent() const;
   bool DriveMayStart(TDriveStatus Dir);
   TDriveSnapshot DriveSnapshot() const;
+  TMoveSnapshot MoveSnapshot() const;
 
   // Hand-wheel glue.
   bool HandWheelActive() const;
@@ -482,7 +480,8 @@ class TForm_Main : public TForm {
 
   // PC-link glue.
   void HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload, const std::string& host);
-  void DrivePerDecision(TDriveAction drive);
+  // Yield, pause or continue, as the PC's command word asks.
+  void CarryOutTestCommand(TTestCommand command);
 
   // Display glue.
   void ShowMessages();

@@ -3,13 +3,12 @@
 // while it sends records); the steps hand the controller's output to the
 // speed bar and the direction bits.
 
+#include "app/machine/ControlModeSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "controllers/PIDControler.h"
 
-void TForm_Main::SetControlMode(TControlMode Mode) {
-  if (ChangeControlMode(Machine.Control, Mode)) Machine.Display.StateChanged = true;
-}
+void TForm_Main::SetControlMode(TControlMode Mode) { steps::SetControlMode(Machine, Mode); }
 
 void TForm_Main::Button_ControlerOffClick(TObject*) { SetControlMode(cmNoControl); }
 

@@ -59,30 +59,9 @@ bool TForm_Main::DrivingIntoActiveSwitch() const {
 }
 
 void TForm_Main::RefPointHit() {
-  Machine.Drive.RefHit = false;
-  if (Machine.Drive.RefBackOff) {
-    // A back-off that runs onto the other switch stops there; the next
-    // record backs off from that one.
-    if (SwitchActiveTowards(RefPointMode(), Machine.Measurement.DeviceStatus, Machine.Drive.DriveStatus)) StopDrive();
-    return;
-  }
-  // The drive stops before anything else goes out, so that no command
-  // carries a direction into the switch.
-  StopDrive();
-  if (Machine.Drive.BackOffsInARow >= MaxBackOffsInARow) return;  // the switch stays active: wait for the operator
-  // Where the switches cannot tell which end is active, a back-off that
-  // follows a back-off goes the same way: away from the drive that ran into
-  // the switch, not back into it.
-  const TDriveStatus heading = Machine.Drive.BackOffsInARow > 0 ? (Machine.Drive.BackOffUp ? dsDown : dsUp) : Machine.Drive.LastDirection;
-  const bool up = BackOffUpward(RefPointMode(), Machine.Measurement.DeviceStatus, heading);
-  const std::int32_t backOffs = Machine.Drive.BackOffsInARow + 1;
-  SetControlMode(cmNoControl);
-  SetSpeed(SlowMoveSpeed);
-  Machine.Positioning.ReturnDistance = 0.0f;
-  DriveDistance(up, static_cast<float>(Edit_RefPointBack->Value()));
-  Machine.Drive.RefBackOff = true;
-  Machine.Drive.BackOffsInARow = backOffs;
-  Machine.Drive.BackOffUp = up;
+  TStepEffects effects;
+  steps::RefPointHit(Machine, MoveSnapshot(), effects);
+  CarryOut(effects);
 }
 
 // The hold-to-run buttons drive while pressed; the widget layer delivers the

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/machine/CommandWordSteps.h"
 #include "app/machine/UdpMessages.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -80,63 +81,18 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
 }
 
 void TForm_Main::ProcessCommandWord() {
-  Machine.Display.StateChanged = true;
-  TCommandWordSituation situation;
-  situation.TestRunning = Machine.TestSequence.TestRunning;
-  situation.ManualTest = Machine.TestParameters.TestParam.TestMode == tmManual;
-  situation.StressPhase = Machine.TestSequence.StressPhase;
-  situation.DrivePointState = Machine.Positioning.DrivePointState;
-  situation.ControlMode = Machine.Control.ControlMode;
-  situation.DriveStatus = Machine.Drive.DriveStatus;
-  const TCommandWordDecision d = DecideCommandWord(RegisterBits(Machine.RegisterTable[regCommandWord]), situation);
-
-  if (Machine.TestSequence.TestRunning) {
-    if (d.SetSpeedFromRegister3) SetSpeed(Machine.RegisterTable[regSpeed]);
-    DrivePerDecision(d.Drive);
-    switch (d.TestCommand) {
-      case TTestCommand::Yield: YieldReached(); break;
-      case TTestCommand::Pause: PauseTest(); break;
-      case TTestCommand::Continue: ContinueTest(); break;
-      case TTestCommand::None: break;
-    }
-    if (d.StopTest) {
-      Machine.TestSequence.EndCountdown = 0;
-      Machine.TestSequence.PCStartedTest = false;
-      StopTest();
-    }
-  } else {
-    if (d.ZeroForce) Button_FzeroClick(this);
-    if (d.ZeroPath) Machine.Measurement.ZeroDisplacement();
-    if (d.StartTest) {
-      if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;  // the command word stays as the PC wrote it
-      Machine.RegisterTable[regCommandWord] = 0.0f;
-      Machine.TestSequence.PCStartedTest = true;
-      StartTest();
-      return;
-    }
-    if (d.SetSpeedFromRegister3) SetSpeed(Machine.RegisterTable[regSpeed]);
-    DrivePerDecision(d.Drive);
-  }
-  // Written after the actions: it replaces whatever they wrote there.
-  StoreRegisterBits(Machine.RegisterTable[regCommandWord], d.CommandWord);
-  Machine.Derived.Area = Machine.RegisterTable[regCameraValue];
+  TStepEffects effects;
+  const TCommandWordClosing closing = steps::ProcessCommandWord(Machine, DriveSnapshot(), effects);
+  CarryOut(effects);
+  steps::CloseCommandWord(Machine, closing);
 }
 
-void TForm_Main::DrivePerDecision(TDriveAction drive) {
-  switch (drive) {
-    case TDriveAction::Stop:
-      StopDrive();
-      break;
-    case TDriveAction::Up:
-      DriveUp();
-      Machine.PCLink.PCStartedDrive = Machine.Drive.DriveStatus == dsUp;
-      break;
-    case TDriveAction::Down:
-      DriveDown();
-      Machine.PCLink.PCStartedDrive = Machine.Drive.DriveStatus == dsDown;
-      break;
-    case TDriveAction::None:
-      break;
+void TForm_Main::CarryOutTestCommand(TTestCommand command) {
+  switch (command) {
+    case TTestCommand::Yield: YieldReached(); break;
+    case TTestCommand::Pause: PauseTest(); break;
+    case TTestCommand::Continue: ContinueTest(); break;
+    case TTestCommand::None: break;
   }
 }
 

@@ -8,38 +8,32 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
+TMoveSnapshot TForm_Main::MoveSnapshot() const {
+  TMoveSnapshot in;
+  in.Drive = DriveSnapshot();
+  in.NotSteerable = CheckBox_NotStearable->Checked();
+  in.RampDriveLengthUp = Edit_RampDriveLengthUp->Value();
+  in.RampDriveLengthDown = Edit_RampDriveLengthDown->Value();
+  in.SlowDriveLength = Edit_SlowDriveLength->Value();
+  in.PositioningSpeed = Edit_PositioningSpeed->Value();
+  in.RefPointBack = Edit_RefPointBack->Value();
+  return in;
+}
+
 void TForm_Main::DriveDistance(bool Up, float D) {
-  const float lengthPerImpAbs = Machine.Measurement.LengthPerImpAbs();
-  Machine.Positioning.StartImpulses = MoveImpulsesNow();
-  Machine.Positioning.MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
-  const float ramp = static_cast<float>(Up ? Edit_RampDriveLengthUp->Value() : Edit_RampDriveLengthDown->Value());
-  // A move that cannot be turned into impulses, or whose direction the
-  // switches refuse, does not start at all.
-  if (!CheckBox_NotStearable->Checked() && !(std::fabs(D) < ramp) && MoveMeasurable(D, lengthPerImpAbs) &&
-      DriveMayStart(Up ? dsUp : dsDown)) {
-    OrRegisterBits(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
-    Machine.Positioning.DrivePointState = dpsDrive;
-    const TMovePlan plan = PlanMove(Up, D, MoveImpulsesNow(), ramp, Edit_SlowDriveLength->Value(), lengthPerImpAbs);
-    Machine.Positioning.SlowPoint = plan.SlowPoint;
-    Machine.Positioning.StopPoint = plan.StopPoint;
-    Machine.Drive.DriveStatus = Up ? dsUp : dsDown;
-    Machine.Drive.LastDirection = Machine.Drive.DriveStatus;
-    CheckPositioning();
-    if (Up) {
-      DriveUp();
-    } else {
-      DriveDown();
-    }
-  }
-  Machine.Display.StateChanged = true;
+  TStepEffects effects;
+  steps::DriveDistance(Machine, Up, D, MoveSnapshot(), effects);
+  CarryOut(effects);
 }
 
 void TForm_Main::CheckPositioning() {
   switch (PositioningEventAt(Machine.Drive.DriveStatus, Machine.Positioning.DrivePointState, MoveImpulsesNow(), Machine.Positioning.SlowPoint, Machine.Positioning.StopPoint)) {
-    case TPositioningEvent::SlowDown:
-      SetSpeed(static_cast<float>(Edit_PositioningSpeed->Value()));
-      Machine.Positioning.DrivePointState = dpsFall;
+    case TPositioningEvent::SlowDown: {
+      TStepEffects effects;
+      steps::EnterSlowZone(Machine, MoveSnapshot(), effects);
+      CarryOut(effects);
       break;
+    }
     case TPositioningEvent::Finished:
       PositioningFinished();
       break;

@@ -16,6 +16,17 @@ void TForm_Main::CarryOut(const TStepEffects& effects) {
             ShowSpeedBar();
             Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
           }
+          // The command word's action.
+          else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
+            Button_FzeroClick(this);
+          } else if constexpr (std::is_same_v<TKind, TTestCommandEffect>) {
+            CarryOutTestCommand(e.Command);
+          } else if constexpr (std::is_same_v<TKind, TPCStopsTestEffect>) {
+            TakeStopFromPC(Machine.TestSequence);
+            StopTest();
+          } else if constexpr (std::is_same_v<TKind, TStartTestEffect>) {
+            StartTest();
+          }
         },
         effect);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 #include <variant>
 
 #include "app/machine/CommandBits.h"
@@ -169,6 +170,115 @@ TEST(DriveSteps, TheCommandNowLosesOnlyTheDirectionsTheMomentForbids) {
     EXPECT_EQ(command.SpeedValue, 250) << c.Name;
     EXPECT_EQ(m.Drive.CommandByte & cb::Directions, cb::Up) << c.Name;  // the state keeps its direction
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A reporting machine at 50 % in a bar of 390 px, 10 µm per impulse, whose
+// settings back off 5 mm with a ramp of 1 mm and a slow stretch of 2 mm.
+TMachine MachineAtTheSwitch(std::uint16_t status, TDriveStatus drive) {
+  TMachine m;
+  m.LinkSupervision.TicksWithoutMeasurement = 0;
+  m.PumpSpeed.BarHeight = 390;
+  m.PumpSpeed.BarTop = 195;
+  m.Measurement.LengthPerImp = 10.0f;
+  m.Measurement.Impulses = 1000;
+  m.Measurement.DeviceStatus = status;
+  m.Control.ControlMode = cmForce;
+  m.Drive.RefHit = true;
+  if (drive != dsStop) m.Drive.StartDirection(drive);
+  return m;
+}
+
+TMoveSnapshot BackOffSettings(int refMode, double backOff) {
+  TMoveSnapshot in;
+  in.Drive.RefPointMode = refMode;
+  in.Drive.SerialLinkOpen = true;
+  in.Drive.PumpSpeedMax = 50.0;
+  in.RampDriveLengthUp = 1.0;
+  in.RampDriveLengthDown = 1.0;
+  in.SlowDriveLength = 2.0;
+  in.PositioningSpeed = 10.0;
+  in.RefPointBack = backOff;
+  return in;
+}
+
+// The speed values of the drive commands among the effects, in order.
+std::vector<std::int32_t> SpeedsSent(const TStepEffects& effects) {
+  std::vector<std::int32_t> speeds;
+  for (const TStepEffect& effect : effects) {
+    if (const auto* sent = std::get_if<TSendDriveEffect>(&effect)) {
+      EXPECT_EQ(sent->Command.CommandByte & cb::Directions, 0);  // nothing leaves towards the switch
+      speeds.push_back(sent->Command.SpeedValue);
+    }
+  }
+  return speeds;
+}
+
+TEST(DriveSteps, ASwitchHitStopsAndBacksOffAwayFromItAtTheSlowMoveSpeed) {
+  struct TCase {
+    const char* Name;
+    int RefMode;
+    std::uint16_t Status;
+    TDriveStatus Drive;
+    bool BackingOff;
+    std::int32_t BackOffsBefore;
+    double BackOff;           // [mm]
+    std::vector<std::int32_t> Sent;  // speed values, at 50 of full speed
+    TDriveStatus DriveAfter;
+    bool BackOffAfter;
+    std::int32_t BackOffsAfter;
+    TControlMode ModeAfter;
+  } const cases[] = {
+      {"driving up into the top switch", rpUp, ds::RefUp, dsUp, false, 0, 5.0, {250}, dsDown, true, 1, cmNoControl},
+      {"standing on one shared input", rpBoth2, ds::RefUp, dsStop, false, 0, 5.0, {250}, dsUp, true, 1, cmNoControl},
+      {"driving down onto the bottom switch", rpBoth1, ds::RefDown, dsDown, false, 0, 5.0, {250}, dsUp, true, 1,
+       cmNoControl},
+      {"a back-off that starts in its slow zone", rpUp, ds::RefUp, dsUp, false, 0, 2.0, {250, 100}, dsDown, true, 1,
+       cmNoControl},
+      {"a back-off shorter than its ramp", rpUp, ds::RefUp, dsUp, false, 0, 0.5, {250}, dsStop, true, 1, cmNoControl},
+      {"a third back-off in a row", rpBoth2, ds::RefUp, dsUp, false, MaxBackOffsInARow, 5.0, {}, dsStop, false,
+       MaxBackOffsInARow, cmForce},
+      {"a back-off onto the other switch", rpBoth1, ds::RefDown, dsDown, true, 1, 5.0, {}, dsStop, false, 1, cmForce},
+      {"a back-off still leaving its switch", rpUp, ds::RefUp, dsDown, true, 1, 5.0, {}, dsDown, true, 1, cmForce},
+  };
+  for (const TCase& c : cases) {
+    TMachine m = MachineAtTheSwitch(c.Status, c.Drive);
+    m.Drive.RefBackOff = c.BackingOff;
+    m.Drive.BackOffsInARow = c.BackOffsBefore;
+    TStepEffects out;
+    steps::RefPointHit(m, BackOffSettings(c.RefMode, c.BackOff), out);
+    EXPECT_FALSE(m.Drive.RefHit) << c.Name;
+    EXPECT_EQ(SpeedsSent(out), c.Sent) << c.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, c.DriveAfter) << c.Name;
+    EXPECT_EQ(m.Drive.RefBackOff, c.BackOffAfter) << c.Name;
+    EXPECT_EQ(m.Drive.BackOffsInARow, c.BackOffsAfter) << c.Name;
+    EXPECT_EQ(m.Control.ControlMode, c.ModeAfter) << c.Name;
+    const bool moves = c.DriveAfter != dsStop && !c.BackingOff;
+    EXPECT_EQ(m.Positioning.DrivePointState != dpsOff, moves) << c.Name;
+    if (moves) {
+      EXPECT_EQ(m.Drive.BackOffUp, c.DriveAfter == dsUp) << c.Name;
+      // 4 mm to the switch-off point of the 5 mm move at 10 µm per impulse.
+      if (c.BackOff == 5.0) {
+        EXPECT_EQ(m.Positioning.StopPoint, c.DriveAfter == dsUp ? 600 : 1400) << c.Name;
+      }
+    }
+  }
+}
+
+TEST(DriveSteps, TheBackOffsSpeedCommandLeavesBeforeTheMoveAndTheBarFollows) {
+  TMachine m = MachineAtTheSwitch(ds::RefUp, dsUp);
+  TStepEffects out;
+  steps::RefPointHit(m, BackOffSettings(rpUp, 2.0), out);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<TSendDriveEffect>(out[0]));
+  EXPECT_TRUE(std::holds_alternative<TShowSpeedEffect>(out[1]));
+  EXPECT_EQ(std::get<TSendDriveEffect>(out[2]).Command.SpeedValue, 100);  // at 20 %, before the positioning speed
+  EXPECT_TRUE(std::holds_alternative<TShowSpeedEffect>(out[3]));
+  EXPECT_FLOAT_EQ(m.PumpSpeed.Speed(), 10.0f);
+  EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, 0.0f);
 }
 
 }  // namespace
