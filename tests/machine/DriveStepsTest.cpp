@@ -91,9 +91,11 @@ TEST(DriveSteps, AStartIsRefusedWhileTheDeviceIsSilentTheSetUpHoldsOrASwitchForb
 
 namespace {
 
-// A machine with its bar in a box of 390 px at 50 %, driving up.
+// A machine with its bar in a box of 390 px at 50 %, driving up, whose
+// device reports.
 TMachine MachineAtHalfSpeed() {
   TMachine m;
+  m.LinkSupervision.TicksWithoutMeasurement = 0;
   m.PumpSpeed.BarHeight = 390;
   m.PumpSpeed.BarTop = 195;
   m.Drive.StartDirection(dsUp);
