@@ -36,6 +36,7 @@
 #include "app/machine/Pages.h"
 #include "app/machine/Positioning.h"
 #include "app/machine/PumpSpeed.h"
+#include "app/machine/RecordSteps.h"
 #include "app/machine/RegisterTable.h"
 #include "app/machine/Simulation.h"
 #include "app/machine/TestParameters.h"
@@ -221,8 +222,6 @@ class TForm_Main : public TForm {
   // ======================================================================
   // Hand wheel (main_HandWheel.cpp)
   // ======================================================================
-  // Runs inside SerialAdvDataIn for every measurement record.
-  void HandWheelStep();
   void Panel_MsgBadContactClick(TObject* Sender);
   void CheckBox_FuehlradTestClick(TObject* Sender);
   void TrackBar_FuehlradChange(TObject* Sender);
@@ -418,6 +417,8 @@ class TForm_Main : public TForm {
   // What SerialAdvDataIn does with one received record.
   void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
   void HandleMeasurementRecord(const TMeasurementRecord& record);
+  // What the controls say as a measurement record arrives.
+  TRecordSnapshot RecordSnapshot() const;
   void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
   // The drive command as it may leave now, its forbidden direction bits
   // cleared; every drive command that goes out is one of these.
@@ -444,9 +445,6 @@ class TForm_Main : public TForm {
   // No drive command goes out with a direction into an active switch.
   void HoldSwitchRule();
   void UpdateLights();
-  // The tick's force checks, run again as each measurement arrives, so that
-  // a drive stops within one serial poll of the force passing a limit.
-  void CheckForceAtRecord();
 
   // Drive glue.
   int RefPointMode() const;
@@ -459,9 +457,7 @@ class TForm_Main : public TForm {
   TMoveSnapshot MoveSnapshot() const;
 
   // Hand-wheel glue.
-  bool HandWheelActive() const;
-  bool HandWheelMayDrive() const;
-  void StopHandWheelDrive();
+  THandWheelSnapshot HandWheelSnapshot() const;
 
   void SetSpeedBarTop(int y);
   // The machine takes the bar's place and box from the form description once.

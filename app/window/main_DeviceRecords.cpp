@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/machine/RecordSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
-#include "utilities/Rounding.h"
 
 namespace {
 
@@ -29,10 +29,7 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
   switch (recordType) {
     case srMeasurement:
       // A record too short to hold a measurement counts only as a frame.
-      if (const auto record = DecodeMeasurementRecord(payload)) {
-        ++Machine.LinkSupervision.FrameCount;
-        HandleMeasurementRecord(*record);
-      }
+      if (const auto record = DecodeMeasurementRecord(payload)) HandleMeasurementRecord(*record);
       break;
     case srDeviceInfo:
       HandleDeviceInfoRecord(DecodeDeviceInfoRecord(payload));
@@ -45,28 +42,19 @@ void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std
   }
 }
 
+TRecordSnapshot TForm_Main::RecordSnapshot() const {
+  TRecordSnapshot in;
+  in.ForceFactor = Edit_F_Fac->Value();
+  in.PistonAreaRelation = Edit_PistonAreaRelation->Value();
+  in.HandWheel = HandWheelSnapshot();
+  in.Drive = DriveSnapshot();
+  return in;
+}
+
 void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
-  Machine.LinkSupervision.NoteMeasurementArrived();  // the device is alive
-  Machine.Measurement.RawForce = record.RawForce;
-  Machine.Measurement.MeasuredForce = ScaledForce(Machine.Measurement.RawForce, Edit_F_Fac->Value(), Edit_PistonAreaRelation->Value(), Machine.Drive.LastDirection);
-  Machine.Measurement.DeviceImpulses = record.Impulses;
-  if (!Machine.Simulation.Simulating) {
-    Machine.Measurement.Force = Machine.Measurement.MeasuredForce;
-    Machine.Measurement.Impulses = Machine.Measurement.DeviceImpulses;
-    Machine.Measurement.Path = PathFromImpulses(Machine.Measurement.Impulses, Machine.Measurement.ImpulseOffset, Machine.Measurement.LengthPerImp);
-  }
-  Machine.Measurement.DeviceStatus = record.Status;
-  Machine.Measurement.UpdateMaxValues();
-  if ((Machine.Measurement.DeviceStatus & (ds::RefUp | ds::RefDown)) != 0) Machine.Drive.RefHit = true;
-  Machine.HandWheel.HandWheelDir = record.HandWheelDir;
-  Machine.HandWheel.TakeReportedSpeed(record.HandWheelSpeed);
-  HandWheelStep();
-  CheckForceAtRecord();
-  Machine.Measurement.DiagText[diagImpulsesHigh] = std::to_string(record.ImpulsesHigh);
-  Machine.Measurement.DiagText[diagImpulsesLow] = std::to_string(record.ImpulsesLow);
-  Machine.Measurement.DiagText[diagHandWheelDir] = std::to_string(RoundToInt32(Machine.HandWheel.HandWheelDir));
-  Machine.Measurement.DiagText[diagHandWheelSpeed] = std::to_string(RoundToInt32(Machine.HandWheel.HandWheelSpeed));
-  Machine.Measurement.ResetMaxPending = false;
+  TStepEffects effects;
+  steps::MeasurementRecord(Machine, record, RecordSnapshot(), effects);
+  CarryOut(effects);
 }
 
 void TForm_Main::HandleDeviceInfoRecord(const TDeviceInfoRecord& record) {

@@ -43,29 +43,8 @@ void TForm_Main::Button_szeroClick(TObject*) {
   }
 }
 
-// The force checks of the tick, run again as each measurement arrives.
 bool TForm_Main::CheckForceLimitOutsideTest() {
-  if (!ForceLimitStopsDrive(ForceForLimits(), Machine.ForceLimits.ForceLimit, TabSheet_setup->Visible(),
-                            Machine.TestSequence.TestRunning)) {
-    return false;
-  }
-  StopDrive();
-  return true;
+  return steps::CheckForceLimitOutsideTest(Machine, TabSheet_setup->Visible());
 }
 
-void TForm_Main::CheckForceAtRecord() {
-  const bool wasDriving = (Machine.Drive.CommandByte & cb::Directions) != 0;
-  const bool limitStopped = CheckForceLimitOutsideTest();
-  const bool maximumStopped = CheckMaximumForce();
-  // The device hears of the stop now, not only with the next tick.
-  if ((limitStopped || maximumStopped) && wasDriving) SendDriveCommand();
-}
-
-bool TForm_Main::CheckMaximumForce() {
-  const double maximumForce = Edit_MaximumForce->Value();
-  if (!MaximumForceActive(maximumForce)) return false;
-  Machine.ForceLimits.ForceOverMax = MaximumForceExceeded(ForceForLimits(), maximumForce);
-  if (!Machine.ForceLimits.ForceOverMax) return false;
-  StopDrive();
-  return true;
-}
+bool TForm_Main::CheckMaximumForce() { return steps::CheckMaximumForce(Machine, Edit_MaximumForce->Value()); }

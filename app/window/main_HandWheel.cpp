@@ -1,50 +1,18 @@
 // Hand wheel: the wheel's direction and speed drive the piston; the torque
 // sent back grows as the force nears the force limit.
 
+#include "app/machine/HandWheelSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
-bool TForm_Main::HandWheelActive() const {
-  return CheckBox_FuehlradActivate->Checked() && GroupBox_Fuehlrad->Visible() && Machine.Control.ControlMode == cmNoControl;
-}
-
-bool TForm_Main::HandWheelMayDrive() const {
-  return HandWheelMayDriveFor(Machine.Measurement.DeviceStatus, Machine.RegisterTable[regConfigBits], Machine.TestSequence.TestRunning, Machine.TestParameters.TestParam.StartDriveMode);
-}
-
-void TForm_Main::StopHandWheelDrive() {
-  StopDrive();
-  Machine.HandWheel.HandWheelLastDir = 0;
-}
-
-void TForm_Main::HandWheelStep() {
-  if (!HandWheelActive()) {
-    Machine.HandWheel.HandWheelFeedback = 1;
-    // A wheel switched off (or hidden) while it drives leaves no drive
-    // running; a control mode that takes over keeps it.
-    if (Machine.HandWheel.HandWheelDriving && Machine.Control.ControlMode == cmNoControl) StopHandWheelDrive();
-    return;
-  }
-  Machine.HandWheel.FilterSpeed();
-  if (!CheckBox_FuehlradTest->Checked()) Machine.HandWheel.HandWheelFeedback = HandWheelTorqueFor(Machine.Measurement.Force, Machine.ForceLimits.ForceLimit);
-
-  // A drive of a wheel that just went away stops once.
-  if (!HandWheelConnected(Machine.HandWheel.HandWheelDir) && Machine.HandWheel.HandWheelDriving) StopHandWheelDrive();
-  const std::int32_t dir = HandWheelTurn(Machine.HandWheel.HandWheelDir);
-
-  // A turn that the switches refuse changes nothing: neither the speed nor
-  // who drives, and the pending switch hit stays.
-  const bool mayDrive = HandWheelMayDrive() && (dir == 0 || DriveMayStart(CloseOpenDirection(dir > 0)));
-  if (mayDrive && dir != 0) SetSpeed(Machine.HandWheel.HandWheelSpeedFiltered);
-  if (dir != Machine.HandWheel.HandWheelLastDir && mayDrive) {
-    if (dir == 0) {
-      StopDrive();
-    } else {
-      DriveCloseOpen(dir > 0);
-      Machine.HandWheel.HandWheelDriving = (Machine.Drive.CommandByte & cb::Directions) != 0;
-    }
-    Machine.HandWheel.HandWheelLastDir = dir;
-  }
+THandWheelSnapshot TForm_Main::HandWheelSnapshot() const {
+  THandWheelSnapshot wheel;
+  wheel.Activated = CheckBox_FuehlradActivate->Checked();
+  wheel.Shown = GroupBox_Fuehlrad->Visible();
+  wheel.TorqueTest = CheckBox_FuehlradTest->Checked();
+  wheel.CrossHeadLinkage = CheckBox_CrossHead->Checked();
+  wheel.ToolClosesDown = CheckBox_ToolDirection->Checked();
+  return wheel;
 }
 
 void TForm_Main::TrackBar_FuehlradChange(TObject*) {
