@@ -21,18 +21,18 @@ TControlStartSnapshot TForm_Main::ControlStartSnapshot(const TControlGains& gain
 }
 
 void TForm_Main::StartForceControl(float F) {
-  steps::StartForceControl(Machine, *Controller, F,
-                           ControlStartSnapshot(GainsOf(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak)));
+  const TControlGains gains = GainsOf(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak);
+  steps::StartForceControl(Machine, *Controller, F, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::StartVRControl(float VR) {
-  steps::StartVRControl(Machine, *Controller, VR,
-                        ControlStartSnapshot(GainsOf(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak)));
+  const TControlGains gains = GainsOf(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak);
+  steps::StartVRControl(Machine, *Controller, VR, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::StartVAControl(float V) {
-  steps::StartVAControl(Machine, *Controller, V,
-                        ControlStartSnapshot(GainsOf(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak)));
+  const TControlGains gains = GainsOf(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak);
+  steps::StartVAControl(Machine, *Controller, V, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
