@@ -1,12 +1,29 @@
 #pragma once
 
 // The control modes' steps over the whole machine: a change of the mode
-// asks the display for a full refresh.
+// asks the display for a full refresh; a start reads the process value and
+// the running speed of the machine at its call and presets the controller
+// the window owns.
 
+#include "app/machine/ControlModes.h"
 #include "app/machine/Machine.h"
+
+class TPIDControler;
+
+// What a start of a mode reads of the controls.
+struct TControlStartSnapshot {
+  TControlGains Gains;          // the mode's four edits
+  bool NotSteerable = false;    // "Gerät hat keinen Antrieb"
+  bool SerialLinkOpen = false;  // a closed link leaves the replayed values to the control
+};
 
 namespace steps {
 
 void SetControlMode(TMachine& m, TControlMode mode);
+
+// Starts a mode with its set point; 0 switches the control off.
+void StartForceControl(TMachine& m, TPIDControler& c, float F, const TControlStartSnapshot& in);
+void StartVRControl(TMachine& m, TPIDControler& c, float VR, const TControlStartSnapshot& in);
+void StartVAControl(TMachine& m, TPIDControler& c, float V, const TControlStartSnapshot& in);
 
 }  // namespace steps

@@ -19,6 +19,7 @@
 
 #include "app/machine/CommandBits.h"
 #include "app/machine/Machine.h"
+#include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlModes.h"
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
@@ -41,6 +42,7 @@
 #include "app/machine/Simulation.h"
 #include "app/machine/TestParameters.h"
 #include "app/machine/TestSequence.h"
+#include "app/machine/TestSequenceSteps.h"
 #include "app/window/ProgramEnvironment.h"
 #include "platform/Timer.h"
 #include "platform/ui/Forms.h"
@@ -465,11 +467,13 @@ class TForm_Main : public TForm {
   // The bar shows where the machine has it.
   void ShowSpeedBar();
 
-  // Control glue: what a start of the mode reads of the machine.
-  TControlStartInputs ControlStartInputs(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak,
-                                         float processValue);
-  void StartMode(TControlMode mode, float A, const TControlStartInputs& in);
+  // Control glue: what a start of a mode reads of the controls.
+  static TControlGains GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak);
+  TControlStartSnapshot ControlStartSnapshot(const TControlGains& gains) const;
   void ApplyControlOutput(const TControlOutput& out);
+
+  // Test-sequence glue: what a test start reads of the controls.
+  TTestStartSnapshot TestStartSnapshot() const;
 
   // Test-data page glue.
   TTestDataPageValues ReadTestDataPages() const;

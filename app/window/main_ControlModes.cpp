@@ -1,7 +1,7 @@
-// Control modes: the starts read the gains from their edits and the process
-// value from the machine (ControlValues: the device's, also during a replay,
-// while it sends records); the steps hand the controller's output to the
-// speed bar and the direction bits.
+// Control modes: the starts hand the gains of their edits to the machine's
+// start, which reads the process value of the machine (the device's, also
+// during a replay, while it sends records); the steps hand the controller's
+// output to the speed bar and the direction bits.
 
 #include "app/machine/ControlModeSteps.h"
 #include "app/window/main.h"
@@ -12,36 +12,27 @@ void TForm_Main::SetControlMode(TControlMode Mode) { steps::SetControlMode(Machi
 
 void TForm_Main::Button_ControlerOffClick(TObject*) { SetControlMode(cmNoControl); }
 
-TControlStartInputs TForm_Main::ControlStartInputs(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak,
-                                                   float processValue) {
-  TControlStartInputs in;
-  in.Gains = {kp->Value(), tn->Value(), tv->Value(), apFak->Value()};
-  in.NotSteerable = CheckBox_NotStearable->Checked();
-  in.ProcessValue = processValue;
-  in.Speed = GetSpeed();
-  return in;
+TControlGains TForm_Main::GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak) {
+  return {kp->Value(), tn->Value(), tv->Value(), apFak->Value()};
 }
 
-void TForm_Main::StartMode(TControlMode mode, float A, const TControlStartInputs& in) {
-  if (StartControlMode(Machine.Control, *Controller, mode, A, in)) Machine.Display.StateChanged = true;
+TControlStartSnapshot TForm_Main::ControlStartSnapshot(const TControlGains& gains) const {
+  return {gains, CheckBox_NotStearable->Checked(), DriveSnapshot().SerialLinkOpen};
 }
 
 void TForm_Main::StartForceControl(float F) {
-  StartMode(cmForce, F,
-            ControlStartInputs(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak,
-                               ForceProcessValue(ControlValues().Force)));
+  const TControlGains gains = GainsOf(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak);
+  steps::StartForceControl(Machine, *Controller, F, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::StartVRControl(float VR) {
-  StartMode(cmVR, VR,
-            ControlStartInputs(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak,
-                               ControlValues().StressRate));
+  const TControlGains gains = GainsOf(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak);
+  steps::StartVRControl(Machine, *Controller, VR, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::StartVAControl(float V) {
-  StartMode(cmVA, V,
-            ControlStartInputs(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak,
-                               ScaledPistonSpeed(ControlValues().PistonSpeed)));
+  const TControlGains gains = GainsOf(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak);
+  steps::StartVAControl(Machine, *Controller, V, ControlStartSnapshot(gains));
 }
 
 void TForm_Main::ApplyControlOutput(const TControlOutput& out) {

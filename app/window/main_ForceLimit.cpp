@@ -1,12 +1,10 @@
 // Force limit, force range, calibration and zeroing.
 
+#include "app/machine/ForceLimitSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
-void TForm_Main::SetForceLimit(float X) {
-  Machine.ForceLimits.ForceLimit = ForceLimitFor(X, Edit_MaximumForce->Value());
-  Machine.Display.StateChanged = true;
-}
+void TForm_Main::SetForceLimit(float X) { steps::SetForceLimit(Machine, X, Edit_MaximumForce->Value()); }
 
 void TForm_Main::AnalogMeter_FMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   SetForceLimit(0.0f);

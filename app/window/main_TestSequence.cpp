@@ -1,67 +1,28 @@
 // Test sequence: start, yield point, pause and continue, the end checks,
 // the stop with its drive back, and the buttons of the test page.
 
-#include <cmath>
-
+#include "app/machine/TestSequenceSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "utilities/Rounding.h"
 
+TTestStartSnapshot TForm_Main::TestStartSnapshot() const {
+  TTestStartSnapshot in;
+  in.Drive = DriveSnapshot();
+  in.MinimumSpeedUp = Edit_MinimumSpeedUp->Value();
+  in.MinimumSpeedDown = Edit_MinimumSpeedDown->Value();
+  in.CrossHeadLinkage = CheckBox_CrossHead->Checked();
+  in.ToolClosesDown = CheckBox_ToolDirection->Checked();
+  in.NotSteerable = CheckBox_NotStearable->Checked();
+  in.VRGains = GainsOf(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak);
+  in.VKGains = GainsOf(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak);
+  return in;
+}
+
 void TForm_Main::StartTest() {
-  // The network set-up is on its way to a restart: a test started now would
-  // tell the PC of a test that the restart cuts off.
-  if (NetworkSetupHoldsMachine(Machine.NetworkSetup)) return;
-  if (Machine.TestSequence.RecordingDriveBack) StopDriveBackRecording();
-  Machine.TestSequence.EndCountdown = 0;
-  SetForceLimit(Machine.TestParameters.TestParam.ExitF);
-  // A countdown left from an earlier test must neither end this one nor
-  // hold back its control steps.
-  Machine.TestSequence.ForceExitCountdown = -1;
-  Machine.TestParameters.TestParam.DriveBack = DriveBackAtTestStart(Machine.TestParameters.TestParam.DriveBack, Machine.TestSequence.StartPosStored);
-  Machine.TestSequence.StartPosStored = true;
-  if (Machine.TestParameters.TestParam.DriveBack == dbsSaveStartpos) Machine.TestSequence.TestStartImpulses = Machine.Measurement.DeviceImpulses;
-  Machine.TestSequence.AutoZeroPath = Machine.TestParameters.TestParam.Sets0;
-  if (Machine.TestSequence.AutoZeroPath && std::fabs(Machine.Measurement.Force) < Machine.TestParameters.TestParam.SetS0Range) Machine.Measurement.ZeroDisplacement();
-  const bool moving = Machine.Drive.DriveStatus != dsStop && GetSpeed() != 0.0f;
-  if (!moving) SetSpeed(0.0f);
-  // An approach left over from an earlier test would blink "Start" and turn
-  // a pause into switching the control off.
-  Machine.Control.Approaching = false;
-  switch (Machine.TestParameters.TestParam.TestMode) {
-    case tmControlVRVA:
-      Machine.Control.Approaching = !moving;
-      StartVRControl(Machine.TestParameters.TestParam.VRSetpoint);
-      break;
-    case tmControlVK:
-      Machine.Control.Approaching = !moving;
-      StartVAControl(Machine.TestParameters.TestParam.VKSetpoint);
-      break;
-    default:
-      break;  // a manual test keeps the control as it is
-  }
-  Machine.Positioning.DrivePointState = dpsOff;
-  Machine.Control.ApproachCount = 0;
-  Machine.TestSequence.FractureCount = 0;
-  Machine.TestSequence.TestPaused = false;
-  Machine.Derived.PrevStress = -1.0f;
-  Machine.Derived.PrevStrain = -1.0f;
-  Machine.DeviceDerived.RestartRates();
-  if (!moving) StopDrive();
-  switch (Machine.TestParameters.TestParam.StartDriveMode) {
-    case tdmClose:
-      if (!moving) SetSpeed(static_cast<float>(Edit_MinimumSpeedUp->Value()));
-      DriveCloseOpen(true);
-      break;
-    case tdmOpen:
-      if (!moving) SetSpeed(static_cast<float>(Edit_MinimumSpeedDown->Value()));
-      DriveCloseOpen(false);
-      break;
-    default:
-      break;  // the operator moves the drive
-  }
-  Machine.TestSequence.StressPhase = true;
-  Machine.TestSequence.TestRunning = true;
-  Machine.RegisterTable[regCommandWord] = RunningCommandWord(Machine.RegisterTable[regCommandWord]);
+  TStepEffects effects;
+  steps::StartTest(Machine, TestStartSnapshot(), *Controller, effects);
+  CarryOut(effects);
 }
 
 void TForm_Main::CheckTestEnd() {
@@ -94,11 +55,7 @@ void TForm_Main::StopTest() {
   if (!Machine.TestSequence.RecordingDriveBack) SetForceLimit(static_cast<float>(Edit_MaximumForce->Value()));
 }
 
-void TForm_Main::StopDriveBackRecording() {
-  if (Machine.TestSequence.RecordingDriveBack) Machine.RegisterTable[regCommandWord] = EndCommandWord(false);
-  Machine.TestSequence.RecordingDriveBack = false;
-  SetForceLimit(Machine.ForceLimits.FLimitSetup);
-}
+void TForm_Main::StopDriveBackRecording() { steps::StopDriveBackRecording(Machine, Edit_MaximumForce->Value()); }
 
 void TForm_Main::YieldReached() {
   if (!Machine.TestSequence.StressPhase) return;

@@ -1,0 +1,108 @@
+#include "app/machine/TestSequenceSteps.h"
+
+#include <cmath>
+
+#include "app/machine/ControlModeSteps.h"
+#include "app/machine/ForceLimitSteps.h"
+
+namespace {
+
+TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TControlGains& gains) {
+  return {gains, in.NotSteerable, in.Drive.SerialLinkOpen};
+}
+
+// The force limit, the drive-back target and the path zero of the test.
+void TakeTestParameters(TMachine& m, const TTestStartSnapshot& in) {
+  TTestParameter& p = m.TestParameters.TestParam;
+  m.TestSequence.EndCountdown = 0;
+  steps::SetForceLimit(m, p.ExitF, in.Drive.MaximumForce);
+  // A countdown left from an earlier test must neither end this one nor
+  // hold back its control steps.
+  m.TestSequence.ForceExitCountdown = -1;
+  p.DriveBack = DriveBackAtTestStart(p.DriveBack, m.TestSequence.StartPosStored);
+  m.TestSequence.StartPosStored = true;
+  if (p.DriveBack == dbsSaveStartpos) m.TestSequence.TestStartImpulses = m.Measurement.DeviceImpulses;
+  m.TestSequence.AutoZeroPath = p.Sets0;
+  if (m.TestSequence.AutoZeroPath && std::fabs(m.Measurement.Force) < p.SetS0Range) m.Measurement.ZeroDisplacement();
+}
+
+void StartControlOfTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, bool moving) {
+  const TTestParameter& p = m.TestParameters.TestParam;
+  // An approach left over from an earlier test would blink "Start" and turn
+  // a pause into switching the control off.
+  m.Control.Approaching = false;
+  switch (p.TestMode) {
+    case tmControlVRVA:
+      m.Control.Approaching = !moving;
+      steps::StartVRControl(m, c, p.VRSetpoint, ControlStartOf(in, in.VRGains));
+      break;
+    case tmControlVK:
+      m.Control.Approaching = !moving;
+      steps::StartVAControl(m, c, p.VKSetpoint, ControlStartOf(in, in.VKGains));
+      break;
+    default:
+      break;  // a manual test keeps the control as it is
+  }
+}
+
+void RestartTestCounters(TMachine& m) {
+  m.Positioning.DrivePointState = dpsOff;
+  m.Control.ApproachCount = 0;
+  m.TestSequence.FractureCount = 0;
+  m.TestSequence.TestPaused = false;
+  m.Derived.PrevStress = -1.0f;
+  m.Derived.PrevStrain = -1.0f;
+  m.DeviceDerived.RestartRates();
+}
+
+void DriveCloseOpen(TMachine& m, bool close, const TTestStartSnapshot& in) {
+  const TDriveStatus dir =
+      CloseOpenDriveDirection(close, in.CrossHeadLinkage, m.TestParameters.TestParam.HasCrossHead, in.ToolClosesDown);
+  steps::DriveTowards(m, dir, in.Drive);
+}
+
+// A standing drive starts at the start mode's minimum speed; a moving one
+// only takes the close or open direction.
+void StartDriveOfTest(TMachine& m, const TTestStartSnapshot& in, bool moving, TStepEffects& out) {
+  switch (m.TestParameters.TestParam.StartDriveMode) {
+    case tdmClose:
+      if (!moving) steps::SetSpeed(m, static_cast<float>(in.MinimumSpeedUp), in.Drive, out);
+      DriveCloseOpen(m, true, in);
+      break;
+    case tdmOpen:
+      if (!moving) steps::SetSpeed(m, static_cast<float>(in.MinimumSpeedDown), in.Drive, out);
+      DriveCloseOpen(m, false, in);
+      break;
+    default:
+      break;  // the operator moves the drive
+  }
+}
+
+}  // namespace
+
+namespace steps {
+
+void StopDriveBackRecording(TMachine& m, double maximumForce) {
+  if (m.TestSequence.RecordingDriveBack) m.RegisterTable[regCommandWord] = EndCommandWord(false);
+  m.TestSequence.RecordingDriveBack = false;
+  SetForceLimit(m, m.ForceLimits.FLimitSetup, maximumForce);
+}
+
+void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TStepEffects& out) {
+  // The network set-up is on its way to a restart: a test started now would
+  // tell the PC of a test that the restart cuts off.
+  if (NetworkSetupHoldsMachine(m.NetworkSetup)) return;
+  if (m.TestSequence.RecordingDriveBack) StopDriveBackRecording(m, in.Drive.MaximumForce);
+  TakeTestParameters(m, in);
+  const bool moving = m.Drive.DriveStatus != dsStop && m.PumpSpeed.Speed() != 0.0f;
+  if (!moving) SetSpeed(m, 0.0f, in.Drive, out);
+  StartControlOfTest(m, in, c, moving);
+  RestartTestCounters(m);
+  if (!moving) StopDrive(m);
+  StartDriveOfTest(m, in, moving, out);
+  m.TestSequence.StressPhase = true;
+  m.TestSequence.TestRunning = true;
+  m.RegisterTable[regCommandWord] = RunningCommandWord(m.RegisterTable[regCommandWord]);
+}
+
+}  // namespace steps
