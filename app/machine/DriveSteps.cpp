@@ -17,7 +17,7 @@ namespace steps {
 
 TDriveSendGuard DriveSendGuardNow(const TMachine& m, const TDriveSnapshot& in) {
   TDriveSendGuard guard;
-  guard.Force = ForceMagnitudeForLimits(m.Measurement.Force, m.Measurement.MeasuredForce, m.Simulation.Simulating);
+  guard.Force = ForceForLimits(m);
   guard.ForceLimit = m.ForceLimits.ForceLimit;
   guard.ForceLimitWaived = in.SettingsPageShown || m.TestSequence.TestRunning;
   guard.MaximumForce = in.MaximumForce;

@@ -280,10 +280,6 @@ class TForm_Main : public TForm {
   void SimulationStep();
   // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
   void ShowSimulationPanel();
-  // The magnitude the force limits compare: while replaying also the real force.
-  float ForceForLimits() const {
-    return ForceMagnitudeForLimits(Machine.Measurement.Force, Machine.Measurement.MeasuredForce, Machine.Simulation.Simulating);
-  }
   // The device's force and path while they count beside a replay's.
   std::optional<TDeviceValues> DeviceValuesNow() const;
   // The position a positioning move measures itself by.
