@@ -240,7 +240,9 @@ TEST_F(TestStartSteps, TheDriveBackTargetIsTheDevicesPositionWhenTheTestStoresIt
     m.TestSequence.TestStartImpulses = 77;
     TStepEffects out;
     steps::StartTest(m, Controls(), c, out);
-    EXPECT_EQ(m.TestParameters.TestParam.DriveBack, row.DriveBackAfter) << row.Name;
+    // A copy: the packed record's field may sit at any address.
+    const TDriveBackState driveBackAfter = m.TestParameters.TestParam.DriveBack;
+    EXPECT_EQ(driveBackAfter, row.DriveBackAfter) << row.Name;
     EXPECT_EQ(m.TestSequence.TestStartImpulses, row.TargetAfter) << row.Name;
     EXPECT_TRUE(m.TestSequence.StartPosStored) << row.Name;
   }
