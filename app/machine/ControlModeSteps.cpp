@@ -18,6 +18,15 @@ void StartMode(TMachine& m, TPIDControler& c, TControlMode mode, float A, const 
   if (StartControlMode(m.Control, c, mode, A, start)) m.Display.StateChanged = true;
 }
 
+TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in) {
+  return ControlValuesNow(m, steps::DeviceSilentNow(m, in));
+}
+
+void ApplyControlOutput(TMachine& m, const TControlOutput& step, const TDriveSnapshot& in, TStepEffects& out) {
+  if (step.SetsSpeed) steps::SetSpeed(m, step.Speed, in, out);
+  m.Drive.CommandByte = CommandByteAfterStep(m.Drive.CommandByte, step);
+}
+
 }  // namespace
 
 namespace steps {
@@ -36,6 +45,30 @@ void StartVRControl(TMachine& m, TPIDControler& c, float VR, const TControlStart
 
 void StartVAControl(TMachine& m, TPIDControler& c, float V, const TControlStartSnapshot& in) {
   StartMode(m, c, cmVA, V, in, ScaledPistonSpeed(ControlValuesAtStart(m, in).PistonSpeed));
+}
+
+void ForceControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out) {
+  ApplyControlOutput(m, ForceStep(c, ControlValuesOfStep(m, in).Force, m.Drive.DriveStatus), in, out);
+}
+
+void VRControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out) {
+  const TControlValues v = ControlValuesOfStep(m, in);
+  ApplyControlOutput(m, StressRateStep(m.Control, c, v.StressRate, v.Force, m.PumpSpeed.Speed(), m.Drive.DriveStatus), in, out);
+}
+
+void RateControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out) {
+  ApplyControlOutput(m, RateStep(c, m.Drive.DriveStatus), in, out);
+}
+
+void StartDistanceControl(TMachine& m, TPIDControler& c, float x, bool notSteerable, const TDriveSnapshot& in) {
+  if (StartDistanceMode(m.Control, c, x, notSteerable, ControlValuesOfStep(m, in).Path, m.Drive.DriveStatus)) {
+    m.Display.StateChanged = true;
+  }
+}
+
+void DistanceControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out) {
+  const TControlValues v = ControlValuesOfStep(m, in);
+  ApplyControlOutput(m, DistanceStep(c, v.Force, v.Path, m.Drive.DriveStatus), in, out);
 }
 
 }  // namespace steps

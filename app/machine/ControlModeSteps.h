@@ -6,7 +6,9 @@
 // the window owns.
 
 #include "app/machine/ControlModes.h"
+#include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
+#include "app/machine/StepEffects.h"
 
 class TPIDControler;
 
@@ -25,5 +27,15 @@ void SetControlMode(TMachine& m, TControlMode mode);
 void StartForceControl(TMachine& m, TPIDControler& c, float F, const TControlStartSnapshot& in);
 void StartVRControl(TMachine& m, TPIDControler& c, float VR, const TControlStartSnapshot& in);
 void StartVAControl(TMachine& m, TPIDControler& c, float V, const TControlStartSnapshot& in);
+
+// One 100 ms step of the active mode, run by the main loop: the
+// controller's output moves the speed bar and the direction bits. The
+// steps read the device's values, the replayed ones only while it is silent.
+void ForceControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out);
+void VRControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out);
+void RateControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out);
+// The distance mode; nothing in the program starts it.
+void StartDistanceControl(TMachine& m, TPIDControler& c, float x, bool notSteerable, const TDriveSnapshot& in);
+void DistanceControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TStepEffects& out);
 
 }  // namespace steps

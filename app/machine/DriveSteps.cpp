@@ -4,7 +4,9 @@
 
 #include "app/machine/CommandBits.h"
 #include "app/machine/ControlModeSteps.h"
+#include "app/machine/ForceLimitSteps.h"
 #include "app/machine/ForceLimits.h"
+#include "app/machine/TestSequenceSteps.h"
 
 namespace {
 
@@ -15,6 +17,19 @@ constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDo
 
 namespace steps {
 
+bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in) {
+  return DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen);
+}
+
+std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in) {
+  if (!DeviceValuesBesideReplay(m.Simulation.Simulating, DeviceSilentNow(m, in))) return std::nullopt;
+  return TDeviceValues{m.Measurement.MeasuredForce, m.Measurement.DevicePath()};
+}
+
+bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in) {
+  return SwitchActiveTowards(in.RefPointMode, m.Measurement.DeviceStatus, DirectionOfBits(m.Drive.CommandByte));
+}
+
 TDriveSendGuard DriveSendGuardNow(const TMachine& m, const TDriveSnapshot& in) {
   TDriveSendGuard guard;
   guard.Force = ForceForLimits(m);
@@ -23,7 +38,7 @@ TDriveSendGuard DriveSendGuardNow(const TMachine& m, const TDriveSnapshot& in) {
   guard.MaximumForce = in.MaximumForce;
   guard.RefMode = in.RefPointMode;
   guard.DeviceStatus = m.Measurement.DeviceStatus;
-  guard.DeviceSilent = DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen);
+  guard.DeviceSilent = DeviceSilentNow(m, in);
   return guard;
 }
 
@@ -68,7 +83,7 @@ void StopDrive(TMachine& m) {
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in) {
   // Nobody drives blind: without records there is no force, no path and no
   // switch to watch.
-  if (DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen)) return false;
+  if (DeviceSilentNow(m, in)) return false;
   // The network set-up is on its way to a restart.
   if (NetworkSetupHoldsMachine(m.NetworkSetup)) return false;
   return SwitchesAllowDirection(in.RefPointMode, m.Measurement.DeviceStatus, m.Drive.RefBackOff, dir);
@@ -149,6 +164,35 @@ void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
   m.Drive.RefBackOff = true;
   m.Drive.BackOffsInARow = backOffs;
   m.Drive.BackOffUp = up;
+}
+
+void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  switch (PositioningEventAt(m.Drive.DriveStatus, m.Positioning.DrivePointState, MoveImpulsesNow(m),
+                             m.Positioning.SlowPoint, m.Positioning.StopPoint)) {
+    case TPositioningEvent::SlowDown:
+      EnterSlowZone(m, in, out);
+      break;
+    case TPositioningEvent::Finished:
+      PositioningFinished(m, in, out);
+      break;
+    case TPositioningEvent::None:
+      break;
+  }
+}
+
+void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  AndRegisterBits(m.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
+  m.Positioning.DrivePointState = dpsOff;
+  if (m.TestSequence.RecordingDriveBack) StopDriveBackRecording(m, in.Drive.MaximumForce);
+  if (m.Positioning.ReturnDistance > 0.0f) {
+    const bool wasUp = m.Drive.DriveStatus == dsUp;
+    StopDrive(m);
+    DriveDistance(m, !wasUp, m.Positioning.ReturnDistance, in, out);
+    m.Positioning.ReturnDistance = 0.0f;
+  } else {
+    StopDrive(m);
+  }
+  SetForceLimit(m, m.ForceLimits.FLimitSetup, in.Drive.MaximumForce);
 }
 
 }  // namespace steps

@@ -5,6 +5,8 @@
 // take the whole machine and what the controls and the link say at the
 // moment of the call.
 
+#include <optional>
+
 #include "app/machine/Machine.h"
 #include "app/machine/StepEffects.h"
 
@@ -29,6 +31,13 @@ struct TMoveSnapshot {
 };
 
 namespace steps {
+
+// No record for a second, or the serial link is off.
+bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in);
+// The device's force and path while they count beside a replay's.
+std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in);
+// The direction bits ask for a drive towards an active, guarded switch.
+bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in);
 
 // The drive command as it may leave now: the machine's bytes at the bar's
 // speed, without the direction bits the safety rules forbid at this moment.
@@ -60,5 +69,11 @@ void EnterSlowZone(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
 // The reference switch was hit: stop, then back off at the slow-move speed
 // by the back-off length, away from the switch.
 void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
+// Every 100 ms while a move runs: the slow zone, or the end of the move
+// with its return distance.
+void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
+// The move has reached its target: the drive stops, a return distance is
+// driven back, a drive-back recording ends, the setting-up limit is back.
+void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
 
 }  // namespace steps

@@ -5,6 +5,9 @@
 // point of the step: bytes and speed as they were then, its forbidden
 // direction bits already cleared.
 
+#include <cstddef>
+#include <functional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +21,9 @@ struct TSendDriveEffect {
 // The speed bar shows the machine's bar position; the 1 ms action timer
 // runs while it has work.
 struct TShowSpeedEffect {};
+// The display refreshes now: the registers that mirror controls, the lamps
+// and the buttons of the state.
+struct TRefreshDisplayEffect {};
 
 // ---- The command word's action: the test's own steps and the force
 // zeroing stay with the window, in the step's order. ----
@@ -32,7 +38,35 @@ struct TPCStopsTestEffect {};
 // The test starts; register 0 is already 0 and the test the PC's.
 struct TStartTestEffect {};
 
-using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect,
+using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect,
                                  // the command word's action
                                  TZeroForceEffect, TTestCommandEffect, TPCStopsTestEffect, TStartTestEffect>;
-using TStepEffects = std::vector<TStepEffect>;
+// Where a step puts what it decides. A table test collects the effects; the
+// window carries each one out as the step decides it, so that a command
+// leaves at its point of the step with the machine as it is then.
+class TStepEffects {
+ public:
+  using TCarryOut = std::function<void(const TStepEffect&)>;
+
+  TStepEffects() = default;
+  explicit TStepEffects(TCarryOut carryOut) : carryOut_(std::move(carryOut)) {}
+
+  void push_back(TStepEffect effect) {
+    if (carryOut_) {
+      carryOut_(effect);
+    } else {
+      collected_.push_back(std::move(effect));
+    }
+  }
+
+  // What was collected (nothing when each effect was carried out at once).
+  auto begin() const { return collected_.begin(); }
+  auto end() const { return collected_.end(); }
+  std::size_t size() const { return collected_.size(); }
+  bool empty() const { return collected_.empty(); }
+  const TStepEffect& operator[](std::size_t i) const { return collected_[i]; }
+
+ private:
+  TCarryOut carryOut_;
+  std::vector<TStepEffect> collected_;
+};

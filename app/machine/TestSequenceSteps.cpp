@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/machine/ControlModeSteps.h"
+#include "app/machine/ControlValues.h"
 #include "app/machine/ForceLimitSteps.h"
+#include "utilities/Rounding.h"
 
 namespace {
 
@@ -12,6 +14,10 @@ TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TContro
 }
 
 // The force limit, the drive-back target and the path zero of the test.
+TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains) {
+  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkOpen};
+}
+
 void TakeTestParameters(TMachine& m, const TTestStartSnapshot& in) {
   TTestParameter& p = m.TestParameters.TestParam;
   m.TestSequence.EndCountdown = 0;
@@ -103,6 +109,79 @@ void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TSte
   m.TestSequence.StressPhase = true;
   m.TestSequence.TestRunning = true;
   m.RegisterTable[regCommandWord] = RunningCommandWord(m.RegisterTable[regCommandWord]);
+}
+
+void CheckTestEnd(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
+  const TTestEndActions a = EvaluateTestEnd(m.TestSequence, m.TestParameters.TestParam, m.Measurement.Force,
+                                            m.Measurement.Path, DeviceValuesNow(m, in.Move.Drive));
+  if (a.ForceExitStarts) {
+    StartVAControl(m, c, 0.0f, ControlStartOf(in, in.VKGains));  // control off
+    OrRegisterBits(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
+    m.Drive.ClearDirectionBits();
+  }
+  if (a.StopTest) StopTest(m, in, out);
+}
+
+void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
+  if (!m.TestSequence.TestRunning) return;
+  const TTestParameter& p = m.TestParameters.TestParam;
+  m.TestSequence.TestPaused = false;
+  m.TestSequence.TestRunning = false;
+  m.Display.StateChanged = true;
+  const TDriveStatus testDirection = m.Drive.DriveStatus;
+  StopDrive(m);
+  SetSpeed(m, static_cast<float>(RoundToInt32(p.DriveBackSpeed)), in.Move.Drive, out);
+  SetControlMode(m, cmNoControl);
+  if (p.DriveBack != dbsNo) {
+    m.Positioning.ReturnDistance = DriveBackOvershoot;
+    const TDriveBackMove move = DriveBackMove(p.DriveBack, testDirection, m.TestSequence.TestStartImpulses,
+                                              m.Measurement.DeviceImpulses, m.Measurement.LengthPerImpAbs());
+    if (move.Moves) DriveDistance(m, move.Up, move.Distance, in.Move, out);
+  }
+  m.TestSequence.RecordingDriveBack = p.RecordDriveBack;
+  m.RegisterTable[regCommandWord] = EndCommandWord(m.TestSequence.RecordingDriveBack);
+  if (!m.TestSequence.RecordingDriveBack) {
+    SetForceLimit(m, static_cast<float>(in.Move.Drive.MaximumForce), in.Move.Drive.MaximumForce);
+  }
+}
+
+void YieldReached(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c) {
+  if (!m.TestSequence.StressPhase) return;
+  m.TestSequence.StressPhase = false;
+  StartVAControl(m, c, m.TestParameters.TestParam.VKSetpoint, ControlStartOf(in, in.VKGains));
+}
+
+void PauseTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
+  m.TestSequence.TestPaused = true;
+  // The force is the one the control works on: the device's, also during a
+  // replay, while it sends records.
+  const float force = ControlValuesNow(m, DeviceSilentNow(m, in.Move.Drive)).Force;
+  const bool holds = force > m.Control.EngageForce && !m.Control.Approaching;
+  StartForceControl(m, c, holds ? force : 0.0f, ControlStartOf(in, in.ForceGains));
+  m.RegisterTable[regCommandWord] = PausedCommandWord(m.RegisterTable[regCommandWord]);
+  out.push_back(TRefreshDisplayEffect{});
+}
+
+void ContinueTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
+  const TTestParameter& p = m.TestParameters.TestParam;
+  m.TestSequence.TestPaused = false;
+  switch (p.TestMode) {
+    case tmControlVRVA:
+      if (m.TestSequence.StressPhase) {
+        StartVRControl(m, c, p.VRSetpoint, ControlStartOf(in, in.VRGains));
+      } else {
+        StartVAControl(m, c, p.VKSetpoint, ControlStartOf(in, in.VKGains));
+      }
+      break;
+    case tmControlVK:
+      StartVAControl(m, c, p.VKSetpoint, ControlStartOf(in, in.VKGains));
+      break;
+    default:
+      SetControlMode(m, cmNoControl);
+      break;
+  }
+  m.RegisterTable[regCommandWord] = RunningCommandWord(m.RegisterTable[regCommandWord]);
+  out.push_back(TRefreshDisplayEffect{});
 }
 
 }  // namespace steps

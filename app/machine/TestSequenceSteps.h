@@ -1,8 +1,9 @@
 #pragma once
 
-// The test sequence's steps that cross concerns: the start of a test and
-// the end of a drive-back recording. They take the whole machine, what the
-// controls say at the call and the controller the window owns.
+// The test sequence's steps that cross concerns: the start of a test, its
+// yield point, pause and continue, the end checks, the stop with its drive
+// back, and the end of a drive-back recording. They take the whole machine,
+// what the controls say at the call and the controller the window owns.
 
 #include "app/machine/ControlModes.h"
 #include "app/machine/DriveSteps.h"
@@ -23,6 +24,15 @@ struct TTestStartSnapshot {
   TControlGains VKGains;          // the piston-speed control's edits
 };
 
+// What the running test's own actions read of the controls: the gains of
+// the control they start and the move settings of a drive back.
+struct TTestActionSnapshot {
+  TMoveSnapshot Move;          // its drive snapshot bounds the setting-up limit
+  TControlGains ForceGains;    // a pause holds the force
+  TControlGains VRGains;       // the stress-rate control's edits
+  TControlGains VKGains;       // the piston-speed control's edits
+};
+
 namespace steps {
 
 // The PC stops recording the drive back and the setting-up limit is back.
@@ -32,5 +42,20 @@ void StopDriveBackRecording(TMachine& m, double maximumForce);
 // start mode. A drive that moves keeps its speed. Nothing happens while
 // the network set-up holds the machine.
 void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TStepEffects& out);
+
+// Every 100 ms while a test runs: a force end limit reached for the first
+// time switches the control off and starts the force exit; a path end limit
+// or a fracture stops the test.
+void CheckTestEnd(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out);
+// Ends a running test: the drive stops, takes the drive-back speed and,
+// as the test parameters ask, drives back; the control goes off.
+void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out);
+// The stress phase ends: the piston-speed control takes over.
+void YieldReached(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c);
+// A pause holds the present force once the control has taken it up;
+// otherwise the control goes off and the drive keeps its last speed.
+void PauseTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out);
+// The control of the test mode takes over again.
+void ContinueTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out);
 
 }  // namespace steps

@@ -30,6 +30,7 @@
 #include "app/machine/ForceLimits.h"
 #include "app/machine/HandWheel.h"
 #include "app/machine/LinkSupervision.h"
+#include "app/machine/MainLoopSteps.h"
 #include "app/machine/MachineTypes.h"
 #include "app/machine/PCLink.h"
 #include "app/machine/Measurement.h"
@@ -237,8 +238,8 @@ class TForm_Main : public TForm {
   void StartForceControl(float F);
   void StartVRControl(float VR);
   void StartVAControl(float V);
-  // One 100 ms step of the active mode, run by the main loop (which sets
-  // the input of the stress-rate and the piston-speed step).
+  // One 100 ms step of the active mode; the main loop's tick runs the
+  // machine's steps of these names.
   void ForceControlStep();
   void VRControlStep();
   void RateControlStep();
@@ -425,29 +426,18 @@ class TForm_Main : public TForm {
   void SendDriveCommandAsDecided(const TDriveCommand& command);
   // A command on its way out, shown to the observer first.
   const TDriveCommand& Leaving(const TDriveCommand& command);
-  // What a machine step decided, carried out in its order.
-  void CarryOut(const TStepEffects& effects);
+  // Where a machine step puts what it decides: each effect is carried out
+  // as the step decides it.
+  TStepEffects EffectsAsDecided();
+  void CarryOut(const TStepEffect& effect);
   void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
-  // The steps of one 100 ms tick, in their order.
-  void PublishForceAndPath();
-  bool CheckForceLimitOutsideTest();  // true when it stopped the drive
-  void AutoZeroPathStep();
-  void DerivedValuesStep();
-  void ForceExitCountdownStep();
-  void ControlStep();
-  bool CheckMaximumForce();  // true when it stopped the drive
-  void ReferenceSwitchStep(bool mayMove);
-  void PositioningAndDirectionHold();
-  void StopOnSilentDevice();
-  // No drive command goes out with a direction into an active switch.
-  void HoldSwitchRule();
+  // What the controls say at the tick; the lamps it leaves.
+  TTickSnapshot TickSnapshot() const;
   void UpdateLights();
 
   // Drive glue.
   int RefPointMode() const;
-  // The direction bits ask for a drive towards an active, guarded switch.
-  bool DrivingIntoActiveSwitch() const;
   // No record for a second, or the serial link is off (never while replaying).
   bool DeviceSilent() const;
   bool DriveMayStart(TDriveStatus Dir);
@@ -466,10 +456,11 @@ class TForm_Main : public TForm {
   // Control glue: what a start of a mode reads of the controls.
   static TControlGains GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak);
   TControlStartSnapshot ControlStartSnapshot(const TControlGains& gains) const;
-  void ApplyControlOutput(const TControlOutput& out);
 
   // Test-sequence glue: what a test start reads of the controls.
   TTestStartSnapshot TestStartSnapshot() const;
+  // What the running test's actions read of the controls.
+  TTestActionSnapshot TestActionSnapshot() const;
 
   // Test-data page glue.
   TTestDataPageValues ReadTestDataPages() const;

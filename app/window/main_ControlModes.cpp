@@ -35,27 +35,28 @@ void TForm_Main::StartVAControl(float V) {
   steps::StartVAControl(Machine, *Controller, V, ControlStartSnapshot(gains));
 }
 
-void TForm_Main::ApplyControlOutput(const TControlOutput& out) {
-  if (out.SetsSpeed) SetSpeed(out.Speed);
-  Machine.Drive.CommandByte = CommandByteAfterStep(Machine.Drive.CommandByte, out);
+// The main loop runs these through the machine's tick; the window's own
+// calls carry out what they decide at once.
+void TForm_Main::ForceControlStep() {
+  TStepEffects effects = EffectsAsDecided();
+  steps::ForceControlStep(Machine, *Controller, DriveSnapshot(), effects);
 }
-
-void TForm_Main::ForceControlStep() { ApplyControlOutput(ForceStep(*Controller, ControlValues().Force, Machine.Drive.DriveStatus)); }
 
 void TForm_Main::VRControlStep() {
-  const TControlValues v = ControlValues();
-  ApplyControlOutput(StressRateStep(Machine.Control, *Controller, v.StressRate, v.Force, GetSpeed(), Machine.Drive.DriveStatus));
+  TStepEffects effects = EffectsAsDecided();
+  steps::VRControlStep(Machine, *Controller, DriveSnapshot(), effects);
 }
 
-void TForm_Main::RateControlStep() { ApplyControlOutput(RateStep(*Controller, Machine.Drive.DriveStatus)); }
+void TForm_Main::RateControlStep() {
+  TStepEffects effects = EffectsAsDecided();
+  steps::RateControlStep(Machine, *Controller, DriveSnapshot(), effects);
+}
 
 void TForm_Main::StartDistanceControl(float x) {
-  if (StartDistanceMode(Machine.Control, *Controller, x, CheckBox_NotStearable->Checked(), ControlValues().Path, Machine.Drive.DriveStatus)) {
-    Machine.Display.StateChanged = true;
-  }
+  steps::StartDistanceControl(Machine, *Controller, x, CheckBox_NotStearable->Checked(), DriveSnapshot());
 }
 
 void TForm_Main::DistanceControlStep() {
-  const TControlValues v = ControlValues();
-  ApplyControlOutput(DistanceStep(*Controller, v.Force, v.Path, Machine.Drive.DriveStatus));
+  TStepEffects effects = EffectsAsDecided();
+  steps::DistanceControlStep(Machine, *Controller, DriveSnapshot(), effects);
 }

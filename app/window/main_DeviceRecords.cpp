@@ -52,9 +52,8 @@ TRecordSnapshot TForm_Main::RecordSnapshot() const {
 }
 
 void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
-  TStepEffects effects;
+  TStepEffects effects = EffectsAsDecided();
   steps::MeasurementRecord(Machine, record, RecordSnapshot(), effects);
-  CarryOut(effects);
 }
 
 void TForm_Main::HandleDeviceInfoRecord(const TDeviceInfoRecord& record) {

@@ -8,9 +8,7 @@
 
 int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex(); }
 
-bool TForm_Main::DeviceSilent() const {
-  return DeviceSilentFor(Machine.LinkSupervision.TicksWithoutMeasurement, DriveSnapshot().SerialLinkOpen);
-}
+bool TForm_Main::DeviceSilent() const { return steps::DeviceSilentNow(Machine, DriveSnapshot()); }
 
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
   TDriveSnapshot in;
@@ -54,14 +52,9 @@ bool TForm_Main::DirectionAllowed(TDriveStatus Dir) {
   return SwitchesAllowDirection(RefPointMode(), Machine.Measurement.DeviceStatus, Machine.Drive.RefBackOff, Dir);
 }
 
-bool TForm_Main::DrivingIntoActiveSwitch() const {
-  return SwitchActiveTowards(RefPointMode(), Machine.Measurement.DeviceStatus, DirectionOfBits(Machine.Drive.CommandByte));
-}
-
 void TForm_Main::RefPointHit() {
-  TStepEffects effects;
+  TStepEffects effects = EffectsAsDecided();
   steps::RefPointHit(Machine, MoveSnapshot(), effects);
-  CarryOut(effects);
 }
 
 // The hold-to-run buttons drive while pressed; the widget layer delivers the

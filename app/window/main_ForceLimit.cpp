@@ -40,9 +40,3 @@ void TForm_Main::Button_szeroClick(TObject*) {
     Machine.Measurement.ZeroDisplacement();
   }
 }
-
-bool TForm_Main::CheckForceLimitOutsideTest() {
-  return steps::CheckForceLimitOutsideTest(Machine, TabSheet_setup->Visible());
-}
-
-bool TForm_Main::CheckMaximumForce() { return steps::CheckMaximumForce(Machine, Edit_MaximumForce->Value()); }

@@ -81,9 +81,8 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
 }
 
 void TForm_Main::ProcessCommandWord() {
-  TStepEffects effects;
+  TStepEffects effects = EffectsAsDecided();
   const TCommandWordClosing closing = steps::ProcessCommandWord(Machine, DriveSnapshot(), effects);
-  CarryOut(effects);
   steps::CloseCommandWord(Machine, closing);
 }
 

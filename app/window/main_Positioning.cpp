@@ -21,40 +21,18 @@ TMoveSnapshot TForm_Main::MoveSnapshot() const {
 }
 
 void TForm_Main::DriveDistance(bool Up, float D) {
-  TStepEffects effects;
+  TStepEffects effects = EffectsAsDecided();
   steps::DriveDistance(Machine, Up, D, MoveSnapshot(), effects);
-  CarryOut(effects);
 }
 
 void TForm_Main::CheckPositioning() {
-  switch (PositioningEventAt(Machine.Drive.DriveStatus, Machine.Positioning.DrivePointState, MoveImpulsesNow(), Machine.Positioning.SlowPoint, Machine.Positioning.StopPoint)) {
-    case TPositioningEvent::SlowDown: {
-      TStepEffects effects;
-      steps::EnterSlowZone(Machine, MoveSnapshot(), effects);
-      CarryOut(effects);
-      break;
-    }
-    case TPositioningEvent::Finished:
-      PositioningFinished();
-      break;
-    case TPositioningEvent::None:
-      break;
-  }
+  TStepEffects effects = EffectsAsDecided();
+  steps::CheckPositioning(Machine, MoveSnapshot(), effects);
 }
 
 void TForm_Main::PositioningFinished() {
-  AndRegisterBits(Machine.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
-  Machine.Positioning.DrivePointState = dpsOff;
-  if (Machine.TestSequence.RecordingDriveBack) StopDriveBackRecording();
-  if (Machine.Positioning.ReturnDistance > 0.0f) {
-    const bool wasUp = Machine.Drive.DriveStatus == dsUp;
-    StopDrive();
-    DriveDistance(!wasUp, Machine.Positioning.ReturnDistance);
-    Machine.Positioning.ReturnDistance = 0.0f;
-  } else {
-    StopDrive();
-  }
-  SetForceLimit(Machine.ForceLimits.FLimitSetup);
+  TStepEffects effects = EffectsAsDecided();
+  steps::PositioningFinished(Machine, MoveSnapshot(), effects);
 }
 
 void TForm_Main::Button_Drive10mmUpClick(TObject*) { DriveDistance(true, 10.0f); }

@@ -14,9 +14,8 @@ void TForm_Main::SetSpeedDisplay(float x) {
 }
 
 void TForm_Main::SetSpeed(float x) {
-  TStepEffects effects;
+  TStepEffects effects = EffectsAsDecided();
   steps::SetSpeed(Machine, x, DriveSnapshot(), effects);
-  CarryOut(effects);
 }
 
 void TForm_Main::SetSpeedBarTop(int y) {

@@ -46,7 +46,4 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
   Machine.Simulation.Simulating = false;
 }
 
-std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const {
-  if (!DeviceValuesBesideReplay(Machine.Simulation.Simulating, DeviceSilent())) return std::nullopt;
-  return TDeviceValues{Machine.Measurement.MeasuredForce, Machine.Measurement.DevicePath()};
-}
+std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const { return steps::DeviceValuesNow(Machine, DriveSnapshot()); }
