@@ -38,36 +38,57 @@ void SpeedAndDrive(TMachine& m, const TCommandWordDecision& d, const TDriveSnaps
   DrivePerDecision(m, d.Drive, in);
 }
 
+void RunTestCommand(TMachine& m, TTestCommand command, const TCommandWordSnapshot& in, TPIDControler& c,
+                    TStepEffects& out) {
+  switch (command) {
+    case TTestCommand::Yield:
+      steps::YieldReached(m, in.Test, c);
+      break;
+    case TTestCommand::Pause:
+      steps::PauseTest(m, in.Test, c, out);
+      break;
+    case TTestCommand::Continue:
+      steps::ContinueTest(m, in.Test, c, out);
+      break;
+    case TTestCommand::None:
+      break;
+  }
+}
+
+void CloseCommandWord(TMachine& m, std::uint32_t word) {
+  StoreRegisterBits(m.RegisterTable[regCommandWord], word);
+  m.Derived.Area = m.RegisterTable[regCameraValue];
+}
+
 }  // namespace
 
 namespace steps {
 
-TCommandWordClosing ProcessCommandWord(TMachine& m, const TDriveSnapshot& in, TStepEffects& out) {
+void ProcessCommandWord(TMachine& m, const TCommandWordSnapshot& in, TPIDControler& c, TStepEffects& out) {
+  const TDriveSnapshot& drive = in.Start.Drive;
   m.Display.StateChanged = true;
   const TCommandWordDecision d = DecideCommandWord(RegisterBits(m.RegisterTable[regCommandWord]), SituationOf(m));
   if (m.TestSequence.TestRunning) {
-    SpeedAndDrive(m, d, in, out);
-    if (d.TestCommand != TTestCommand::None) out.push_back(TTestCommandEffect{d.TestCommand});
-    if (d.StopTest) out.push_back(TPCStopsTestEffect{});
-    return {true, d.CommandWord};
+    SpeedAndDrive(m, d, drive, out);
+    RunTestCommand(m, d.TestCommand, in, c, out);
+    if (d.StopTest) {
+      TakeStopFromPC(m.TestSequence);  // the test no longer counts as the PC's
+      StopTest(m, in.Test, out);
+    }
+    CloseCommandWord(m, d.CommandWord);
+    return;
   }
   if (d.ZeroForce) out.push_back(TZeroForceEffect{});
   if (d.ZeroPath) m.Measurement.ZeroDisplacement();
   if (d.StartTest) {
-    if (NetworkSetupHoldsMachine(m.NetworkSetup)) return {};  // the command word stays as the PC wrote it
+    if (NetworkSetupHoldsMachine(m.NetworkSetup)) return;  // the command word stays as the PC wrote it
     m.RegisterTable[regCommandWord] = 0.0f;
     m.TestSequence.PCStartedTest = true;
-    out.push_back(TStartTestEffect{});
-    return {};
+    StartTest(m, in.Start, c, out);
+    return;
   }
-  SpeedAndDrive(m, d, in, out);
-  return {true, d.CommandWord};
-}
-
-void CloseCommandWord(TMachine& m, const TCommandWordClosing& closing) {
-  if (!closing.StoresWord) return;
-  StoreRegisterBits(m.RegisterTable[regCommandWord], closing.CommandWord);
-  m.Derived.Area = m.RegisterTable[regCameraValue];
+  SpeedAndDrive(m, d, drive, out);
+  CloseCommandWord(m, d.CommandWord);
 }
 
 }  // namespace steps

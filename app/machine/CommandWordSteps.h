@@ -1,30 +1,27 @@
 #pragma once
 
 // The command word's action after every register write of the PC: the
-// speed from register 3, the drive, the test's commands, the zeroing and
-// the test start, as the decision over the word asks.
-
-#include <cstdint>
+// speed from register 3, the drive, the test's yield, pause, continue and
+// stop, the zeroing and the test start, as the decision over the word asks.
 
 #include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
 #include "app/machine/StepEffects.h"
+#include "app/machine/TestSequenceSteps.h"
 
-// What is left once the window has carried out the effects: register 0 and
-// Area are written after every action, so that they replace whatever the
-// actions wrote there.
-struct TCommandWordClosing {
-  bool StoresWord = false;
-  std::uint32_t CommandWord = 0;
+class TPIDControler;
+
+// What the command word's action reads of the controls.
+struct TCommandWordSnapshot {
+  TTestStartSnapshot Start;  // its drive snapshot is the drive's inputs
+  TTestActionSnapshot Test;  // yield, pause, continue and stop
 };
 
 namespace steps {
 
-// Acts on register 0 as it stands. The test's own commands, the force
-// zeroing and the test start come back as effects, in their order.
-TCommandWordClosing ProcessCommandWord(TMachine& m, const TDriveSnapshot& in, TStepEffects& out);
-// Register 0 := the closing's word, then Area := register 4; nothing after
-// a test start or a start the network set-up refused.
-void CloseCommandWord(TMachine& m, const TCommandWordClosing& closing);
+// Acts on register 0 as it stands. Register 0 and Area are written last,
+// so that they replace whatever the actions wrote there; nothing is
+// written after a test start or a start the network set-up refused.
+void ProcessCommandWord(TMachine& m, const TCommandWordSnapshot& in, TPIDControler& c, TStepEffects& out);
 
 }  // namespace steps

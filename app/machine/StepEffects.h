@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/machine/DeviceRecords.h"
-#include "app/machine/PCLink.h"
 
 // A drive command to the device, now (nothing goes out on a closed link).
 struct TSendDriveEffect {
@@ -25,22 +24,11 @@ struct TShowSpeedEffect {};
 // and the buttons of the state.
 struct TRefreshDisplayEffect {};
 
-// ---- The command word's action: the test's own steps and the force
-// zeroing stay with the window, in the step's order. ----
 // The device zeroes its force, as the force panel's button has it.
 struct TZeroForceEffect {};
-// The yield point, a pause or a continue of the running test.
-struct TTestCommandEffect {
-  TTestCommand Command = TTestCommand::None;
-};
-// The PC stops the running test: it no longer counts as the PC's.
-struct TPCStopsTestEffect {};
-// The test starts; register 0 is already 0 and the test the PC's.
-struct TStartTestEffect {};
 
-using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect,
-                                 // the command word's action
-                                 TZeroForceEffect, TTestCommandEffect, TPCStopsTestEffect, TStartTestEffect>;
+using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect, TZeroForceEffect>;
+
 // Where a step puts what it decides. A table test collects the effects; the
 // window carries each one out as the step decides it, so that a command
 // leaves at its point of the step with the machine as it is then.

@@ -467,8 +467,6 @@ class TForm_Main : public TForm {
 
   // PC-link glue.
   void HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload, const std::string& host);
-  // Yield, pause or continue, as the PC's command word asks.
-  void CarryOutTestCommand(TTestCommand command);
 
   // Display glue.
   void ShowMessages();

@@ -82,17 +82,7 @@ void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::
 
 void TForm_Main::ProcessCommandWord() {
   TStepEffects effects = EffectsAsDecided();
-  const TCommandWordClosing closing = steps::ProcessCommandWord(Machine, DriveSnapshot(), effects);
-  steps::CloseCommandWord(Machine, closing);
-}
-
-void TForm_Main::CarryOutTestCommand(TTestCommand command) {
-  switch (command) {
-    case TTestCommand::Yield: YieldReached(); break;
-    case TTestCommand::Pause: PauseTest(); break;
-    case TTestCommand::Continue: ContinueTest(); break;
-    case TTestCommand::None: break;
-  }
+  steps::ProcessCommandWord(Machine, {TestStartSnapshot(), TestActionSnapshot()}, *Controller, effects);
 }
 
 void TForm_Main::SendRegisters(std::uint8_t Kind) {

@@ -21,17 +21,8 @@ void TForm_Main::CarryOut(const TStepEffect& effect) {
           Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
         } else if constexpr (std::is_same_v<TKind, TRefreshDisplayEffect>) {
           RefreshDisplay();
-        }
-        // The command word's action.
-        else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
+        } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
           Button_FzeroClick(this);
-        } else if constexpr (std::is_same_v<TKind, TTestCommandEffect>) {
-          CarryOutTestCommand(e.Command);
-        } else if constexpr (std::is_same_v<TKind, TPCStopsTestEffect>) {
-          TakeStopFromPC(Machine.TestSequence);
-          StopTest();
-        } else if constexpr (std::is_same_v<TKind, TStartTestEffect>) {
-          StartTest();
         }
       },
       effect);

@@ -12,6 +12,8 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/CommandWordSteps.h"
 #include "app/machine/DeviceRecords.h"
+#include "controllers/PIDControler.h"
+#include "platform/VirtualEventLoop.h"
 
 namespace {
 
@@ -28,15 +30,8 @@ std::vector<std::string> KindsOf(const TStepEffects& effects) {
             kinds.push_back("show");
           } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
             kinds.push_back("zero force");
-          } else if constexpr (std::is_same_v<TKind, TTestCommandEffect>) {
-            const char* names[] = {"none", "yield", "pause", "continue"};
-            kinds.push_back(names[static_cast<int>(e.Command)]);
-          } else if constexpr (std::is_same_v<TKind, TPCStopsTestEffect>) {
-            kinds.push_back("stop test");
-          } else if constexpr (std::is_same_v<TKind, TStartTestEffect>) {
-            kinds.push_back("start test");
-          } else {
-            kinds.push_back("other");
+          } else if constexpr (std::is_same_v<TKind, TRefreshDisplayEffect>) {
+            kinds.push_back("refresh");
           }
         },
         effect);
@@ -80,12 +75,26 @@ TMachine MachineFor(TSetting setting) {
   return m;
 }
 
-TDriveSnapshot Controls(int refMode = rpOff) {
-  TDriveSnapshot in;
-  in.RefPointMode = refMode;
-  in.SerialLinkOpen = true;
-  in.PumpSpeedMax = 50.0;
+TCommandWordSnapshot Controls(int refMode = rpOff) {
+  TDriveSnapshot drive;
+  drive.RefPointMode = refMode;
+  drive.SerialLinkOpen = true;
+  drive.PumpSpeedMax = 50.0;
+  TCommandWordSnapshot in;
+  in.Start.Drive = drive;
+  in.Test.Move.Drive = drive;
   return in;
+}
+
+// The test as the word leaves it.
+std::string TestStateOf(const TMachine& m) {
+  const TTestSequenceState& t = m.TestSequence;
+  if (!t.TestRunning) return "not running";
+  std::string state = "running";
+  if (t.TestPaused) state += ", paused";
+  if (!t.StressPhase) state += ", past the yield point";
+  if (t.PCStartedTest) state += ", the PC's";
+  return state;
 }
 
 TEST(CommandWordSteps, TheWordActsInItsOrderAndIsWrittenBackLast) {
@@ -99,45 +108,70 @@ TEST(CommandWordSteps, TheWordActsInItsOrderAndIsWrittenBackLast) {
     TDriveStatus DriveAfter;
     bool PCDrives;
     bool PathZeroed;
-    bool StartedByPC;
-    float Register0After;  // once the closing ran
+    std::string TestAfter;
+    float Register0After;
     bool AreaTaken;
   } const cases[] = {
       {"zero both and drive up", TSetting::Idle, 0x0D, 0, rpOff, {"zero force", "send 250", "show"}, dsUp, true, true,
-       false, 1.0f, true},
-      {"zero both and start the test", TSetting::Idle, 0x1C, 0, rpOff, {"zero force", "start test"}, dsStop, false,
-       true, true, 0.0f, false},
+       "not running", 1.0f, true},
+      // The start's own command at the old speed; register 0 as the start
+      // leaves it: running, nothing of the PC's word.
+      {"zero both and start the test", TSetting::Idle, 0x1C, 0, rpOff, {"zero force", "send 250", "show"}, dsStop,
+       false, true, "running, the PC's", 0x0800, false},
       {"a start the set-up holds back", TSetting::SetUpHolds, 0x14, 0, rpOff, {"zero force"}, dsStop, false, false,
-       false, 20.0f, false},
+       "not running", 20.0f, false},
       {"up into the active top switch", TSetting::Idle, 0x01, ds::RefUp, rpUp, {"send 250", "show"}, dsStop, false,
-       false, false, 1.0f, true},
-      {"a positioning move keeps its drive", TSetting::Moving, 0x02, 0, rpOff, {}, dsUp, false, false, false, 2.0f,
-       true},
+       false, "not running", 1.0f, true},
+      {"a positioning move keeps its drive", TSetting::Moving, 0x02, 0, rpOff, {}, dsUp, false, false, "not running",
+       2.0f, true},
+      // The pause refreshes the display; the stop stops the PC's drive and
+      // sets the drive-back speed with a command at the old one first.
       {"down, pause and stop in a manual test", TSetting::ManualTest, 0x0922, 0, rpOff,
-       {"send 250", "show", "pause", "stop test"}, dsDown, true, false, false, 0x0822, true},
-      {"the yield point in a controlled test", TSetting::ControlledTest, 0x0881, 0, rpOff, {"yield"}, dsStop, false,
-       false, false, 0x0801, true},
-      {"two test commands at once", TSetting::ControlledTest, 0x0980, 0, rpOff, {}, dsStop, false, false, false, 0x0800,
-       true},
+       {"send 250", "show", "refresh", "send 150", "show"}, dsStop, false, false, "not running", 0x0822, true},
+      {"the yield point in a controlled test", TSetting::ControlledTest, 0x0881, 0, rpOff, {}, dsStop, false, false,
+       "running, past the yield point", 0x0801, true},
+      {"two test commands at once", TSetting::ControlledTest, 0x0980, 0, rpOff, {}, dsStop, false, false, "running",
+       0x0800, true},
   };
   for (const TCase& c : cases) {
+    TVirtualEventLoop loop{50'000};
+    TPIDControler controller{loop};
     TMachine m = MachineFor(c.Setting);
     m.Measurement.DeviceStatus = c.DeviceStatus;
     m.RegisterTable[regCommandWord] = static_cast<float>(c.Word);
     TStepEffects out;
-    const TCommandWordClosing closing = steps::ProcessCommandWord(m, Controls(c.RefMode), out);
+    steps::ProcessCommandWord(m, Controls(c.RefMode), controller, out);
     EXPECT_EQ(KindsOf(out), c.Effects) << c.Name;
     EXPECT_TRUE(m.Display.StateChanged) << c.Name;
     EXPECT_EQ(m.Drive.DriveStatus, c.DriveAfter) << c.Name;
     EXPECT_EQ(m.PCLink.PCStartedDrive, c.PCDrives) << c.Name;
     EXPECT_EQ(m.Measurement.ImpulseOffset, c.PathZeroed ? -500.0 : 0.0) << c.Name;
-    EXPECT_EQ(m.TestSequence.PCStartedTest, c.StartedByPC) << c.Name;
-    // What the window's actions wrote into register 0 meanwhile is replaced.
-    if (closing.StoresWord) m.RegisterTable[regCommandWord] = 4096.0f;
-    steps::CloseCommandWord(m, closing);
+    EXPECT_EQ(TestStateOf(m), c.TestAfter) << c.Name;
+    // What the test's actions wrote into register 0 meanwhile is replaced.
     EXPECT_FLOAT_EQ(m.RegisterTable[regCommandWord], c.Register0After) << c.Name;
     EXPECT_FLOAT_EQ(m.Derived.Area, c.AreaTaken ? 123.5f : 0.0f) << c.Name;
   }
+}
+
+TEST(CommandWordSteps, APauseHoldsTheForceAndAContinueRestartsTheControlOfTheTest) {
+  TVirtualEventLoop loop{50'000};
+  TPIDControler controller{loop};
+  TMachine m = MachineFor(TSetting::ControlledTest);
+  m.Measurement.MeasuredForce = 12.0f;
+  m.Control.EngageForce = 0.5f;
+  m.TestParameters.TestParam.VRSetpoint = 10.0f;
+  m.RegisterTable[regCommandWord] = static_cast<float>(0x0900);  // running, pause
+  TStepEffects out;
+  steps::ProcessCommandWord(m, Controls(), controller, out);
+  EXPECT_TRUE(m.TestSequence.TestPaused);
+  EXPECT_EQ(m.Control.ControlMode, cmForce);
+  EXPECT_FLOAT_EQ(controller.SetPoint, 12.0f);
+
+  m.RegisterTable[regCommandWord] = static_cast<float>(0x0A00);  // running, continue
+  steps::ProcessCommandWord(m, Controls(), controller, out);
+  EXPECT_FALSE(m.TestSequence.TestPaused);
+  EXPECT_EQ(m.Control.ControlMode, cmVR);
+  EXPECT_FLOAT_EQ(controller.SetPoint, 10.0f);
 }
 
 TEST(CommandWordSteps, RegisterThreeSetsTheSpeedOnlyWithoutAControlMode) {
@@ -157,8 +191,10 @@ TEST(CommandWordSteps, RegisterThreeSetsTheSpeedOnlyWithoutAControlMode) {
     m.Control.ControlMode = c.Mode;
     m.RegisterTable[regSpeed] = c.Register3;
     m.RegisterTable[regCommandWord] = 3.0f;  // both direction bits: no drive change
+    TVirtualEventLoop loop{50'000};
+    TPIDControler controller{loop};
     TStepEffects out;
-    steps::ProcessCommandWord(m, Controls(), out);
+    steps::ProcessCommandWord(m, Controls(), controller, out);
     EXPECT_EQ(KindsOf(out), c.Effects) << c.Name;
     EXPECT_FLOAT_EQ(m.PumpSpeed.Speed(), c.SpeedAfter) << c.Name;
   }
