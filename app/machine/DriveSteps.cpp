@@ -101,6 +101,14 @@ bool DriveTowards(TMachine& m, TDriveStatus dir, const TDriveSnapshot& in) {
   return true;
 }
 
+TDriveStatus CloseOpenDirection(const TMachine& m, bool close, bool crossHeadLinkage, bool toolClosesDown) {
+  return CloseOpenDriveDirection(close, crossHeadLinkage, m.TestParameters.TestParam.HasCrossHead, toolClosesDown);
+}
+
+bool DriveCloseOpen(TMachine& m, bool close, bool crossHeadLinkage, bool toolClosesDown, const TDriveSnapshot& in) {
+  return DriveTowards(m, CloseOpenDirection(m, close, crossHeadLinkage, toolClosesDown), in);
+}
+
 std::int32_t MoveImpulsesNow(const TMachine& m) {
   return m.Simulation.Simulating ? m.Measurement.DeviceImpulses : m.Measurement.Impulses;
 }

@@ -54,6 +54,11 @@ void StopDrive(TMachine& m);
 // Starts a drive towards dir; false, and nothing changed, when a silent
 // device, the network set-up or a reference switch refuses it.
 bool DriveTowards(TMachine& m, TDriveStatus dir, const TDriveSnapshot& in);
+// The way a close (or open) moves the piston, as the tool's direction and
+// a cross-head linkage in use set it.
+TDriveStatus CloseOpenDirection(const TMachine& m, bool close, bool crossHeadLinkage, bool toolClosesDown);
+// Starts the drive that closes (or opens) the tool; false when refused.
+bool DriveCloseOpen(TMachine& m, bool close, bool crossHeadLinkage, bool toolClosesDown, const TDriveSnapshot& in);
 // Whether a drive towards dir may start now; only answers.
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in);
 

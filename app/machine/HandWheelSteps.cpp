@@ -13,9 +13,9 @@ bool HandWheelMayDrive(const TMachine& m) {
                               m.TestParameters.TestParam.StartDriveMode);
 }
 
-TDriveStatus CloseOpenDirection(const TMachine& m, bool close, const THandWheelSnapshot& wheel) {
-  return CloseOpenDriveDirection(close, wheel.CrossHeadLinkage, m.TestParameters.TestParam.HasCrossHead,
-                                 wheel.ToolClosesDown);
+// The wheel turns towards closing or opening the tool.
+TDriveStatus WheelDirection(const TMachine& m, int dir, const THandWheelSnapshot& wheel) {
+  return steps::CloseOpenDirection(m, dir > 0, wheel.CrossHeadLinkage, wheel.ToolClosesDown);
 }
 
 void StopHandWheelDrive(TMachine& m) {
@@ -45,13 +45,13 @@ void HandWheelStep(TMachine& m, const THandWheelSnapshot& wheel, const TDriveSna
 
   // A turn that the switches refuse changes nothing: neither the speed nor
   // who drives, and the pending switch hit stays.
-  const bool mayDrive = HandWheelMayDrive(m) && (dir == 0 || DriveMayStart(m, CloseOpenDirection(m, dir > 0, wheel), drive));
+  const bool mayDrive = HandWheelMayDrive(m) && (dir == 0 || DriveMayStart(m, WheelDirection(m, dir, wheel), drive));
   if (mayDrive && dir != 0) SetSpeed(m, hw.HandWheelSpeedFiltered, drive, out);
   if (dir != hw.HandWheelLastDir && mayDrive) {
     if (dir == 0) {
       StopDrive(m);
     } else {
-      DriveTowards(m, CloseOpenDirection(m, dir > 0, wheel), drive);
+      DriveTowards(m, WheelDirection(m, dir, wheel), drive);
       hw.HandWheelDriving = (m.Drive.CommandByte & cb::Directions) != 0;
     }
     hw.HandWheelLastDir = dir;

@@ -8,6 +8,10 @@
 
 namespace {
 
+constexpr std::size_t DiagTextLength = 15;
+
+std::string DiagCell(const std::string& text) { return text.substr(0, DiagTextLength); }
+
 void TakeValues(TMachine& m, const TMeasurementRecord& record, const TRecordSnapshot& in) {
   TMeasurementState& v = m.Measurement;
   v.RawForce = record.RawForce;
@@ -47,6 +51,39 @@ void MeasurementRecord(TMachine& m, const TMeasurementRecord& record, const TRec
   CheckForceAtRecord(m, in.Drive, out);
   WriteDiagnosis(m, record);
   m.Measurement.ResetMaxPending = false;
+}
+
+void SerialRecord(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_t> payload,
+                  const TRecordSnapshot& in, TStepEffects& out) {
+  ++m.LinkSupervision.FrameCount;
+  switch (recordType) {
+    case srMeasurement:
+      if (const auto record = DecodeMeasurementRecord(payload)) MeasurementRecord(m, *record, in, out);
+      break;
+    case srDeviceInfo:
+      DeviceInfoRecord(m, DecodeDeviceInfoRecord(payload));
+      break;
+    case srConverterStatus:
+      if (const auto code = DecodeConverterStatusRecord(payload)) m.Measurement.ConverterCode = *code;
+      break;
+    default:
+      break;
+  }
+}
+
+void DeviceInfoRecord(TMachine& m, const TDeviceInfoRecord& record) {
+  TMeasurementState& v = m.Measurement;
+  v.SamplingExtValue = record.SamplingExt;
+  v.TruloStatValue = record.TruloStat;
+  v.DiagText[diagSoftVersion] = DiagCell(SoftwareVersionText(record.SoftwareVersion));
+  v.DiagText[diagADVersion] = DiagCell(ADVersionText(record.ADVersion));
+  v.DiagText[diagMeasRate] = DiagCell(std::to_string(record.MeasRate));
+  v.DiagText[diagSampling] = DiagCell(std::to_string(record.Sampling));
+  v.DiagText[diagSamplingExt] = DiagCell(std::to_string(record.SamplingExt));
+  v.DiagText[diagADValExt0] = DiagCell(std::to_string(record.ADValExt0));
+  v.DiagText[diagADValExt1] = DiagCell(std::to_string(record.ADValExt1));
+  v.DiagText[diagTruloStat] = DiagCell(std::to_string(record.TruloStat));
+  v.DiagText[diagSX] = DiagCell(std::to_string(record.SX));
 }
 
 }  // namespace steps

@@ -1,8 +1,12 @@
 #pragma once
 
-// What one measurement record from the device does to the machine: the
+// What one record from the device does to the machine. A measurement: the
 // device is alive, force, path and status are taken, the hand wheel and the
-// force limits have their say, the diagnosis texts follow.
+// force limits have their say, the diagnosis texts follow. An info record
+// fills the diagnosis texts; a converter status is kept for them.
+
+#include <cstdint>
+#include <span>
 
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveSteps.h"
@@ -20,6 +24,11 @@ struct TRecordSnapshot {
 
 namespace steps {
 
+// Any record the link delivers; every one counts as a frame, a measurement
+// too short to hold its values only as that.
+void SerialRecord(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_t> payload,
+                  const TRecordSnapshot& in, TStepEffects& out);
 void MeasurementRecord(TMachine& m, const TMeasurementRecord& record, const TRecordSnapshot& in, TStepEffects& out);
+void DeviceInfoRecord(TMachine& m, const TDeviceInfoRecord& record);
 
 }  // namespace steps

@@ -6,6 +6,7 @@
 // direction bits already cleared.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <variant>
@@ -24,10 +25,17 @@ struct TShowSpeedEffect {};
 // and the buttons of the state.
 struct TRefreshDisplayEffect {};
 
+// The 1 ms action timer runs while it has work.
+struct TActionTimerEffect {};
 // The device zeroes its force, as the force panel's button has it.
 struct TZeroForceEffect {};
+// The analog output channel gets the PC's value.
+struct TAnalogOutputEffect {
+  std::int32_t Channel = 0;
+};
 
-using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect, TZeroForceEffect>;
+using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect, TActionTimerEffect,
+                                 TZeroForceEffect, TAnalogOutputEffect>;
 
 // Where a step puts what it decides. A table test collects the effects; the
 // window carries each one out as the step decides it, so that a command

@@ -62,9 +62,7 @@ void RestartTestCounters(TMachine& m) {
 }
 
 void DriveCloseOpen(TMachine& m, bool close, const TTestStartSnapshot& in) {
-  const TDriveStatus dir =
-      CloseOpenDriveDirection(close, in.CrossHeadLinkage, m.TestParameters.TestParam.HasCrossHead, in.ToolClosesDown);
-  steps::DriveTowards(m, dir, in.Drive);
+  steps::DriveCloseOpen(m, close, in.CrossHeadLinkage, in.ToolClosesDown, in.Drive);
 }
 
 // A standing drive starts at the start mode's minimum speed; a moving one

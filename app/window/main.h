@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/machine/CommandBits.h"
+#include "app/machine/CommandWordSteps.h"
 #include "app/machine/Machine.h"
 #include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlModes.h"
@@ -415,10 +416,8 @@ class TForm_Main : public TForm {
 
   // What SerialAdvDataIn does with one received record.
   void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
-  void HandleMeasurementRecord(const TMeasurementRecord& record);
   // What the controls say as a measurement record arrives.
   TRecordSnapshot RecordSnapshot() const;
-  void HandleDeviceInfoRecord(const TDeviceInfoRecord& record);
   // The drive command as it may leave now, its forbidden direction bits
   // cleared; every drive command that goes out is one of these.
   TDriveCommand CurrentDriveCommand();
@@ -467,6 +466,8 @@ class TForm_Main : public TForm {
 
   // PC-link glue.
   void HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload, const std::string& host);
+  // What the command word's action reads of the controls.
+  TCommandWordSnapshot CommandWordSnapshot() const;
 
   // Display glue.
   void ShowMessages();

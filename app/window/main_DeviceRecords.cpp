@@ -9,14 +9,6 @@
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_Serial.h"
 
-namespace {
-
-constexpr std::size_t DiagTextLength = 15;
-
-std::string DiagCell(const std::string& text) { return text.substr(0, DiagTextLength); }
-
-}  // namespace
-
 void TForm_Main::SerialAdvDataIn(TObject*) {
   const std::int32_t length = std::max<std::int32_t>(0, SerialLink->DataLen());
   std::vector<std::uint8_t> payload(static_cast<std::size_t>(length));
@@ -25,21 +17,8 @@ void TForm_Main::SerialAdvDataIn(TObject*) {
 }
 
 void TForm_Main::HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload) {
-  ++Machine.LinkSupervision.FrameCount;
-  switch (recordType) {
-    case srMeasurement:
-      // A record too short to hold a measurement counts only as a frame.
-      if (const auto record = DecodeMeasurementRecord(payload)) HandleMeasurementRecord(*record);
-      break;
-    case srDeviceInfo:
-      HandleDeviceInfoRecord(DecodeDeviceInfoRecord(payload));
-      break;
-    case srConverterStatus:
-      if (const auto code = DecodeConverterStatusRecord(payload)) Machine.Measurement.ConverterCode = *code;
-      break;
-    default:
-      break;
-  }
+  TStepEffects effects = EffectsAsDecided();
+  steps::SerialRecord(Machine, recordType, payload, RecordSnapshot(), effects);
 }
 
 TRecordSnapshot TForm_Main::RecordSnapshot() const {
@@ -49,25 +28,6 @@ TRecordSnapshot TForm_Main::RecordSnapshot() const {
   in.HandWheel = HandWheelSnapshot();
   in.Drive = DriveSnapshot();
   return in;
-}
-
-void TForm_Main::HandleMeasurementRecord(const TMeasurementRecord& record) {
-  TStepEffects effects = EffectsAsDecided();
-  steps::MeasurementRecord(Machine, record, RecordSnapshot(), effects);
-}
-
-void TForm_Main::HandleDeviceInfoRecord(const TDeviceInfoRecord& record) {
-  Machine.Measurement.SamplingExtValue = record.SamplingExt;
-  Machine.Measurement.TruloStatValue = record.TruloStat;
-  Machine.Measurement.DiagText[diagSoftVersion] = DiagCell(SoftwareVersionText(record.SoftwareVersion));
-  Machine.Measurement.DiagText[diagADVersion] = DiagCell(ADVersionText(record.ADVersion));
-  Machine.Measurement.DiagText[diagMeasRate] = DiagCell(std::to_string(record.MeasRate));
-  Machine.Measurement.DiagText[diagSampling] = DiagCell(std::to_string(record.Sampling));
-  Machine.Measurement.DiagText[diagSamplingExt] = DiagCell(std::to_string(record.SamplingExt));
-  Machine.Measurement.DiagText[diagADValExt0] = DiagCell(std::to_string(record.ADValExt0));
-  Machine.Measurement.DiagText[diagADValExt1] = DiagCell(std::to_string(record.ADValExt1));
-  Machine.Measurement.DiagText[diagTruloStat] = DiagCell(std::to_string(record.TruloStat));
-  Machine.Measurement.DiagText[diagSX] = DiagCell(std::to_string(record.SX));
 }
 
 bool TForm_Main::SerialLinkOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }

@@ -32,16 +32,11 @@ void TForm_Main::DriveUp2() { DriveUp(); }
 void TForm_Main::DriveDown2() { DriveDown(); }
 
 TDriveStatus TForm_Main::CloseOpenDirection(bool Close) const {
-  return CloseOpenDriveDirection(Close, CheckBox_CrossHead->Checked(), Machine.TestParameters.TestParam.HasCrossHead,
-                                 CheckBox_ToolDirection->Checked());
+  return steps::CloseOpenDirection(Machine, Close, CheckBox_CrossHead->Checked(), CheckBox_ToolDirection->Checked());
 }
 
 void TForm_Main::DriveCloseOpen(bool Close) {
-  if (CloseOpenDirection(Close) == dsDown) {
-    DriveDown();
-  } else {
-    DriveUp();
-  }
+  steps::DriveCloseOpen(Machine, Close, CheckBox_CrossHead->Checked(), CheckBox_ToolDirection->Checked(), DriveSnapshot());
 }
 
 void TForm_Main::StopDrive() { steps::StopDrive(Machine); }

@@ -21,8 +21,12 @@ void TForm_Main::CarryOut(const TStepEffect& effect) {
           Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
         } else if constexpr (std::is_same_v<TKind, TRefreshDisplayEffect>) {
           RefreshDisplay();
+        } else if constexpr (std::is_same_v<TKind, TActionTimerEffect>) {
+          Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
         } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
           Button_FzeroClick(this);
+        } else if constexpr (std::is_same_v<TKind, TAnalogOutputEffect>) {
+          SendAnalogCommand(e.Channel);
         }
       },
       effect);

@@ -276,4 +276,32 @@ TEST(MeasurementRecordStep, TheForceLimitsStopADriveAndTellTheDeviceAtOnce) {
   }
 }
 
+TEST(SerialRecordStep, EveryRecordCountsAsAFrameAndEachKindFillsItsOwnPart) {
+  TMachine m;
+  TStepEffects out;
+  const TRecordSnapshot in;
+  // A measurement too short for its values, a kind the program does not
+  // know: frames, nothing more.
+  const std::vector<std::uint8_t> shortMeasurement{1, 2};
+  steps::SerialRecord(m, srMeasurement, shortMeasurement, in, out);
+  steps::SerialRecord(m, 99, shortMeasurement, in, out);
+  EXPECT_EQ(m.LinkSupervision.FrameCount, 2);
+  EXPECT_NE(m.LinkSupervision.TicksWithoutMeasurement, 0) << "no measurement arrived";
+
+  const std::vector<std::uint8_t> info{0x03, 0xED, 0x1A, 50, 0, 10, 0x01, 0x02, 0xFF, 0xFF, 0, 1, 0x00, 0x07};
+  steps::SerialRecord(m, srDeviceInfo, info, in, out);
+  EXPECT_EQ(m.Measurement.DiagText[diagSoftVersion], "1.5");
+  EXPECT_EQ(m.Measurement.DiagText[diagADVersion], "1.10");
+  EXPECT_EQ(m.Measurement.DiagText[diagSampling], "10");
+  EXPECT_EQ(m.Measurement.DiagText[diagADValExt0], "-1");
+  EXPECT_EQ(m.Measurement.SamplingExtValue, 0x0102);
+  EXPECT_EQ(m.Measurement.TruloStatValue, 7);
+
+  const std::vector<std::uint8_t> converter{9, 0x12, 0x34};
+  steps::SerialRecord(m, srConverterStatus, converter, in, out);
+  EXPECT_EQ(m.Measurement.ConverterCode, 0x1234);
+  EXPECT_EQ(m.LinkSupervision.FrameCount, 4);
+  EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
