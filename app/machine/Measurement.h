@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/machine/CommandBits.h"
 #include "app/machine/MachineTypes.h"
@@ -35,6 +36,10 @@ struct TMeasurementState {
   void UpdateMaxValues();
   // The device's present position becomes path 0; a replay's frozen count
   // would put the zero wherever the replay began.
+  // The next record's values start the maxima anew.
+  void ResetMaxValues() { ResetMaxPending = true; }
+  // A converter fault to report once, if any (0: none).
+  std::uint16_t TakeConverterCode() { return std::exchange(ConverterCode, std::uint16_t{0}); }
   void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(DeviceImpulses); }
   // The path [mm] at the device's own count, also while a replay shows another.
   float DevicePath() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/machine/OperatorSteps.h"
 #include "app/machine/TestParameters.h"
 #include "app/machine/UdpMessages.h"
 #include "app/window/main.h"
@@ -11,25 +12,21 @@
 #include "utilities/Rounding.h"
 
 void TForm_Main::Timer_SecTimer(TObject*) {
-  SimulationStep();
-  PeerWatchdogStep();
-  if (Machine.PCLink.CameraIP != Machine.Display.CameraIPShown) {
-    Machine.Display.CameraIPShown = Machine.PCLink.CameraIP;
+  const TSecondTick second = steps::SecondTick(Machine, CheckBox_SimulateEndless->Checked());
+  if (second.CameraAddressChanged) {
     AppendMessage(CameraAddressLine(Machine.PCLink.CameraIP));
     AppendMessage(CameraVersionLine(Machine.PCLink.CameraVersion));
   }
-  Machine.Display.Blink = !Machine.Display.Blink;
 
-  StringGrid_Debug->SetCells(1, diagSerial, std::to_string(Machine.LinkSupervision.FrameCount));
+  StringGrid_Debug->SetCells(1, diagSerial, std::to_string(second.FrameCount));
   StringGrid_Debug->SetCells(1, diagSX, DisplayFixed(Machine.RegisterTable[regCameraValue], 3));
   for (int row = diagSoftVersion; row <= diagHandWheelSpeed; ++row) StringGrid_Debug->SetCells(1, row, Machine.Measurement.DiagText[row]);
 
-  const TLinkPanels panels = LinkPanelsForFrameCount(Machine.LinkSupervision.FrameCount);
+  const TLinkPanels panels = LinkPanelsForFrameCount(second.FrameCount);
   Panel_MsgNoContact->SetVisible(panels.NoContact);
   ShowSimulationPanel();
   Panel_MsgBadContact->SetVisible(panels.BadContact);
   Panel_MsgFMax->SetVisible(Machine.ForceLimits.ForceOverMax);
-  Machine.LinkSupervision.FrameCount = 0;
 
   DisplayValues();
   if (Machine.Display.StateChanged) RefreshDisplay();
@@ -50,10 +47,7 @@ void TForm_Main::DisplayValues() {
   }
   BitBtn_OpenSchalt->SetEnabled(BitBtn_Open->Enabled());
 
-  if (Machine.Measurement.ConverterCode > 0) {
-    AddMessage(ConverterFaultLine(Machine.Measurement.ConverterCode));
-    Machine.Measurement.ConverterCode = 0;
-  }
+  if (const std::uint16_t code = Machine.Measurement.TakeConverterCode(); code > 0) AddMessage(ConverterFaultLine(code));
   Button_szero->SetColor(Machine.TestSequence.AutoZeroPath ? clYellow : clDefault);
   UpdateSBar();
   // The drive-back recording button with its seconds, every second.

@@ -1,6 +1,7 @@
 // Force limit, force range, calibration and zeroing.
 
 #include "app/machine/ForceLimitSteps.h"
+#include "app/machine/OperatorSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
@@ -20,10 +21,7 @@ void TForm_Main::AnalogMeter_FMouseMove(TObject*, TShiftState, int X, int) {
 
 void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { Machine.ForceLimits.GaugeDragging = false; }
 
-void TForm_Main::SetForceRange(std::int32_t N) {
-  Machine.ForceLimits.ForceRange = N;
-  Machine.Drive.CommandByte = CommandByteForForceRange(Machine.Drive.CommandByte, N);
-}
+void TForm_Main::SetForceRange(std::int32_t N) { steps::SetForceRange(Machine, N); }
 
 void TForm_Main::Button_CalibrateClick(TObject*) {
   if (Machine.Measurement.RawForce == 0) return;
@@ -33,10 +31,4 @@ void TForm_Main::Button_CalibrateClick(TObject*) {
 
 void TForm_Main::Button_FzeroClick(TObject*) { ZeroForce(); }
 
-void TForm_Main::Button_szeroClick(TObject*) {
-  if (Machine.TestSequence.AutoZeroPath) {
-    Machine.TestSequence.AutoZeroPath = false;  // the button ends the automatic zeroing
-  } else {
-    Machine.Measurement.ZeroDisplacement();
-  }
-}
+void TForm_Main::Button_szeroClick(TObject*) { steps::ZeroPathButton(Machine); }

@@ -1,5 +1,6 @@
 // Simulation replay: once a second the next line of a recorded ".tab" file
 // gives path and force in place of the device's, until the file is through.
+#include "app/machine/OperatorSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "platform/ui/Application.h"
@@ -18,14 +19,7 @@ void TForm_Main::Panel_MsgSimulateClick(TObject*) {
   Machine.Display.StateChanged = true;
 }
 
-void TForm_Main::SimulationStep() {
-  if (!Machine.Simulation.Simulating) return;
-  const std::optional<TSimRecord> record = ReplayNextLine(Machine.Simulation, CheckBox_SimulateEndless->Checked());
-  if (!record) return;
-  if (record->Path) Machine.Measurement.Path = *record->Path;
-  if (record->Force) Machine.Measurement.Force = *record->Force;
-  Machine.Measurement.UpdateMaxValues();
-}
+void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, CheckBox_SimulateEndless->Checked()); }
 
 void TForm_Main::ShowSimulationPanel() {
   Panel_MsgSimulate->SetVisible(

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/machine/OperatorSteps.h"
 #include "app/window/FormDescription.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -95,7 +96,7 @@ void TForm_Main::FormCreate(TObject*) {
     Machine.Display.StateChanged = true;
     SetLeft(0);
     SetTop(0);
-    Machine.Measurement.ResetMaxPending = true;
+    Machine.Measurement.ResetMaxValues();
     OpenSerialLink();
     ControllerOwned = std::make_unique<TPIDControler>(this);
     Controller = ControllerOwned.get();
@@ -161,25 +162,8 @@ void TForm_Main::SetFileListFolders() {
 }
 
 void TForm_Main::ResetMachineState() {
-  Machine.TestSequence.ForceExitCountdown = -1;
-  Machine.Drive.RefHit = false;
-  Machine.TestSequence.EndCountdown = 0;
-  Machine.TestParameters.TestParam.L0 = 100.0f;
-  Machine.TestParameters.TestParam.S0 = 100.0f;
-  SetSpeed(0.0f);
-  SetControlMode(cmNoControl);
-  Machine.TestSequence.RecordingDriveBack = false;
-  Machine.Positioning.DrivePointState = dpsOff;
-  Machine.Drive.DriveStatus = dsStop;
-  Machine.Drive.LastDirection = dsStop;
-  Machine.Measurement.ForceMax = 0.0f;
-  Machine.Measurement.Impulses = 0;
-  Machine.Measurement.DeviceImpulses = 0;
-  Machine.Derived.PrevImpulses = 0;
-  Machine.DeviceDerived.Derived.PrevImpulses = 0;
-  Machine.Positioning.ReturnDistance = 0.0f;
-  Machine.Drive.DirectionHold = 10;  // a standing drive's bits go after a second
-  StopDrive();
+  TStepEffects effects = EffectsAsDecided();
+  steps::ResetMachineState(Machine, DriveSnapshot(), effects);
   PageControl1->SetActivePage(TabSheet_Test);
 }
 
@@ -188,11 +172,7 @@ void TForm_Main::Timer_StartFirstTimer(TObject*) {
   Timer_StartFirst->SetEnabled(false);
 }
 
-void TForm_Main::BitBtn_HaltClick(TObject*) {
-  StopDrive();
-  Machine.TestSequence.PCStartedTest = false;
-  StopDriveBackRecording();
-}
+void TForm_Main::BitBtn_HaltClick(TObject*) { steps::Halt(Machine, Edit_MaximumForce->Value()); }
 
 // The last drive command goes out whole and has left the port before the
 // process ends, so the device sees both direction bits clear.

@@ -5,6 +5,7 @@
 
 #include "app/machine/FileListTouch.h"
 #include "app/machine/FolderFiles.h"
+#include "app/machine/OperatorSteps.h"
 #include "app/machine/TestParamFiles.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -34,21 +35,13 @@ void TForm_Main::SaveTestParams(const std::string& FileName) {
 
 void TForm_Main::LoadTestParams(const std::string& FileName) {
   const TTestParamFileContents contents = LoadTestParamFile(FileName);
-  const std::uint16_t crossHead = contents.TestParam.HasCrossHead;
-  const std::uint16_t crossHeadBefore = Machine.TestParameters.TestParam.HasCrossHead;
-  Machine.TestParameters.TestParam = contents.TestParam;
-  Machine.TestParameters.TestParam.HasCrossHead = crossHeadBefore;  // read last, after the force limit
+  steps::TakeTestParamFile(Machine, contents, Edit_MaximumForce->Value());
   RadioGroup_KameraMessFunktion->SetItemIndex(contents.CamMeasFunc);
   RadioGroup_Auswertung->SetItemIndex(contents.PlotterEvaluation);
-  Machine.ForceLimits.FLimitSetup = contents.FLimitSetup;
-  SetForceLimit(Machine.ForceLimits.FLimitSetup);
   const int items = std::min(kCamSaveItems, CheckGroup_KAMSpeichern->Items().Count());
   for (int item = 0; item < items; ++item) CheckGroup_KAMSpeichern->SetChecked(item, contents.CamSave[item]);
   ScrollBar_borderx->SetPosition(contents.BorderX);
   ScrollBar_bordery->SetPosition(contents.BorderY);
-  Machine.TestParameters.TestParam.HasCrossHead = crossHead;
-  Machine.TestParameters.TestParamsFromPC = false;
-  Machine.TestParameters.TestParamsValid = true;
 }
 
 void TForm_Main::FileListBox_LadenSpeichernMouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {

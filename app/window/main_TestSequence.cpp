@@ -1,6 +1,7 @@
 // Test sequence: start, yield point, pause and continue, the end checks,
 // the stop with its drive back, and the buttons of the test page.
 
+#include "app/machine/OperatorSteps.h"
 #include "app/machine/TestSequenceSteps.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -80,15 +81,9 @@ void TForm_Main::BitBtn_PauseClick(TObject*) { PauseTest(); }
 
 void TForm_Main::BitBtn_StopClick(TObject*) { StopTest(); }
 
-void TForm_Main::BitBtn_YieldClick(TObject*) {
-  YieldReached();
-  Machine.RegisterTable[regCommandWord] = YieldCommandWord(Machine.RegisterTable[regCommandWord]);
-}
+void TForm_Main::BitBtn_YieldClick(TObject*) { steps::YieldButton(Machine, TestActionSnapshot(), *Controller); }
 
-void TForm_Main::BitBtn_RecordDriveBackClick(TObject*) {
-  StopDriveBackRecording();
-  Machine.Drive.DirectionHold = 0;  // a standing drive loses its direction bits on the next tick
-}
+void TForm_Main::BitBtn_RecordDriveBackClick(TObject*) { steps::RecordDriveBackButton(Machine, Edit_MaximumForce->Value()); }
 
 void TForm_Main::BitBtn_FotoMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   Machine.RegisterTable[regCommandWord] = PhotoCommandWord(Machine.RegisterTable[regCommandWord], true);
