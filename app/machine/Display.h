@@ -14,6 +14,9 @@ struct TDisplayState {
   bool Blink = false;          // toggled every second, read by the status lights
   std::string CameraIPShown;   // the camera address last announced
   TMessageList Messages;
+
+  // A change the display shows with its next full refresh.
+  void AskForRefresh() { StateChanged = true; }
 };
 
 // Fixed-point text with a point, no grouping, a minus sign for negative

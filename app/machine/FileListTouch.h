@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <cstdint>
 
@@ -21,6 +22,9 @@ struct TFileListTouchState {
   // The file the shown confirm or factory button is for: fixed at the tap,
   // so a later drag never changes what the button writes.
   std::string SaveTarget;
+
+  // What "Speicher" writes next, as the tapped entry offers it.
+  void TakeSaveTarget(std::string target) { SaveTarget = std::move(target); }
 };
 
 // A finger comes down on a list whose first visible entry is topIndex.

@@ -15,6 +15,8 @@ struct TForceLimitState {
   bool ForceOverMax = false;
   std::int32_t ForceRange = 0;
   bool GaugeDragging = false;
+  void StartGaugeDrag() { GaugeDragging = true; }
+  void EndGaugeDrag() { GaugeDragging = false; }
 };
 
 // The limit that a request X [kN] sets: X itself when it is non-zero and

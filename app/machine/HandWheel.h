@@ -18,6 +18,9 @@ struct THandWheelState {
   // The record's speed byte, stiffened by the torque sent back, at most 100 %.
   void TakeReportedSpeed(std::uint8_t speedByte);
   void FilterSpeed();
+
+  // The torque test sets the torque from its track bar's position.
+  void TakeTestTorque(int position) { HandWheelFeedback = static_cast<std::uint8_t>(position & 0xFF); }
 };
 
 // The wheel's torque: the force's share of the limit (without a limit, of

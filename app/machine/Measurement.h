@@ -36,6 +36,8 @@ struct TMeasurementState {
   void UpdateMaxValues();
   // The device's present position becomes path 0; a replay's frozen count
   // would put the zero wherever the replay began.
+  void ZeroPathMax() { PathMax = 0.0f; }
+  void ZeroForceMax() { ForceMax = 0.0f; }
   // The next record's values start the maxima anew.
   void ResetMaxValues() { ResetMaxPending = true; }
   // A converter fault to report once, if any (0: none).

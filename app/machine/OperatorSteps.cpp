@@ -5,6 +5,7 @@
 #include "app/machine/ForceLimits.h"
 #include "app/machine/PCMessageSteps.h"
 #include "app/machine/Simulation.h"
+#include "utilities/Rounding.h"
 
 namespace steps {
 
@@ -82,6 +83,31 @@ void TakeTestParamFile(TMachine& m, const TTestParamFileContents& contents, doub
   t.TestParam.HasCrossHead = contents.TestParam.HasCrossHead;
   t.TestParamsFromPC = false;
   t.TestParamsValid = true;
+}
+
+TSpeedActions SpeedActions(TMachine& m) {
+  TSpeedActions done;
+  if (m.PumpSpeed.TakeActions(act::BarFromRegister)) {
+    m.PumpSpeed.ShowSpeed(static_cast<float>(RoundToInt32(m.RegisterTable[regSpeed])));
+    done.BarMoved = true;
+  }
+  if (m.PumpSpeed.TakeActions(act::RegisterFromBar)) {
+    m.RegisterTable[regSpeed] = m.PumpSpeed.Speed();
+    done.RegisterTaken = true;
+  }
+  return done;
+}
+
+void RefreshRegisters(TMachine& m, std::uint32_t cameraBits, float cameraBorder) {
+  m.Display.StateChanged = false;
+  StoreRegisterBits(m.RegisterTable[regCameraBits], cameraBits);
+  m.RegisterTable[regL0] = m.TestParameters.TestParam.L0;
+  m.RegisterTable[regS0] = m.TestParameters.TestParam.S0;
+  m.RegisterTable[regCameraBorder] = cameraBorder;
+}
+
+void PhotoButton(TMachine& m, bool pressed) {
+  m.RegisterTable[regCommandWord] = PhotoCommandWord(m.RegisterTable[regCommandWord], pressed);
 }
 
 void YieldButton(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c) {

@@ -15,6 +15,12 @@
 
 class TPIDControler;
 
+// What the 1 ms action timer has done.
+struct TSpeedActions {
+  bool BarMoved = false;       // the bar took register 3
+  bool RegisterTaken = false;  // register 3 took the bar
+};
+
 // What the one-second tick leaves for the display to show.
 struct TSecondTick {
   bool CameraAddressChanged = false;  // the camera's address and version go into the list
@@ -45,6 +51,14 @@ void ZeroPathButton(TMachine& m);
 // cross-head setting is taken last.
 void TakeTestParamFile(TMachine& m, const TTestParamFileContents& contents, double maximumForce);
 
+// The 1 ms action timer's work: the bar from register 3, then register 3
+// from the bar.
+TSpeedActions SpeedActions(TMachine& m);
+// A full refresh: the registers that mirror the camera's controls, L0 and S0.
+void RefreshRegisters(TMachine& m, std::uint32_t cameraBits, float cameraBorder);
+
+// The photo button, held or let go, in register 0.
+void PhotoButton(TMachine& m, bool pressed);
 // The operator marks the yield point; the PC sees it in register 0.
 void YieldButton(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c);
 // The operator ends the drive-back recording; a standing drive loses its

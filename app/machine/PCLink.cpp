@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/machine/RegisterTable.h"
 #include "app/machine/UdpMessages.h"
@@ -25,6 +26,8 @@ void NotePCHello(TPCLinkState& link, const std::string& host) {
   link.PCHost = host;
   link.PCWatchdog = PeerWatchdogSeconds;
 }
+
+void NoteOwnAddress(TPCLinkState& link, std::string address) { link.OwnIP = std::move(address); }
 
 void NotePCRegisterWrite(TPCLinkState& link) { link.PCWatchdog = PeerWatchdogSeconds; }
 

@@ -36,6 +36,8 @@ bool SenderHeard(const TPCLinkState& link, const std::string& host, std::span<co
                  std::uint8_t recordType);
 
 void NotePCHello(TPCLinkState& link, const std::string& host);
+// Our own address: messages from it are our own broadcasts.
+void NoteOwnAddress(TPCLinkState& link, std::string address);
 void NotePCRegisterWrite(TPCLinkState& link);
 void NoteCameraMessage(TPCLinkState& link, const std::string& host, std::uint8_t version);
 

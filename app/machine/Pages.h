@@ -13,6 +13,9 @@ inline constexpr int kMainPageCount = 5;
 // Once the password has been accepted, the settings stay open until the end.
 struct TPagesState {
   bool SettingsUnlocked = false;
+
+  // The password was accepted (or none is set): the settings stay open.
+  void UnlockSettings() { SettingsUnlocked = true; }
 };
 
 struct TPageTabs {

@@ -22,6 +22,13 @@ struct TPumpSpeedState {
   void ShowSpeed(float x);
   // The bar follows a finger at y, held within its box.
   void PlaceBarTop(int y);
+  // The bar's place and box as the form description has them.
+  void TakeBarFromLayout(int top, int height) {
+    BarTop = top;
+    BarHeight = height;
+  }
+  void StartBarDrag() { SpeedBarDragging = true; }
+  void EndBarDrag() { SpeedBarDragging = false; }
 
   void AddActions(std::uint32_t mask) { PendingActions |= mask; }
   // True when a kind of mask was pending; it is pending no more.

@@ -9,4 +9,8 @@ struct TSettingsState {
   // Start-up found a "kx.ini" it could not read: "Speicher" must not
   // overwrite it with the values of the pages until a load succeeded.
   bool SettingsFileUnreadable = false;
+
+  void NoteFileUnreadable() { SettingsFileUnreadable = true; }
+  // The pages now hold what the file holds.
+  void NoteFileRead() { SettingsFileUnreadable = false; }
 };

@@ -65,6 +65,8 @@ void StartReplay(TSimulationState& s, TSimFileLoad&& file);
 // A click while replaying: within the first three lines it stops, later it
 // starts over with line 1 on the next second.
 void StopOrRestartReplay(TSimulationState& s);
+// A new file is chosen: the replay ends.
+inline void EndReplay(TSimulationState& s) { s.Simulating = false; }
 
 // The panel shows with "immer" (1), or with "keine Hardware" (0) while the
 // no-contact panel shows; and always while a replay runs, so that the

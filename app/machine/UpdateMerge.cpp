@@ -188,3 +188,8 @@ bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& facto
   if (!ReadFileContent(settingsFile, content)) return false;
   return ReplaceFileContent(factoryFile, content).empty();
 }
+
+void TakeMergeResult(TUpdateMergeState& s, const TUpdateMergeResult& result) {
+  s.UpdateMergeErrors = result.Errors;
+  s.RetireFactoryCopy = FactorySettingsRetire(result);
+}

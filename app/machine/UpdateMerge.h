@@ -35,6 +35,8 @@ struct TUpdateMergeState {
   // The factory copy is retired after a merge that ended without error.
   bool RetireFactoryCopy = false;
 };
+// What start-up reports of a merge and whether the factory copy retires.
+void TakeMergeResult(TUpdateMergeState& s, const TUpdateMergeResult& result);
 
 // "last_" in front of the file's name, in the same folder.
 std::string KeptUpdateFileName(const std::string& updateFile);

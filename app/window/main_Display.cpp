@@ -56,16 +56,11 @@ void TForm_Main::DisplayValues() {
 }
 
 void TForm_Main::RefreshDisplay() {
-  Machine.Display.StateChanged = false;
-
   std::array<bool, 7> recordItems{};
   const int items = std::min<int>(CheckGroup_KAMSpeichern->Items().Count(), static_cast<int>(recordItems.size()));
   for (int item = 0; item < items; ++item) recordItems[static_cast<std::size_t>(item)] = CheckGroup_KAMSpeichern->Checked(item);
-  StoreRegisterBits(Machine.RegisterTable[regCameraBits], CameraBits(recordItems, RadioGroup_KameraMessFunktion->ItemIndex(),
-                                                             RadioGroup_Auswertung->ItemIndex()));
-  Machine.RegisterTable[regL0] = Machine.TestParameters.TestParam.L0;
-  Machine.RegisterTable[regS0] = Machine.TestParameters.TestParam.S0;
-  Machine.RegisterTable[regCameraBorder] = CameraBorder(ScrollBar_borderx->Position(), ScrollBar_bordery->Position());
+  steps::RefreshRegisters(Machine, CameraBits(recordItems, RadioGroup_KameraMessFunktion->ItemIndex(), RadioGroup_Auswertung->ItemIndex()),
+                          CameraBorder(ScrollBar_borderx->Position(), ScrollBar_bordery->Position()));
 
   const bool pathEndInTest = Machine.TestSequence.TestRunning && Machine.TestParameters.TestParam.Exits > 0;
   Panel_sBar->SetVisible(Panel_MsgMove->Visible() || pathEndInTest);

@@ -9,7 +9,7 @@ void TForm_Main::SetForceLimit(float X) { steps::SetForceLimit(Machine, X, Edit_
 
 void TForm_Main::AnalogMeter_FMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   SetForceLimit(0.0f);
-  if (Button == mbLeft) Machine.ForceLimits.GaugeDragging = true;
+  if (Button == mbLeft) Machine.ForceLimits.StartGaugeDrag();
 }
 
 void TForm_Main::AnalogMeter_FMouseMove(TObject*, TShiftState, int X, int) {
@@ -19,7 +19,7 @@ void TForm_Main::AnalogMeter_FMouseMove(TObject*, TShiftState, int X, int) {
   SetForceLimit(GaugeLimitAt(X, width, AnalogMeter_F->Max()));
 }
 
-void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { Machine.ForceLimits.GaugeDragging = false; }
+void TForm_Main::AnalogMeter_FMouseUp(TObject*, TMouseButton, TShiftState, int, int) { Machine.ForceLimits.EndGaugeDrag(); }
 
 void TForm_Main::SetForceRange(std::int32_t N) { steps::SetForceRange(Machine, N); }
 

@@ -17,7 +17,7 @@ THandWheelSnapshot TForm_Main::HandWheelSnapshot() const {
 
 void TForm_Main::TrackBar_FuehlradChange(TObject*) {
   if (CheckBox_FuehlradTest->Checked() && CheckBox_FuehlradActivate->Checked() && GroupBox_Fuehlrad->Visible()) {
-    Machine.HandWheel.HandWheelFeedback = static_cast<std::uint8_t>(TrackBar_Fuehlrad->Position() & 0xFF);
+    Machine.HandWheel.TakeTestTorque(TrackBar_Fuehlrad->Position());
   }
 }
 
@@ -25,10 +25,10 @@ void TForm_Main::CheckBox_FuehlradTestClick(TObject* Sender) {
   TrackBar_FuehlradChange(Sender);
   TrackBar_Fuehlrad->SetEnabled(CheckBox_FuehlradActivate->Checked());
   CheckBox_FuehlradTest->SetEnabled(TrackBar_Fuehlrad->Enabled());
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
 }
 
 void TForm_Main::Panel_MsgBadContactClick(TObject*) {
   CheckBox_FuehlradActivate->SetChecked(!CheckBox_FuehlradActivate->Checked());
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
 }

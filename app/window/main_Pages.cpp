@@ -64,14 +64,14 @@ void TForm_Main::PasswordEntered(TObject*) {
   const bool set = SettingsPasswordSet();
   const bool matches = set && !Machine.Pages.SettingsUnlocked && SettingsPasswordMatches(Edit_Passwort->Value());
   if (!SettingsMayOpen(matches, set, Machine.Pages.SettingsUnlocked)) return;
-  Machine.Pages.SettingsUnlocked = true;
+  Machine.Pages.UnlockSettings();
   if (Button_Werksdatei->Visible()) {
     // A factory file waits for its release: back to the test set-up.
     Button_Werksdatei->Hide();
     Button_TestSetupClick(this);
     return;
   }
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
   if (Form_NumKeyPad != nullptr) {
     Form_NumKeyPad->Show();
     Form_NumKeyPad->OnKeyEnter = nullptr;
@@ -85,7 +85,7 @@ void TForm_Main::Button_SetupReadyClick(TObject*) {
     Form_NumKeyPad->OnKeyEnter = nullptr;
   }
   ApplyTabs(*PageControl1, NormalViewTabs(ReadTabs(*PageControl1)));
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
 }
 
 void TForm_Main::Button_CancelClick(TObject* Sender) { Button_SetupReadyClick(Sender); }
@@ -110,7 +110,7 @@ void TForm_Main::Button_TestSetupOKClick(TObject*) {
   Button_TestSetupOK->Hide();
   ApplyTabs(*PageControl1, TestViewTabs(ReadTabs(*PageControl1)));
   TestParamsFromGui();
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
 }
 
 void TForm_Main::Button_WerksdateiClick(TObject*) {
@@ -119,10 +119,10 @@ void TForm_Main::Button_WerksdateiClick(TObject*) {
   Button_SetupClick(this);
 }
 
-void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { Machine.Display.StateChanged = true; }
-void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) { Machine.Display.StateChanged = true; }
-void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) { Machine.Display.StateChanged = true; }
-void TForm_Main::ScrollBar_borderyChange(TObject*) { Machine.Display.StateChanged = true; }
+void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { Machine.Display.AskForRefresh(); }
+void TForm_Main::CheckGroup_KAMSpeichernItemClick(TObject*, int) { Machine.Display.AskForRefresh(); }
+void TForm_Main::RadioGroup_KameraMessFunktionClick(TObject*) { Machine.Display.AskForRefresh(); }
+void TForm_Main::ScrollBar_borderyChange(TObject*) { Machine.Display.AskForRefresh(); }
 void TForm_Main::FormMouseMove(TObject*, TShiftState, int, int) {}
 void TForm_Main::Label_DriveBackSpeedClick(TObject*) {}
 void TForm_Main::Label_LengthDriveRampUp1Click(TObject*) {}

@@ -4,7 +4,7 @@
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
-#include "utilities/Rounding.h"
+#include "app/machine/OperatorSteps.h"
 
 float TForm_Main::GetSpeed() { return Machine.PumpSpeed.Speed(); }
 
@@ -25,8 +25,7 @@ void TForm_Main::SetSpeedBarTop(int y) {
 }
 
 void TForm_Main::TakeSpeedBarFromLayout() {
-  Machine.PumpSpeed.BarTop = Shape_Speed->Top();
-  Machine.PumpSpeed.BarHeight = GroupBox_Speed->Height();
+  Machine.PumpSpeed.TakeBarFromLayout(Shape_Speed->Top(), GroupBox_Speed->Height());
 }
 
 void TForm_Main::ShowSpeedBar() { Shape_Speed->SetTop(Machine.PumpSpeed.BarTop); }
@@ -39,7 +38,7 @@ void TForm_Main::ScheduleAction(std::uint32_t mask) {
 void TForm_Main::GroupBox_SpeedMouseDown(TObject*, TMouseButton Button, TShiftState, int, int Y) {
   if (Button != mbLeft) return;
   SetSpeedBarTop(Y);
-  Machine.PumpSpeed.SpeedBarDragging = true;
+  Machine.PumpSpeed.StartBarDrag();
 }
 
 void TForm_Main::GroupBox_SpeedMouseMove(TObject*, TShiftState, int, int Y) {
@@ -48,7 +47,7 @@ void TForm_Main::GroupBox_SpeedMouseMove(TObject*, TShiftState, int, int Y) {
 }
 
 void TForm_Main::GroupBox_SpeedMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-  Machine.PumpSpeed.SpeedBarDragging = false;
+  Machine.PumpSpeed.EndBarDrag();
 }
 
 // "+" and "-" move only the bar; the device follows with the next command.
@@ -57,10 +56,8 @@ void TForm_Main::BitBtn_SpeedplusClick(TObject*) { SetSpeedDisplay(GetSpeed() + 
 void TForm_Main::BitBtn_SpeedMinusClick(TObject*) { SetSpeedDisplay(GetSpeed() - 1.0f); }
 
 void TForm_Main::Timer_ActionTimer(TObject*) {
-  if (Machine.PumpSpeed.TakeActions(act::BarFromRegister)) SetSpeedDisplay(static_cast<float>(RoundToInt32(Machine.RegisterTable[regSpeed])));
-  if (Machine.PumpSpeed.TakeActions(act::RegisterFromBar)) {
-    Machine.RegisterTable[regSpeed] = GetSpeed();
-    if (!CheckBox_FuehlradTest->Checked()) TrackBar_Fuehlrad->SetPosition(Machine.HandWheel.HandWheelFeedback);
-  }
+  const TSpeedActions done = steps::SpeedActions(Machine);
+  if (done.BarMoved) ShowSpeedBar();
+  if (done.RegisterTaken && !CheckBox_FuehlradTest->Checked()) TrackBar_Fuehlrad->SetPosition(Machine.HandWheel.HandWheelFeedback);
   Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
 }

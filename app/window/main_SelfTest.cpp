@@ -34,6 +34,6 @@ void TForm_Main::Timer_10sTimer(TObject*) {
 }
 
 void TForm_Main::ReadOwnIP() {
-  Machine.PCLink.OwnIP = OwnAddressText(UDPLink->NetCom()->LocalAddress(), CheckBox_DHCPAuto->Checked(),
-                         {Edit_IP1->Text(), Edit_IP2->Text(), Edit_IP3->Text(), Edit_IP4->Text()});
+  NoteOwnAddress(Machine.PCLink, OwnAddressText(UDPLink->NetCom()->LocalAddress(), CheckBox_DHCPAuto->Checked(),
+                                                {Edit_IP1->Text(), Edit_IP2->Text(), Edit_IP3->Text(), Edit_IP4->Text()}));
 }

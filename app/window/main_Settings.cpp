@@ -285,7 +285,7 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
       failure = std::current_exception();
     }
   }
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
   if (failure) std::rethrow_exception(failure);
   return result;
 }
@@ -298,7 +298,7 @@ bool TForm_Main::SettingsPasswordMatches(std::int32_t Entered) const {
 
 void TForm_Main::Button_LoadClick(TObject*) {
   LoadSettings(kSettingsFile);
-  Machine.Settings.SettingsFileUnreadable = false;  // the pages now hold what the file holds
+  Machine.Settings.NoteFileRead();
 }
 
 void TForm_Main::Button_SaveClick(TObject*) {

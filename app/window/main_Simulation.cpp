@@ -16,7 +16,7 @@ void TForm_Main::Panel_MsgSimulateClick(TObject*) {
       if (TApplication* application = Application()) application->ShowMessage(failure);
     }
   }
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
 }
 
 void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, CheckBox_SimulateEndless->Checked()); }
@@ -37,7 +37,7 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
     Edit_SimFilename->SetText(FileListBox_Tab->Items()[selected]);
   }
   FileListBox_Tab->SetVisible(false);
-  Machine.Simulation.Simulating = false;
+  EndReplay(Machine.Simulation);
 }
 
 std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const { return steps::DeviceValuesNow(Machine, DriveSnapshot()); }

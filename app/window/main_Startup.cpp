@@ -93,7 +93,7 @@ void TForm_Main::FormCreate(TObject*) {
       BringToFront(Memo_Log);
       RetireFactorySettingsAfterMerge();
     }
-    Machine.Display.StateChanged = true;
+    Machine.Display.AskForRefresh();
     SetLeft(0);
     SetTop(0);
     Machine.Measurement.ResetMaxValues();
@@ -111,7 +111,7 @@ void TForm_Main::FormCreate(TObject*) {
     try {
       Button_LoadClick(this);
     } catch (const EIniFileError&) {
-      Machine.Settings.SettingsFileUnreadable = true;  // an existing file that could not be read
+      Machine.Settings.NoteFileUnreadable();  // an existing file that could not be read
       loadFailure = std::current_exception();
     } catch (...) {
       loadFailure = std::current_exception();

@@ -78,7 +78,7 @@ void TForm_Main::FileListBox_LadenClick(TObject*) {
   LoadTestParams(file.Path);
   Panel_DateiAktivitaet->Show();
   Timer_VersuchSpeichern->SetEnabled(true);
-  Machine.Display.StateChanged = true;
+  Machine.Display.AskForRefresh();
   TabSheet_Test->SetCaption(name);
 }
 
@@ -87,7 +87,7 @@ void TForm_Main::FileListBox_SpeichernClick(TObject*) {
   if (name.empty()) return;
   const TFolderFileVerdict file = CheckFolderFile(FileListBox_Speichern->Directory(), name);
   const TSaveOffer offer = SaveOfferForTap(file, SettingsPasswordSet(), Machine.Pages.SettingsUnlocked);
-  Machine.FileListTouch.SaveTarget = offer.Target;
+  Machine.FileListTouch.TakeSaveTarget(offer.Target);
   Button_Werksdatei->SetVisible(offer.FactoryButton);
   Button_SpeichernBest->SetVisible(offer.ConfirmButton);
   if (Machine.FileListTouch.SaveTarget.empty()) FileListBox_Speichern->SetItemIndex(-1);  // the list shows what the buttons write

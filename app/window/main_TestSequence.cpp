@@ -86,11 +86,11 @@ void TForm_Main::BitBtn_YieldClick(TObject*) { steps::YieldButton(Machine, TestA
 void TForm_Main::BitBtn_RecordDriveBackClick(TObject*) { steps::RecordDriveBackButton(Machine, Edit_MaximumForce->Value()); }
 
 void TForm_Main::BitBtn_FotoMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
-  Machine.RegisterTable[regCommandWord] = PhotoCommandWord(Machine.RegisterTable[regCommandWord], true);
+  steps::PhotoButton(Machine, true);
   RefreshDisplay();
 }
 
 void TForm_Main::BitBtn_FotoMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-  Machine.RegisterTable[regCommandWord] = PhotoCommandWord(Machine.RegisterTable[regCommandWord], false);
+  steps::PhotoButton(Machine, false);
   RefreshDisplay();
 }

@@ -17,8 +17,7 @@ bool TForm_Main::UpdateIniFile(const std::string& iniFile, const std::string& up
   log.BeginUpdate();
   for (const std::string& line : result.Log) log.Add(line);
   log.EndUpdate();
-  Machine.UpdateMerge.UpdateMergeErrors = result.Errors;
-  Machine.UpdateMerge.RetireFactoryCopy = FactorySettingsRetire(result);
+  TakeMergeResult(Machine.UpdateMerge, result);
   return result.Merged;
 }
 
