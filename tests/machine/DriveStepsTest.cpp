@@ -10,6 +10,7 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveSteps.h"
+#include "tests/machine/StepEffectsSeen.h"
 
 namespace {
 
@@ -279,6 +280,128 @@ TEST(DriveSteps, TheBackOffsSpeedCommandLeavesBeforeTheMoveAndTheBarFollows) {
   EXPECT_TRUE(std::holds_alternative<TShowSpeedEffect>(out[3]));
   EXPECT_FLOAT_EQ(m.PumpSpeed.Speed(), 10.0f);
   EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A reporting machine at 50 % in a bar of 390 px, 10 µm per impulse, on a
+// move that slows at impulse 800 and stops at 700 upwards, or at 1200 and
+// 1300 downwards; a test's force limit of 40 kN is still set.
+TMachine MachineOnAMove(TDriveStatus dir, TDrivePointState state) {
+  TMachine m;
+  m.LinkSupervision.TicksWithoutMeasurement = 0;
+  m.PumpSpeed.BarHeight = 390;
+  m.PumpSpeed.BarTop = 195;
+  m.Measurement.LengthPerImp = 10.0f;
+  m.Drive.StartDirection(dir);
+  m.Positioning.DrivePointState = state;
+  m.Positioning.SlowPoint = dir == dsUp ? 800 : 1200;
+  m.Positioning.StopPoint = dir == dsUp ? 700 : 1300;
+  m.ForceLimits.ForceLimit = 40.0f;
+  m.ForceLimits.FLimitSetup = 60.0f;
+  StoreRegisterBits(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit | cfg::NoCrossHead);
+  return m;
+}
+
+// An open link, a pump of 50, a maximum force of 100 kN; ramps of 0.5 mm
+// and a slow stretch of 2 mm at 10 %.
+TMoveSnapshot MoveSettings() {
+  TMoveSnapshot in;
+  in.Drive.SerialLinkOpen = true;
+  in.Drive.PumpSpeedMax = 50.0;
+  in.Drive.MaximumForce = 100.0;
+  in.RampDriveLengthUp = 0.5;
+  in.RampDriveLengthDown = 0.5;
+  in.SlowDriveLength = 2.0;
+  in.PositioningSpeed = 10.0;
+  return in;
+}
+
+TEST(PositioningSteps, AMoveSlowsPastItsSlowPointAndEndsAtItsStopPoint) {
+  struct TCase {
+    const char* Name;
+    TDriveStatus Dir;
+    TDrivePointState State;
+    std::int32_t Impulses;  // shown, frozen during a replay
+    std::int32_t DeviceImpulses;
+    bool Replaying;
+    std::vector<TEffectSeen> Effects;
+    TDrivePointState StateAfter;
+  } const cases[] = {
+      {"up, before the slow point", dsUp, dpsDrive, 850, 850, false, {}, dpsDrive},
+      {"up, at the slow point", dsUp, dpsDrive, 800, 800, false, {}, dpsDrive},
+      {"up, past the slow point", dsUp, dpsDrive, 799, 799, false, {Sent(250, cb::Up), Bar}, dpsFall},
+      {"up, past both in one tick: the slow zone first", dsUp, dpsDrive, 650, 650, false, {Sent(250, cb::Up), Bar},
+       dpsFall},
+      {"up, in the slow zone", dsUp, dpsFall, 750, 750, false, {}, dpsFall},
+      {"up, at the stop point", dsUp, dpsFall, 700, 700, false, {}, dpsOff},
+      {"down, past the slow point", dsDown, dpsDrive, 1201, 1201, false, {Sent(250, cb::Down), Bar}, dpsFall},
+      {"down, before the stop point", dsDown, dpsFall, 1299, 1299, false, {}, dpsFall},
+      {"down, at the stop point", dsDown, dpsFall, 1300, 1300, false, {}, dpsOff},
+      {"a replay: the device's count", dsUp, dpsFall, 1000, 700, true, {}, dpsOff},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = MachineOnAMove(row.Dir, row.State);
+    m.Measurement.Impulses = row.Impulses;
+    m.Measurement.DeviceImpulses = row.DeviceImpulses;
+    m.Simulation.Simulating = row.Replaying;
+    TStepEffects out;
+    steps::CheckPositioning(m, MoveSettings(), out);
+    EXPECT_EQ(Seen(out), row.Effects) << row.Name;
+    EXPECT_EQ(m.Positioning.DrivePointState, row.StateAfter) << row.Name;
+    const bool ended = row.StateAfter == dpsOff;
+    EXPECT_EQ(m.Drive.DriveStatus, ended ? dsStop : row.Dir) << row.Name;
+    EXPECT_EQ(RegisterBitSet(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit), !ended) << row.Name;
+    EXPECT_FLOAT_EQ(m.ForceLimits.ForceLimit, ended ? 60.0f : 40.0f) << row.Name;
+    EXPECT_FLOAT_EQ(m.RegisterTable[regSpeed], row.Effects.empty() ? 0.0f : 10.0f) << row.Name;
+  }
+}
+
+// An upward move at its stop point, 700.
+TEST(PositioningSteps, AnEndedMoveDrivesItsReturnDistanceBackAndRestoresTheSettingUpLimit) {
+  struct TCase {
+    const char* Name;
+    float ReturnDistance;  // [mm]
+    bool Recording;
+    float FLimitSetup;
+    std::vector<TEffectSeen> Effects;
+    bool Returns;
+    float LimitAfter;
+  } const cases[] = {
+      {"no return distance", 0.0f, false, 60.0f, {}, false, 60.0f},
+      // 1 mm down, switched off 0.5 mm early: all of it in the slow zone.
+      {"a return distance", 1.0f, false, 60.0f, {Sent(250, 0x00), Bar}, true, 60.0f},
+      {"a return distance shorter than its ramp", 0.3f, false, 60.0f, {}, false, 60.0f},
+      {"a drive-back recording ends", 0.0f, true, 60.0f, {}, false, 60.0f},
+      {"no setting-up limit: the maximum", 0.0f, false, 0.0f, {}, false, 100.0f},
+      {"a setting-up limit past the maximum", 0.0f, false, 150.0f, {}, false, 100.0f},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = MachineOnAMove(dsUp, dpsFall);
+    m.Measurement.Impulses = m.Measurement.DeviceImpulses = 700;
+    m.Positioning.ReturnDistance = row.ReturnDistance;
+    m.TestSequence.RecordingDriveBack = row.Recording;
+    m.ForceLimits.FLimitSetup = row.FLimitSetup;
+    StoreRegisterBits(m.RegisterTable[regCommandWord], row.Recording ? RecordingDriveBackWord : 0u);
+    TStepEffects out;
+    steps::PositioningFinished(m, MoveSettings(), out);
+    EXPECT_EQ(Seen(out), row.Effects) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.Returns ? dsDown : dsStop) << row.Name;
+    EXPECT_EQ(m.Positioning.DrivePointState, row.Returns ? dpsFall : dpsOff) << row.Name;
+    EXPECT_EQ(RegisterBitSet(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit), row.Returns) << row.Name;
+    EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, 0.0f) << row.Name;
+    EXPECT_FLOAT_EQ(m.ForceLimits.ForceLimit, row.LimitAfter) << row.Name;
+    EXPECT_FALSE(m.TestSequence.RecordingDriveBack) << row.Name;
+    // The recording's end for the PC, and the return's drive bit.
+    const std::uint32_t word = (row.Recording ? EndedWord : 0u) | (row.Returns ? cw::DriveDown : 0u);
+    EXPECT_EQ(RegisterBits(m.RegisterTable[regCommandWord]), word) << row.Name;
+    if (row.Returns) {
+      EXPECT_EQ(m.Positioning.StopPoint, 750) << row.Name;
+      EXPECT_FLOAT_EQ(m.RegisterTable[regSpeed], 10.0f) << row.Name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,501 @@
+// The 100 ms tick over the whole machine: tables of the machine before and
+// what the controls say, against the effects in their order (each drive
+// command with its speed value and bytes as it left, the tick's own last)
+// and the machine after.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "app/machine/CommandBits.h"
+#include "app/machine/DeviceRecords.h"
+#include "app/machine/MainLoopSteps.h"
+#include "controllers/PIDControler.h"
+#include "platform/VirtualEventLoop.h"
+#include "tests/machine/StepEffectsSeen.h"
+
+namespace {
+
+// A reporting machine at 50 % in a bar of 390 px (speed value 250 at a pump
+// of 50), 10 µm per impulse standing at impulse 1000, a specimen of 100 mm²
+// and 50 mm, a force limit of 60 kN and no force exit under way, as the
+// window starts it.
+TMachine TickMachine() {
+  TMachine m;
+  m.LinkSupervision.TicksWithoutMeasurement = 0;
+  m.PumpSpeed.BarHeight = 390;
+  m.PumpSpeed.BarTop = 195;
+  m.Measurement.LengthPerImp = 10.0f;
+  m.Measurement.Impulses = 1000;
+  m.Measurement.DeviceImpulses = 1000;
+  m.Derived.PrevImpulses = 1000;
+  m.DeviceDerived.Derived.PrevImpulses = 1000;
+  m.ForceLimits.ForceLimit = 60.0f;
+  m.ForceLimits.FLimitSetup = 60.0f;
+  m.TestSequence.ForceExitCountdown = -1;
+  m.TestParameters.TestParam.S0 = 100.0f;
+  m.TestParameters.TestParam.L0 = 50.0f;
+  return m;
+}
+
+// An open link, a pump of 50, a maximum force of 100 kN, the switches off;
+// moves with a ramp of 1 mm, a slow stretch of 2 mm at 10 % and a back-off
+// of 5 mm.
+TTickSnapshot TickControls() {
+  TTickSnapshot in;
+  TMoveSnapshot& move = in.Test.Move;
+  move.Drive.SerialLinkOpen = true;
+  move.Drive.PumpSpeedMax = 50.0;
+  move.Drive.MaximumForce = 100.0;
+  move.Drive.RefPointMode = rpOff;
+  move.RampDriveLengthUp = 1.0;
+  move.RampDriveLengthDown = 1.0;
+  move.SlowDriveLength = 2.0;
+  move.PositioningSpeed = 10.0;
+  move.RefPointBack = 5.0;
+  return in;
+}
+
+std::vector<TEffectSeen> Tick(TMachine& m, const TTickSnapshot& in, TPIDControler& c) {
+  TStepEffects out;
+  steps::MainLoopTick(m, in, c, out);
+  return Seen(out);
+}
+
+// Answers Y0 20 + (setPoint - input) in every step: with the clock standing,
+// neither integral nor derivative builds up.
+void Answering(TPIDControler& c, float setPoint) {
+  c.Auto = true;
+  c.LastAuto = true;
+  c.Kp = 1.0f;
+  c.Tn = 1000.0f;
+  c.Tv = 0.0f;
+  c.Y0 = 20.0f;
+  c.SetPoint = setPoint;
+  c.Input = -1.0f;  // no step has run
+}
+
+// The clock of the controller the window owns stands still.
+class MainLoopTick : public ::testing::Test {
+ protected:
+  TVirtualEventLoop loop{50'000};
+};
+
+TEST_F(MainLoopTick, ItsCommandIsTheLastEffectWithTheMachinesBytesAtTheBarsSpeedAndTheDebugBit) {
+  struct TCase {
+    const char* Name;
+    bool Driving;
+    int BarTop;
+    std::uint8_t Byte2Before;
+    bool Debug;
+    std::vector<TEffectSeen> Effects;
+    std::uint8_t Byte2After;
+  } const cases[] = {
+      {"standing at half speed", false, 195, 0x00, false, {Sent(250, 0x00, 0x00)}, 0x00},
+      {"driving up in force range 2", true, 195, 0x00, false, {Sent(250, cb::ForceRange2 | cb::Up, 0x00)}, 0x00},
+      {"at 20 %", true, 312, 0x00, false, {Sent(100, cb::ForceRange2 | cb::Up, 0x00)}, 0x00},
+      {"the debug box ticked", false, 195, 0x01, true, {Sent(250, 0x00, 0x41)}, 0x41},
+      {"the debug box cleared", false, 195, 0x41, false, {Sent(250, 0x00, 0x01)}, 0x01},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.PumpSpeed.BarTop = row.BarTop;
+    if (row.Driving) {
+      m.Drive.CommandByte = cb::ForceRange2;
+      m.Drive.StartDirection(dsUp);
+    }
+    m.Drive.CommandByte2 = row.Byte2Before;
+    TTickSnapshot in = TickControls();
+    in.Debug = row.Debug;
+    EXPECT_EQ(Tick(m, in, c), row.Effects) << row.Name;
+    EXPECT_EQ(m.Drive.CommandByte2, row.Byte2After) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.Driving ? dsUp : dsStop) << row.Name;
+    EXPECT_EQ(m.LinkSupervision.TicksWithoutMeasurement, 1) << row.Name;  // the tick counts towards silence
+  }
+}
+
+TEST_F(MainLoopTick, RegistersOneAndTwoPublishForceAndPathUnlessATestsEndHoldsThem) {
+  struct TCase {
+    const char* Name;
+    bool InvertsOnClose;
+    TTestDriveMode DriveMode;
+    std::int32_t EndCountdown;
+    bool Camera;
+    float Force;  // register 1 after
+    float Path;   // register 2 after
+    std::int32_t EndCountdownAfter;
+  } const cases[] = {
+      {"a manual test", false, tdmManual, 0, false, 12.0f, 3.5f, 0},
+      {"a closing test shown negated", true, tdmClose, 0, false, 12.0f, -3.5f, 0},
+      {"an opening test is not negated", true, tdmOpen, 0, false, 12.0f, 3.5f, 0},
+      {"a closing test without the box", false, tdmClose, 0, false, 12.0f, 3.5f, 0},
+      {"the end values held", true, tdmClose, 5, false, 99.0f, 98.0f, 4},
+      {"the last tick of the hold publishes", false, tdmManual, 1, false, 12.0f, 3.5f, 0},
+      {"a camera watches through the hold", true, tdmClose, 5, true, 12.0f, -3.5f, 4},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Measurement.Force = 12.0f;
+    m.Measurement.Path = 3.5f;
+    m.RegisterTable[regForce] = 99.0f;
+    m.RegisterTable[regPath] = 98.0f;
+    m.TestParameters.TestParam.StartDriveMode = row.DriveMode;
+    m.TestSequence.EndCountdown = row.EndCountdown;
+    m.PCLink.CameraPresent = row.Camera;
+    TTickSnapshot in = TickControls();
+    in.InvertsOnClose = row.InvertsOnClose;
+    Tick(m, in, c);
+    EXPECT_FLOAT_EQ(m.RegisterTable[regForce], row.Force) << row.Name;
+    EXPECT_FLOAT_EQ(m.RegisterTable[regPath], row.Path) << row.Name;
+    EXPECT_EQ(m.TestSequence.EndCountdown, row.EndCountdownAfter) << row.Name;
+  }
+}
+
+TEST_F(MainLoopTick, TheAutomaticPathZeroZeroesWhileTheForceIsLowAndStopsForGood) {
+  struct TCase {
+    const char* Name;
+    bool AutoZero;
+    std::vector<float> Forces;  // one tick each
+    bool AutoZeroAfter;
+    double OffsetAfter;
+  } const cases[] = {
+      {"below the range", true, {2.0f}, true, -1234.0},
+      {"a pull below the range", true, {-2.0f}, true, -1234.0},
+      {"at the range", true, {3.0f}, false, -100.0},
+      {"low again after the force rose", true, {5.0f, 1.0f}, false, -100.0},
+      {"no automatic zero", false, {0.0f}, false, -100.0},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Measurement.DeviceImpulses = 1234;  // the device's count, not the shown one
+    m.Measurement.ImpulseOffset = -100.0;
+    m.TestParameters.TestParam.SetS0Range = 3.0f;
+    m.TestSequence.AutoZeroPath = row.AutoZero;
+    for (const float force : row.Forces) {
+      m.Measurement.Force = force;
+      m.Measurement.MeasuredForce = force;
+      Tick(m, TickControls(), c);
+    }
+    EXPECT_EQ(m.TestSequence.AutoZeroPath, row.AutoZeroAfter) << row.Name;
+    EXPECT_DOUBLE_EQ(m.Measurement.ImpulseOffset, row.OffsetAfter) << row.Name;
+  }
+}
+
+TEST_F(MainLoopTick, TheForceLimitStopsADriveOutsideATestAndTheMaximumForceAlways) {
+  struct TCase {
+    const char* Name;
+    float Force;          // shown
+    float MeasuredForce;  // by the device
+    bool Replaying;
+    bool SettingsPage;
+    bool TestRunning;
+    bool Stops;
+    bool OverMax;
+  } const cases[] = {
+      {"within both", 30.0f, 30.0f, false, false, false, false, false},
+      {"past the limit", 70.0f, 70.0f, false, false, false, true, false},
+      {"past the limit on the settings page", 70.0f, 70.0f, false, true, false, false, false},
+      {"past the limit in a test", 70.0f, 70.0f, false, false, true, false, false},
+      {"past the maximum force in a test", 110.0f, 110.0f, false, false, true, true, true},
+      {"past the maximum force on the settings page", 110.0f, 110.0f, false, true, false, true, true},
+      {"a replay hides no overload", 30.0f, 110.0f, true, false, false, true, true},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.StartDirection(dsUp);
+    m.Measurement.Force = row.Force;
+    m.Measurement.MeasuredForce = row.MeasuredForce;
+    m.Simulation.Simulating = row.Replaying;
+    m.TestSequence.TestRunning = row.TestRunning;
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.SettingsPageShown = row.SettingsPage;
+    const std::vector<TEffectSeen> sent = {Sent(250, row.Stops ? 0x00 : cb::Up)};
+    EXPECT_EQ(Tick(m, in, c), sent) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.Stops ? dsStop : dsUp) << row.Name;
+    EXPECT_EQ(m.Drive.CommandByte & cb::Directions, row.Stops ? 0 : cb::Up) << row.Name;
+    EXPECT_EQ(m.ForceLimits.ForceOverMax, row.OverMax) << row.Name;
+    EXPECT_EQ(m.TestSequence.TestRunning, row.TestRunning) << row.Name;
+  }
+}
+
+// Driving up into the top switch, which the last record reported.
+TEST_F(MainLoopTick, ADriveAForceCheckStoppedBacksOffItsSwitchOnTheNextTickNotInTheSame) {
+  struct TCase {
+    const char* Name;
+    float ForceFirstTick;
+    bool TestRunning;
+    std::vector<TEffectSeen> FirstTick;
+    std::vector<TEffectSeen> SecondTick;  // the force is back at 30 kN
+  } const cases[] = {
+      // The back-off: the stop at the old speed, then 20 % down.
+      {"nothing stopped it: the back-off at once", 30.0f, false, {Sent(250, 0x00), Bar, Sent(100, cb::Down)},
+       {Sent(100, cb::Down)}},
+      {"the force limit stopped it", 70.0f, false, {Sent(250, 0x00)}, {Sent(250, 0x00), Bar, Sent(100, cb::Down)}},
+      {"the maximum force stopped it in a test", 110.0f, true, {Sent(250, 0x00)},
+       {Sent(250, 0x00), Bar, Sent(100, cb::Down)}},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.StartDirection(dsUp);
+    m.Measurement.DeviceStatus = ds::RefUp;
+    m.Drive.RefHit = true;
+    m.TestSequence.TestRunning = row.TestRunning;
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.RefPointMode = rpUp;
+
+    m.Measurement.Force = m.Measurement.MeasuredForce = row.ForceFirstTick;
+    EXPECT_EQ(Tick(m, in, c), row.FirstTick) << row.Name;
+    m.Measurement.Force = m.Measurement.MeasuredForce = 30.0f;
+    EXPECT_EQ(Tick(m, in, c), row.SecondTick) << row.Name;
+
+    EXPECT_EQ(m.Drive.DriveStatus, dsDown) << row.Name;
+    EXPECT_TRUE(m.Drive.RefBackOff) << row.Name;
+    EXPECT_FALSE(m.Drive.RefHit) << row.Name;
+    EXPECT_EQ(m.Drive.BackOffsInARow, 1) << row.Name;
+    EXPECT_EQ(m.Positioning.DrivePointState, dpsDrive) << row.Name;
+    EXPECT_EQ(m.Positioning.StopPoint, 1400) << row.Name;  // 4 mm down of the 5 mm back-off
+  }
+}
+
+// The operator has switched the switches off since the record reported
+// the hit.
+TEST_F(MainLoopTick, AHitReportedBeforeTheSwitchesWereSwitchedOffIsDropped) {
+  TMachine m = TickMachine();
+  TPIDControler c{loop};
+  m.Drive.StartDirection(dsUp);
+  m.Measurement.DeviceStatus = ds::RefUp;
+  m.Drive.RefHit = true;
+  EXPECT_EQ(Tick(m, TickControls(), c), std::vector<TEffectSeen>{Sent(250, cb::Up)});
+  EXPECT_FALSE(m.Drive.RefHit);
+  EXPECT_EQ(m.Drive.DriveStatus, dsUp);
+  EXPECT_FALSE(m.Drive.RefBackOff);
+  EXPECT_EQ(m.Drive.BackOffsInARow, 0);
+}
+
+TEST_F(MainLoopTick, ASilentDeviceStopsTheDrive) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  struct TCase {
+    const char* Name;
+    std::int32_t Ticks;  // without a record before the tick
+    bool LinkOpen;
+    bool Driving;  // else standing, its direction bits still held
+    bool Stops;
+    std::int32_t TicksAfter;
+  } const cases[] = {
+      {"a reporting device", 0, true, true, false, 1},
+      {"nine ticks without a record", 9, true, true, false, 10},
+      {"ten ticks without a record", 10, true, true, true, 11},
+      {"the serial link closed", 0, false, true, true, 1},
+      {"standing with its bits held", 10, true, false, true, 11},
+      {"the count stays at its top", top, true, true, true, top},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.LinkSupervision.TicksWithoutMeasurement = row.Ticks;
+    if (row.Driving) {
+      m.Drive.StartDirection(dsUp);
+    } else {
+      m.Drive.CommandByte = cb::Up;
+      m.Drive.DirectionHold = 5;
+    }
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.SerialLinkOpen = row.LinkOpen;
+    const std::vector<TEffectSeen> sent = {Sent(250, row.Stops ? 0x00 : cb::Up)};
+    EXPECT_EQ(Tick(m, in, c), sent) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.Stops ? dsStop : dsUp) << row.Name;
+    EXPECT_EQ(m.Drive.CommandByte & cb::Directions, row.Stops ? 0 : cb::Up) << row.Name;
+    EXPECT_EQ(m.LinkSupervision.TicksWithoutMeasurement, row.TicksAfter) << row.Name;
+  }
+}
+
+// A back-off whose drive stands with its direction bits still held: the
+// back-off step leaves it, the machine must not keep heading into the switch.
+TEST_F(MainLoopTick, ADirectionIntoAnActiveGuardedSwitchIsDropped) {
+  struct TCase {
+    const char* Name;
+    int RefMode;
+    std::uint16_t Status;
+    bool Dropped;
+  } const cases[] = {
+      {"a guarded top switch", rpUp, ds::RefUp, true},
+      {"both switches guarded", rpBoth1, ds::RefUp, true},
+      {"the switches ignored", rpBoth2, ds::RefUp, false},
+      {"the switch not active", rpUp, 0, false},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.CommandByte = cb::Up;
+    m.Drive.DirectionHold = 5;
+    m.Drive.RefBackOff = true;
+    m.Measurement.DeviceStatus = row.Status;
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.RefPointMode = row.RefMode;
+    const std::vector<TEffectSeen> sent = {Sent(250, row.Dropped ? 0x00 : cb::Up)};
+    EXPECT_EQ(Tick(m, in, c), sent) << row.Name;
+    EXPECT_EQ(m.Drive.CommandByte & cb::Directions, row.Dropped ? 0 : cb::Up) << row.Name;
+    EXPECT_EQ(m.Drive.RefBackOff, !row.Dropped) << row.Name;
+  }
+}
+
+// Force control towards 40 kN at 30 kN: the step asks for 30 %.
+TEST_F(MainLoopTick, TheControlStepRunsOnlyWhileTheDriveMovesWithoutAMoveOrAForceExit) {
+  struct TCase {
+    const char* Name;
+    bool Driving;
+    TControlMode Mode;
+    TDrivePointState Move;
+    std::int32_t Countdown;
+    std::vector<TEffectSeen> Effects;
+    float Register3;  // the speed the step set, 0 without one
+    std::int32_t CountdownAfter;
+  } const cases[] = {
+      {"a moving drive", true, cmForce, dpsOff, -1, {Sent(250, cb::Up), Bar, Sent(150, cb::Up)}, 30.0f, -1},
+      {"a standing drive", false, cmForce, dpsOff, -1, {Sent(250, 0x00)}, 0.0f, -1},
+      {"a positioning move", true, cmForce, dpsDrive, -1, {Sent(250, cb::Up)}, 0.0f, -1},
+      {"the force-exit countdown", true, cmForce, dpsOff, 500, {Sent(250, cb::Up)}, 0.0f, 499},
+      {"no control", true, cmNoControl, dpsOff, -1, {Sent(250, cb::Up)}, 0.0f, -1},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    if (row.Driving) m.Drive.StartDirection(dsUp);
+    m.Control.ControlMode = row.Mode;
+    m.Positioning.DrivePointState = row.Move;
+    m.Positioning.SlowPoint = 0;  // far ahead of a move upwards
+    m.Positioning.StopPoint = -100;
+    m.TestSequence.ForceExitCountdown = row.Countdown;
+    m.Measurement.Force = m.Measurement.MeasuredForce = 30.0f;
+    Answering(c, 40.0f);
+    EXPECT_EQ(Tick(m, TickControls(), c), row.Effects) << row.Name;
+    EXPECT_FLOAT_EQ(m.RegisterTable[regSpeed], row.Register3) << row.Name;
+    EXPECT_FLOAT_EQ(c.Input, row.Register3 != 0.0f ? 30.0f : -1.0f) << row.Name;
+    EXPECT_EQ(m.TestSequence.ForceExitCountdown, row.CountdownAfter) << row.Name;
+    EXPECT_EQ(m.Positioning.DrivePointState, row.Move) << row.Name;
+  }
+}
+
+// During a replay the shown force is 5 kN, its stress rate 0.9 × 20 and its
+// piston speed 0.8 × 50; the device measures 30 kN, its rate 0.9 × 10 and
+// its piston speed 0.8 × 10 (neither stress nor position moved).
+TEST_F(MainLoopTick, TheControlStepTakesTheDevicesValuesWhileItReports) {
+  struct TCase {
+    const char* Name;
+    TControlMode Mode;
+    bool LinkOpen;
+    float Input;
+  } const cases[] = {
+      {"force", cmForce, true, 30.0f},
+      {"force, the device silent", cmForce, false, 5.0f},
+      {"stress rate", cmVR, true, 9.0f},
+      {"stress rate, the device silent", cmVR, false, 18.0f},
+      {"piston speed", cmVA, true, 0.4f * 8.0f},
+      {"piston speed, the device silent", cmVA, false, 0.4f * 40.0f},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.StartDirection(dsUp);
+    m.Control.ControlMode = row.Mode;
+    m.Simulation.Simulating = true;
+    m.Measurement.Force = 5.0f;
+    m.RegisterTable[regStressRate] = 20.0f;
+    m.Derived.PrevStress = 50.0f;
+    m.Derived.PistonSpeed = 50.0f;
+    m.Measurement.MeasuredForce = 30.0f;
+    m.DeviceDerived.StressRate = 10.0f;
+    m.DeviceDerived.Derived.PrevStress = 300.0f;
+    m.DeviceDerived.Derived.PistonSpeed = 10.0f;
+    Answering(c, 40.0f);
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.SerialLinkOpen = row.LinkOpen;
+    Tick(m, in, c);
+    EXPECT_FLOAT_EQ(c.Input, row.Input) << row.Name;
+  }
+}
+
+// A test driving down from impulse 1000 has reached 1500 (5 mm) and its
+// path end of 10 mm; its drive back runs at 30 %.
+TEST_F(MainLoopTick, ATestWhosePathEndIsReachedStopsWithinTheTick) {
+  struct TCase {
+    const char* Name;
+    TDriveBackState DriveBack;
+    std::vector<TEffectSeen> Effects;  // the stop's command at the old speed, then the tick's
+    TDriveStatus DriveAfter;
+  } const cases[] = {
+      {"with a drive back", dbsYes, {Sent(250, 0x00), Bar, Sent(150, cb::Up)}, dsUp},
+      {"without a drive back", dbsNo, {Sent(250, 0x00), Bar, Sent(150, 0x00)}, dsStop},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.StartDirection(dsDown);
+    m.Measurement.Impulses = m.Measurement.DeviceImpulses = 1500;
+    m.Derived.PrevImpulses = m.DeviceDerived.Derived.PrevImpulses = 1500;
+    m.Measurement.Path = 10.5f;
+    m.ForceLimits.ForceLimit = 40.0f;
+    m.TestSequence.TestRunning = true;
+    m.TestSequence.TestStartImpulses = 1000;
+    StoreRegisterBits(m.RegisterTable[regCommandWord], cw::Running);
+    TTestParameter& p = m.TestParameters.TestParam;
+    p.Exits = 10.0f;
+    p.DriveBack = row.DriveBack;
+    p.DriveBackSpeed = 30.0f;
+    EXPECT_EQ(Tick(m, TickControls(), c), row.Effects) << row.Name;
+    EXPECT_FALSE(m.TestSequence.TestRunning) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.DriveAfter) << row.Name;
+    EXPECT_EQ(RegisterBits(m.RegisterTable[regCommandWord]), EndedWord) << row.Name;
+    EXPECT_EQ(m.TestSequence.EndCountdown, EndFreezeTicks) << row.Name;
+    EXPECT_FLOAT_EQ(m.ForceLimits.ForceLimit, 100.0f) << row.Name;
+    if (row.DriveAfter != dsStop) {
+      EXPECT_EQ(m.Positioning.DrivePointState, dpsDrive) << row.Name;
+      EXPECT_EQ(m.Positioning.StopPoint, 1000) << row.Name;  // 6 mm up less the ramp
+    }
+  }
+}
+
+// A test past its force end, the direction bits already cleared.
+TEST_F(MainLoopTick, TheForceExitCountdownEndsTheTestOnceTheForceFalls) {
+  struct TCase {
+    const char* Name;
+    float Force;          // shown
+    float MeasuredForce;  // by the device
+    bool Replaying;
+    std::int32_t Countdown;
+    bool Stops;
+    std::int32_t CountdownAfter;
+  } const cases[] = {
+      {"the force holds", 30.0f, 30.0f, false, 500, false, 499},
+      {"the force falls below 25 kN", 20.0f, 20.0f, false, 500, true, -1},
+      {"the countdown has run out", 30.0f, 30.0f, false, 0, true, -1},
+      {"a replay shows less than the device measures", 20.0f, 30.0f, true, 500, false, 499},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Drive.StartDirection(dsDown);
+    m.Drive.ClearDirectionBits();
+    m.Measurement.Force = row.Force;
+    m.Measurement.MeasuredForce = row.MeasuredForce;
+    m.Simulation.Simulating = row.Replaying;
+    m.TestSequence.TestRunning = true;
+    m.TestSequence.ForceExitCountdown = row.Countdown;
+    m.TestParameters.TestParam.ExitF = 40.0f;
+    m.TestParameters.TestParam.DriveBackSpeed = 30.0f;
+    const std::vector<TEffectSeen> stopped = {Sent(250, 0x00), Bar, Sent(150, 0x00)};
+    const std::vector<TEffectSeen> running = {Sent(250, 0x00)};
+    EXPECT_EQ(Tick(m, TickControls(), c), row.Stops ? stopped : running) << row.Name;
+    EXPECT_EQ(m.TestSequence.TestRunning, !row.Stops) << row.Name;
+    EXPECT_EQ(m.TestSequence.ForceExitCountdown, row.CountdownAfter) << row.Name;
+  }
+}
+
+}  // namespace
