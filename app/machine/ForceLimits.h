@@ -47,10 +47,11 @@ float ForceForLimits(const TMachine& m);
 namespace steps {
 
 // The force limit outside a test (the tick's and the record's check): a
-// drive past it stops. True when it stopped the drive.
+// drive past it stops. True while the force is past it (the drive is then
+// stopped, whether it moved or not).
 bool CheckForceLimitOutsideTest(TMachine& m, bool settingsPageShown);
 // The maximum force, test or not: while it is set ForceOverMax follows the
-// force, and a drive past it stops. True when it stopped the drive.
+// force, and a drive past it stops. True while the force is past it.
 bool CheckMaximumForce(TMachine& m, double maximumForce);
 // Both checks as a measurement arrives, so that a drive stops within one
 // serial poll of the force passing a limit; a drive they stop is told to

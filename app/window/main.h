@@ -207,6 +207,7 @@ class TForm_Main : public TForm {
   void Button_Drive10mmUpClick(TObject* Sender);
   void Button_Drive10mmDownClick(TObject* Sender);
   void DriveDistance(bool Up, float D);
+  // The tick runs the machine's steps of these two names.
   void CheckPositioning();
   void PositioningFinished();
   void UpdateSBar();
@@ -255,6 +256,8 @@ class TForm_Main : public TForm {
   // Test sequence (main_TestSequence.cpp)
   // ======================================================================
   void StartTest();
+  // The 100 ms tick runs the machine's steps of these names; the window's
+  // carry out what they decide at once.
   void CheckTestEnd();  // every 100 ms while a test runs
   void StopTest();
   void StopDriveBackRecording();
@@ -278,12 +281,10 @@ class TForm_Main : public TForm {
   void Panel_MsgSimulateClick(TObject* Sender);
   void Button_SelSimFileClick(TObject* Sender);
   void FileListBox_TabClick(TObject* Sender);
-  // One replay second; the one-second timer runs it first.
+  // One replay second; the one-second tick runs the machine's replay step.
   void SimulationStep();
   // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
   void ShowSimulationPanel();
-  // The device's force and path while they count beside a replay's.
-  std::optional<TDeviceValues> DeviceValuesNow() const;
   // The position a positioning move measures itself by.
   std::int32_t MoveImpulsesNow() const { return steps::MoveImpulsesNow(Machine); }
 
@@ -295,8 +296,6 @@ class TForm_Main : public TForm {
   void ProcessCommandWord();
   // Broadcasts the register table as message Kind 1 or 2 while the link is on.
   void SendRegisters(std::uint8_t Kind);
-  // One second of the PC and camera watchdogs.
-  void PeerWatchdogStep();
 
   // ======================================================================
   // One-second timer and display (main_Display.cpp)
@@ -439,7 +438,6 @@ class TForm_Main : public TForm {
   int RefPointMode() const;
   // No record for a second, or the serial link is off (never while replaying).
   bool DeviceSilent() const;
-  bool DriveMayStart(TDriveStatus Dir);
   TDriveSnapshot DriveSnapshot() const;
   TMoveSnapshot MoveSnapshot() const;
 

@@ -21,8 +21,6 @@ TDriveSnapshot TForm_Main::DriveSnapshot() const {
   return in;
 }
 
-bool TForm_Main::DriveMayStart(TDriveStatus Dir) { return steps::DriveMayStart(Machine, Dir, DriveSnapshot()); }
-
 void TForm_Main::DriveUp() { DriveTowards(dsUp); }
 void TForm_Main::DriveDown() { DriveTowards(dsDown); }
 void TForm_Main::DriveTowards(TDriveStatus Dir) { steps::DriveTowards(Machine, Dir, DriveSnapshot()); }

@@ -45,5 +45,3 @@ void TForm_Main::SendRegisters(std::uint8_t Kind) {
   if (UDPLink == nullptr || !UDPLink->Enabled()) return;
   UDPLink->SendAdvanced(RegisterTableHeader1, RegisterTableHeader2, Kind, BuildRegisterTableMessage(Machine.RegisterTable));
 }
-
-void TForm_Main::PeerWatchdogStep() { steps::PeerWatchdogs(Machine); }

@@ -39,5 +39,3 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
   FileListBox_Tab->SetVisible(false);
   EndReplay(Machine.Simulation);
 }
-
-std::optional<TDeviceValues> TForm_Main::DeviceValuesNow() const { return steps::DeviceValuesNow(Machine, DriveSnapshot()); }

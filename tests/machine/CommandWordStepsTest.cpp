@@ -14,30 +14,9 @@
 #include "app/machine/DeviceRecords.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
+#include "tests/machine/StepEffectsSeen.h"
 
 namespace {
-
-// What the window is asked to do, one word each, in order.
-std::vector<std::string> KindsOf(const TStepEffects& effects) {
-  std::vector<std::string> kinds;
-  for (const TStepEffect& effect : effects) {
-    std::visit(
-        [&kinds](const auto& e) {
-          using TKind = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<TKind, TSendDriveEffect>) {
-            kinds.push_back("send " + std::to_string(e.Command.SpeedValue));
-          } else if constexpr (std::is_same_v<TKind, TShowSpeedEffect>) {
-            kinds.push_back("show");
-          } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
-            kinds.push_back("zero force");
-          } else if constexpr (std::is_same_v<TKind, TRefreshDisplayEffect>) {
-            kinds.push_back("refresh");
-          }
-        },
-        effect);
-  }
-  return kinds;
-}
 
 enum class TSetting { Idle, Moving, SetUpHolds, ManualTest, ControlledTest };
 
@@ -141,7 +120,7 @@ TEST(CommandWordSteps, TheWordActsInItsOrderAndIsWrittenBackLast) {
     m.RegisterTable[regCommandWord] = static_cast<float>(c.Word);
     TStepEffects out;
     steps::ProcessCommandWord(m, Controls(c.RefMode), controller, out);
-    EXPECT_EQ(KindsOf(out), c.Effects) << c.Name;
+    EXPECT_EQ(EffectNames(out), c.Effects) << c.Name;
     EXPECT_TRUE(m.Display.StateChanged) << c.Name;
     EXPECT_EQ(m.Drive.DriveStatus, c.DriveAfter) << c.Name;
     EXPECT_EQ(m.PCLink.PCStartedDrive, c.PCDrives) << c.Name;
@@ -195,7 +174,7 @@ TEST(CommandWordSteps, RegisterThreeSetsTheSpeedOnlyWithoutAControlMode) {
     TPIDControler controller{loop};
     TStepEffects out;
     steps::ProcessCommandWord(m, Controls(), controller, out);
-    EXPECT_EQ(KindsOf(out), c.Effects) << c.Name;
+    EXPECT_EQ(EffectNames(out), c.Effects) << c.Name;
     EXPECT_FLOAT_EQ(m.PumpSpeed.Speed(), c.SpeedAfter) << c.Name;
   }
 }

@@ -13,33 +13,9 @@
 #include "app/machine/UdpMessages.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
+#include "tests/machine/StepEffectsSeen.h"
 
 namespace {
-
-std::vector<std::string> KindsOf(const TStepEffects& effects) {
-  std::vector<std::string> kinds;
-  for (const TStepEffect& effect : effects) {
-    std::visit(
-        [&kinds](const auto& e) {
-          using TKind = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<TKind, TSendDriveEffect>) {
-            kinds.push_back("send " + std::to_string(e.Command.SpeedValue));
-          } else if constexpr (std::is_same_v<TKind, TShowSpeedEffect>) {
-            kinds.push_back("show");
-          } else if constexpr (std::is_same_v<TKind, TActionTimerEffect>) {
-            kinds.push_back("action timer");
-          } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
-            kinds.push_back("zero force");
-          } else if constexpr (std::is_same_v<TKind, TAnalogOutputEffect>) {
-            kinds.push_back("analog " + std::to_string(e.Channel));
-          } else {
-            kinds.push_back("refresh");
-          }
-        },
-        effect);
-  }
-  return kinds;
-}
 
 std::vector<std::uint8_t> Bytes(const TByteString& s) { return {s.begin(), s.end()}; }
 
@@ -75,7 +51,7 @@ TArrived Arrive(std::uint8_t kind, const std::vector<std::uint8_t>& payload, TMa
   TPIDControler controller{loop};
   TStepEffects out;
   steps::PCMessage(m, kind, payload, "10.0.0.2", Controls(), controller, out);
-  return {m, KindsOf(out)};
+  return {m, EffectNames(out)};
 }
 
 TEST(PCMessageSteps, ARegisterWriteOfTheSpeedSchedulesTheBarAndThenActsOnTheCommandWord) {

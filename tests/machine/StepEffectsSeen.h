@@ -3,10 +3,14 @@
 // The effects of a machine step as a table row expects them, in order: a
 // drive command by its speed value and both command bytes as it left, the
 // speed bar, a display refresh; anything else shows as "other" and fails
-// the row.
+// the row. EffectNames says every effect as a word, for rows that list
+// them as text.
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
+#include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -58,4 +62,38 @@ inline std::vector<TEffectSeen> Seen(const TStepEffects& effects) {
     }
   }
   return seen;
+}
+
+// "send 250" (with sendBytes: "send 250 01 00"), "show", "refresh",
+// "action timer", "zero force", "analog 0".
+inline std::vector<std::string> EffectNames(const TStepEffects& effects, bool sendBytes = false) {
+  std::vector<std::string> names;
+  for (const TStepEffect& effect : effects) {
+    std::visit(
+        [&names, sendBytes](const auto& e) {
+          using TKind = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<TKind, TSendDriveEffect>) {
+            char text[40];
+            if (sendBytes) {
+              std::snprintf(text, sizeof text, "send %d %02x %02x", static_cast<int>(e.Command.SpeedValue),
+                            e.Command.CommandByte, e.Command.CommandByte2);
+            } else {
+              std::snprintf(text, sizeof text, "send %d", static_cast<int>(e.Command.SpeedValue));
+            }
+            names.push_back(text);
+          } else if constexpr (std::is_same_v<TKind, TShowSpeedEffect>) {
+            names.push_back("show");
+          } else if constexpr (std::is_same_v<TKind, TRefreshDisplayEffect>) {
+            names.push_back("refresh");
+          } else if constexpr (std::is_same_v<TKind, TActionTimerEffect>) {
+            names.push_back("action timer");
+          } else if constexpr (std::is_same_v<TKind, TZeroForceEffect>) {
+            names.push_back("zero force");
+          } else if constexpr (std::is_same_v<TKind, TAnalogOutputEffect>) {
+            names.push_back("analog " + std::to_string(e.Channel));
+          }
+        },
+        effect);
+  }
+  return names;
 }

@@ -15,31 +15,9 @@
 #include "app/machine/TestSequenceSteps.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
+#include "tests/machine/StepEffectsSeen.h"
 
 namespace {
-
-// What the window is asked to do, one entry each, in order.
-std::vector<std::string> KindsOf(const TStepEffects& effects) {
-  std::vector<std::string> kinds;
-  for (const TStepEffect& effect : effects) {
-    std::visit(
-        [&kinds](const auto& e) {
-          using TKind = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<TKind, TSendDriveEffect>) {
-            char text[40];
-            std::snprintf(text, sizeof text, "send %d %02x %02x", static_cast<int>(e.Command.SpeedValue),
-                          e.Command.CommandByte, e.Command.CommandByte2);
-            kinds.push_back(text);
-          } else if constexpr (std::is_same_v<TKind, TShowSpeedEffect>) {
-            kinds.push_back("show");
-          } else {
-            kinds.push_back("other");
-          }
-        },
-        effect);
-  }
-  return kinds;
-}
 
 enum class TSituation { Standing, StandingWithBitsHeld, Moving, DrivingAtNoSpeed, SetUpHolds, SilentDevice };
 
@@ -152,7 +130,7 @@ TEST_F(TestStartSteps, AStartSetsTheSpeedControlAndDriveAsTheDriveStood) {
     const TMachine before = m;
     TStepEffects out;
     steps::StartTest(m, in, c, out);
-    EXPECT_EQ(KindsOf(out), row.Effects) << row.Name;
+    EXPECT_EQ(EffectNames(out, true), row.Effects) << row.Name;
     EXPECT_FLOAT_EQ(m.PumpSpeed.Speed(), row.SpeedAfter) << row.Name;
     EXPECT_EQ(m.Drive.DriveStatus, row.DriveAfter) << row.Name;
     EXPECT_EQ(m.Control.ControlMode, row.ModeAfter) << row.Name;
