@@ -70,6 +70,8 @@ void SetSpeed(TMachine& m, float x, const TDriveSnapshot& in, TStepEffects& out)
 void StopDrive(TMachine& m) {
   m.Drive.RefBackOff = false;
   m.Drive.ClearDirectionBits();
+  // A move stopped before its end drops the return it would have driven.
+  if (m.Positioning.DrivePointState != dpsOff) m.Positioning.ReturnDistance = 0.0f;
   m.Positioning.DrivePointState = dpsOff;
   AndRegisterBits(m.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
   m.Drive.DriveStatus = dsStop;

@@ -131,10 +131,14 @@ void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
   SetSpeed(m, static_cast<float>(RoundToInt32(p.DriveBackSpeed)), in.Move.Drive, out);
   SetControlMode(m, cmNoControl);
   if (p.DriveBack != dbsNo) {
-    m.Positioning.ReturnDistance = DriveBackOvershoot;
     const TDriveBackMove move = DriveBackMove(p.DriveBack, testDirection, m.TestSequence.TestStartImpulses,
                                               m.Measurement.DeviceImpulses, m.Measurement.LengthPerImpAbs());
-    if (move.Moves) DriveDistance(m, move.Up, move.Distance, in.Move, out);
+    if (move.Moves) {
+      m.Positioning.ReturnDistance = DriveBackOvershoot;
+      DriveDistance(m, move.Up, move.Distance, in.Move, out);
+      // A drive back that does not start leaves no return for the next move.
+      if (m.Positioning.DrivePointState == dpsOff) m.Positioning.ReturnDistance = 0.0f;
+    }
   }
   m.TestSequence.RecordingDriveBack = p.RecordDriveBack;
   m.RegisterTable[regCommandWord] = EndCommandWord(m.TestSequence.RecordingDriveBack);

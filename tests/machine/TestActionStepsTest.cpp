@@ -144,7 +144,42 @@ TEST_F(TestActionSteps, AStopDrivesBackAtTheDriveBackSpeedAsTheTestAsks) {
       EXPECT_EQ(m.Positioning.SlowPoint, row.SlowPoint) << row.Name;
       EXPECT_EQ(m.Positioning.StopPoint, row.StopPoint) << row.Name;
       EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, DriveBackOvershoot) << row.Name;
+    } else {
+      EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, 0.0f) << row.Name;
     }
+  }
+}
+
+// The 1 mm past the start belongs to the drive back: a drive back that does
+// not start, or that the operator stops, leaves no return for the next move.
+TEST_F(TestActionSteps, ADriveBackThatDoesNotRunToItsEndLeavesNoReturnForTheNextMove) {
+  struct TCase {
+    const char* Name;
+    bool StoodAtTheStop;   // the operator stopped the drive during the test: no drive back
+    bool StoppedOnItsWay;  // the operator stops the drive back
+  } const cases[] = {
+      {"a drive back that does not start", true, false},
+      {"a drive back stopped on its way", false, true},
+  };
+  for (const TCase& c : cases) {
+    TMachine m = RunningTest();
+    if (c.StoodAtTheStop) steps::StopDrive(m);
+    m.TestParameters.TestParam.DriveBack = dbsYes;
+    TStepEffects out;
+    steps::StopTest(m, Controls(), out);
+    if (c.StoppedOnItsWay) {
+      ASSERT_EQ(m.Positioning.DrivePointState, dpsDrive) << c.Name;
+      steps::StopDrive(m);
+    }
+    EXPECT_FLOAT_EQ(m.Positioning.ReturnDistance, 0.0f) << c.Name;
+
+    // The operator's next move ends where it was asked to.
+    steps::DriveDistance(m, true, 10.0f, Controls().Move, out);
+    ASSERT_EQ(m.Positioning.DrivePointState, dpsDrive) << c.Name;
+    m.Measurement.Impulses = m.Measurement.DeviceImpulses = m.Positioning.StopPoint;
+    steps::PositioningFinished(m, Controls().Move, out);
+    EXPECT_EQ(m.Drive.DriveStatus, dsStop) << c.Name;
+    EXPECT_EQ(m.Positioning.DrivePointState, dpsOff) << c.Name;
   }
 }
 
