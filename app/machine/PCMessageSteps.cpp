@@ -66,8 +66,7 @@ void PCMessage(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_
       break;
     case urVASetpoint:
       if (const auto setPoint = DecodeSingleMessage(payload)) {
-        const TTestActionSnapshot& t = in.Test;
-        StartVAControl(m, c, *setPoint, {t.VKGains, t.Move.NotSteerable, t.Move.Drive.SerialLinkOpen});
+        StartVAControl(m, c, *setPoint, ControlStartOf(in.Test, in.Test.VKGains));
         m.Display.StateChanged = true;
       }
       break;

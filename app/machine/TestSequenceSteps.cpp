@@ -14,10 +14,6 @@ TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TContro
 }
 
 // The force limit, the drive-back target and the path zero of the test.
-TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains) {
-  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkOpen};
-}
-
 void TakeTestParameters(TMachine& m, const TTestStartSnapshot& in) {
   TTestParameter& p = m.TestParameters.TestParam;
   m.TestSequence.EndCountdown = 0;
@@ -83,6 +79,10 @@ void StartDriveOfTest(TMachine& m, const TTestStartSnapshot& in, bool moving, TS
 }
 
 }  // namespace
+
+TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains) {
+  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkOpen};
+}
 
 namespace steps {
 

@@ -5,6 +5,7 @@
 // back, and the end of a drive-back recording. They take the whole machine,
 // what the controls say at the call and the controller the window owns.
 
+#include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlModes.h"
 #include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
@@ -32,6 +33,10 @@ struct TTestActionSnapshot {
   TControlGains VRGains;       // the stress-rate control's edits
   TControlGains VKGains;       // the piston-speed control's edits
 };
+
+// What a control start of the running test reads: the mode's gains, the
+// drive's steerability and the link.
+TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains);
 
 namespace steps {
 

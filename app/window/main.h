@@ -256,8 +256,8 @@ class TForm_Main : public TForm {
   // Test sequence (main_TestSequence.cpp)
   // ======================================================================
   void StartTest();
-  // The 100 ms tick runs the machine's steps of these names; the window's
-  // carry out what they decide at once.
+  // The tick and the command word run the machine's steps of these names;
+  // the window's own (its buttons) carry out what they decide at once.
   void CheckTestEnd();  // every 100 ms while a test runs
   void StopTest();
   void StopDriveBackRecording();

@@ -11,6 +11,7 @@
 #include "app/machine/ControlModeSteps.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
+#include "tests/machine/AnsweringController.h"
 #include "tests/machine/StepEffectsSeen.h"
 
 namespace {
@@ -71,18 +72,6 @@ TDriveSnapshot PumpOf50() {
   in.SerialLinkOpen = true;
   in.PumpSpeedMax = 50.0;
   return in;
-}
-
-// Answers Y0 20 + (setPoint - input) in every step: its clock stands still,
-// so neither integral nor derivative builds up.
-void Answering(TPIDControler& c, float setPoint) {
-  c.Auto = true;
-  c.LastAuto = true;
-  c.Kp = 1.0f;
-  c.Tn = 1000.0f;
-  c.Tv = 0.0f;
-  c.Y0 = 20.0f;
-  c.SetPoint = setPoint;
 }
 
 TEST(ControlModeSteps, AForceStepMovesSpeedAndDirectionOnTheDevicesForce) {

@@ -14,6 +14,7 @@
 #include "app/machine/MainLoopSteps.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
+#include "tests/machine/AnsweringController.h"
 #include "tests/machine/StepEffectsSeen.h"
 
 namespace {
@@ -64,16 +65,9 @@ std::vector<TEffectSeen> Tick(TMachine& m, const TTickSnapshot& in, TPIDControle
   return Seen(out);
 }
 
-// Answers Y0 20 + (setPoint - input) in every step: with the clock standing,
-// neither integral nor derivative builds up.
-void Answering(TPIDControler& c, float setPoint) {
-  c.Auto = true;
-  c.LastAuto = true;
-  c.Kp = 1.0f;
-  c.Tn = 1000.0f;
-  c.Tv = 0.0f;
-  c.Y0 = 20.0f;
-  c.SetPoint = setPoint;
+// The answering controller with an input that shows whether a step set it.
+void AnsweringUnstepped(TPIDControler& c, float setPoint) {
+  Answering(c, setPoint);
   c.Input = -1.0f;  // no step has run
 }
 
@@ -374,7 +368,7 @@ TEST_F(MainLoopTick, TheControlStepRunsOnlyWhileTheDriveMovesWithoutAMoveOrAForc
     m.Positioning.StopPoint = -100;
     m.TestSequence.ForceExitCountdown = row.Countdown;
     m.Measurement.Force = m.Measurement.MeasuredForce = 30.0f;
-    Answering(c, 40.0f);
+    AnsweringUnstepped(c, 40.0f);
     EXPECT_EQ(Tick(m, TickControls(), c), row.Effects) << row.Name;
     EXPECT_FLOAT_EQ(m.RegisterTable[regSpeed], row.Register3) << row.Name;
     EXPECT_FLOAT_EQ(c.Input, row.Register3 != 0.0f ? 30.0f : -1.0f) << row.Name;
@@ -414,7 +408,7 @@ TEST_F(MainLoopTick, TheControlStepTakesTheDevicesValuesWhileItReports) {
     m.DeviceDerived.StressRate = 10.0f;
     m.DeviceDerived.Derived.PrevStress = 300.0f;
     m.DeviceDerived.Derived.PistonSpeed = 10.0f;
-    Answering(c, 40.0f);
+    AnsweringUnstepped(c, 40.0f);
     TTickSnapshot in = TickControls();
     in.Test.Move.Drive.SerialLinkOpen = row.LinkOpen;
     Tick(m, in, c);
