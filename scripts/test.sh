@@ -25,10 +25,24 @@ cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 status=0
+failed=()
+failure_logs=()
+# Notes which tests of a stage failed, so the end of the output names them.
+# Each ctest stage also writes its output to a log beside its build.
+note_failures() {
+  local stage="$1" list="$2/Testing/Temporary/LastTestsFailed.log"
+  status=1
+  if [[ -s "$list" ]]; then
+    while read -r line; do failed+=("$stage: $line"); done <"$list"
+  else
+    failed+=("$stage: (see its output above)")
+  fi
+  failure_logs+=("$2/ctest-$stage.log")
+}
 # Tests on the X display share its one pointer: they run one after another.
-ctest --test-dir build --output-on-failure -LE 'gui|e2e' -j"$(nproc)" || status=1
+ctest --test-dir build --output-on-failure -O build/ctest-suite.log -LE 'gui|e2e' -j"$(nproc)" || note_failures "suite" build
 echo "== tests on the display"
-ctest --test-dir build --output-on-failure -L 'gui|e2e' -j1 || status=1
+ctest --test-dir build --output-on-failure -O build/ctest-display.log -L 'gui|e2e' -j1 || note_failures "display" build
 
 echo "== number and text tests under LC_ALL=de_DE.UTF-8"
 # The German locale is compiled into the build folder, so nothing of the
@@ -38,15 +52,24 @@ if [[ ! -d "$locales/de_DE.UTF-8" ]]; then
   mkdir -p "$locales"
   localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" || echo "warning: localedef reported a problem"
 fi
-LOCPATH="$locales" LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -L locale -LE 'gui|e2e' -j"$(nproc)" || status=1
+LOCPATH="$locales" LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -O build/ctest-locale.log -L locale -LE 'gui|e2e' -j"$(nproc)" || note_failures "locale" build
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh "$root/build-asan" -DKX_SANITIZE=ON -DKX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -L unit -j"$(nproc)" || status=1
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -O build-asan/ctest-sanitizers.log -L unit -j"$(nproc)" || note_failures "sanitizers" build-asan
 
 if [[ -f fuzz/run.sh ]]; then
   echo "== short fuzz run"
-  bash fuzz/run.sh "$root/build-fuzz" || status=1
+  bash fuzz/run.sh "$root/build-fuzz" || { status=1; failed+=("fuzz: (see its output above)"); }
 fi
 
+# The end of the output is what a CI page shows: the failures' own lines, then their names.
+if ((${#failed[@]})); then
+  echo "== what the failed tests reported"
+  for log in "${failure_logs[@]}"; do
+    grep -a -A3 -E ': Failure$|^\[  FAILED  \]|ERROR: AddressSanitizer|runtime error:' "$log" | head -60 || true
+  done
+  echo "== failed"
+  printf '%s\n' "${failed[@]}"
+fi
 exit $status

@@ -92,7 +92,9 @@ TEST_F(TestSequenceOnScreen, StartYieldAndFractureWithTheRealPointer) {
   // Past the yield point the piston follows 120 mm/min: 2 mm/s down.
   ASSERT_TRUE(session->Sim().WaitFor([](TSimDevice& d) { return d.Machine().SpecimenBroken(); }, 20000))
       << "the specimen never broke";
-  const std::int64_t brokeAt = session->Sim().NowMs();
+  // Measured from the fracture itself: the wait above may notice it late
+  // on a loaded machine.
+  const std::int64_t brokeAt = session->Sim().With([](TSimDevice& d) { return d.Machine().BrokeAtMs(); });
 
   // The end on fracture stops the drive, then it drives back up.
   const auto stopped = session->WaitForDriveCommand(brokeAt, Stands, 5000);

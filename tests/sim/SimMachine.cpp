@@ -113,9 +113,7 @@ void TSimMachine::UpdateForce() {
   double lo = plasticMm_;
   double hi = std::min(extension, config_.plasticAtBreakMm);
   if (k * (extension - hi) > FlowForce(hi)) {
-    plasticMm_ = config_.plasticAtBreakMm;
-    broken_ = true;
-    forceKn_ = 0.0;
+    Break();
     return;
   }
   for (int i = 0; i < 60; ++i) {
@@ -124,9 +122,15 @@ void TSimMachine::UpdateForce() {
   }
   plasticMm_ = hi;
   if (plasticMm_ >= config_.plasticAtBreakMm) {
-    broken_ = true;
-    forceKn_ = 0.0;
+    Break();
     return;
   }
   forceKn_ = k * (extension - plasticMm_);
+}
+
+void TSimMachine::Break() {
+  plasticMm_ = config_.plasticAtBreakMm;
+  broken_ = true;
+  brokeAtMs_ = nowMs_;
+  forceKn_ = 0.0;
 }

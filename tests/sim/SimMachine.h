@@ -66,6 +66,8 @@ class TSimMachine {
 
   // Specimen handling.
   bool SpecimenBroken() const { return broken_; }
+  // The machine's time of the fracture; a waiting test sees it later.
+  std::int64_t BrokeAtMs() const { return brokeAtMs_; }
   double ExtensionMm() const { return clampMm_ - positionMm_; }
   // The extension that loads the specimen: beyond the contact gap.
   double LoadedExtensionMm() const;
@@ -79,6 +81,7 @@ class TSimMachine {
 
  private:
   double FlowForce(double plasticMm) const;
+  void Break();
   void UpdateForce();
   double DriveVelocity(std::int64_t nowMs) const;
 
@@ -93,6 +96,7 @@ class TSimMachine {
   double plasticMm_ = 0.0;
   bool mounted_ = true;
   bool broken_ = false;
+  std::int64_t brokeAtMs_ = 0;
   double forceKn_ = 0.0;
   double tareKn_ = 0.0;
   std::uint16_t injectedStatus_ = 0;
