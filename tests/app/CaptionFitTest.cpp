@@ -131,7 +131,9 @@ class CaptionFit : public ::testing::TestWithParam<TWindowSize> {
         EXPECT_GE(t.Height, floor);
         if (t.Height > floor || Fits(font, t, floor)) {
           EXPECT_TRUE(Fits(font, t, t.Height)) << "fits where it is drawn";
-          if (t.Height < t.DesignHeight) EXPECT_FALSE(Fits(font, t, t.Height + 1)) << "the largest height that fits";
+          if (t.Height < t.DesignHeight) {
+            EXPECT_FALSE(Fits(font, t, t.Height + 1)) << "the largest height that fits";
+          }
         } else {
           belowFloor.insert(c.Name() + " \"" + t.Text + "\"");
         }
