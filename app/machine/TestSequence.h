@@ -40,7 +40,7 @@ struct TTestSequenceState {
   bool PCStartedTest = false;
   std::int32_t TestStartImpulses = 0;  // target of the drive back
   std::int32_t FractureCount = 0;
-  std::int32_t ForceExitCountdown = 0;  // 100 ms ticks, -1 = not running
+  std::int32_t ForceExitCountdown = -1;  // 100 ms ticks, -1 = not running
   std::int32_t EndCountdown = 0;        // 100 ms ticks registers 1 and 2 stay frozen
   bool AutoZeroPath = false;            // the path is zeroed while the force stays low
 };

@@ -35,7 +35,6 @@ TMachine TickMachine() {
   m.DeviceDerived.Derived.PrevImpulses = 1000;
   m.ForceLimits.ForceLimit = 60.0f;
   m.ForceLimits.FLimitSetup = 60.0f;
-  m.TestSequence.ForceExitCountdown = -1;
   m.TestParameters.TestParam.S0 = 100.0f;
   m.TestParameters.TestParam.L0 = 50.0f;
   return m;
