@@ -18,10 +18,6 @@ void StartMode(TMachine& m, TPIDControler& c, TControlMode mode, float A, const 
   if (StartControlMode(m.Control, c, mode, A, start)) m.Display.StateChanged = true;
 }
 
-TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in) {
-  return ControlValuesNow(m, steps::DeviceSilentNow(m, in));
-}
-
 void ApplyControlOutput(TMachine& m, const TControlOutput& step, const TDriveSnapshot& in, TStepEffects& out) {
   if (step.SetsSpeed) steps::SetSpeed(m, step.Speed, in, out);
   m.Drive.CommandByte = CommandByteAfterStep(m.Drive.CommandByte, step);
@@ -30,6 +26,10 @@ void ApplyControlOutput(TMachine& m, const TControlOutput& step, const TDriveSna
 }  // namespace
 
 namespace steps {
+
+TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in) {
+  return ControlValuesNow(m, DeviceSilentNow(m, in));
+}
 
 void SetControlMode(TMachine& m, TControlMode mode) {
   if (ChangeControlMode(m.Control, mode)) m.Display.StateChanged = true;

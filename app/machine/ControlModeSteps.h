@@ -6,6 +6,7 @@
 // the window owns.
 
 #include "app/machine/ControlModes.h"
+#include "app/machine/ControlValues.h"
 #include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
 #include "app/machine/StepEffects.h"
@@ -20,6 +21,10 @@ struct TControlStartSnapshot {
 };
 
 namespace steps {
+
+// The values the control works on: the device's while it reports, the
+// replayed ones only while it is silent.
+TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in);
 
 void SetControlMode(TMachine& m, TControlMode mode);
 

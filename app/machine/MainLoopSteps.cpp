@@ -49,11 +49,11 @@ void ControlStep(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepEf
       steps::ForceControlStep(m, c, drive, out);
       break;
     case cmVR:
-      c.Input = ControlValuesNow(m, steps::DeviceSilentNow(m, drive)).StressRate;
+      c.Input = steps::ControlValuesOfStep(m, drive).StressRate;
       steps::VRControlStep(m, c, drive, out);
       break;
     case cmVA:
-      c.Input = ScaledPistonSpeed(ControlValuesNow(m, steps::DeviceSilentNow(m, drive)).PistonSpeed);
+      c.Input = ScaledPistonSpeed(steps::ControlValuesOfStep(m, drive).PistonSpeed);
       steps::RateControlStep(m, c, drive, out);
       break;
     case cmNoControl:

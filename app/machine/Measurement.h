@@ -34,14 +34,14 @@ struct TMeasurementState {
 
   float LengthPerImpAbs() const { return std::fabs(LengthPerImp); }
   void UpdateMaxValues();
-  // The device's present position becomes path 0; a replay's frozen count
-  // would put the zero wherever the replay began.
   void ZeroPathMax() { PathMax = 0.0f; }
   void ZeroForceMax() { ForceMax = 0.0f; }
   // The next record's values start the maxima anew.
   void ResetMaxValues() { ResetMaxPending = true; }
   // A converter fault to report once, if any (0: none).
   std::uint16_t TakeConverterCode() { return std::exchange(ConverterCode, std::uint16_t{0}); }
+  // The device's present position becomes path 0; a replay's frozen count
+  // would put the zero wherever the replay began.
   void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(DeviceImpulses); }
   // The path [mm] at the device's own count, also while a replay shows another.
   float DevicePath() const;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/machine/ControlModeSteps.h"
-#include "app/machine/ControlValues.h"
 #include "app/machine/ForceLimitSteps.h"
 #include "utilities/Rounding.h"
 
@@ -134,10 +133,9 @@ void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
     const TDriveBackMove move = DriveBackMove(p.DriveBack, testDirection, m.TestSequence.TestStartImpulses,
                                               m.Measurement.DeviceImpulses, m.Measurement.LengthPerImpAbs());
     if (move.Moves) {
-      m.Positioning.ReturnDistance = DriveBackOvershoot;
       DriveDistance(m, move.Up, move.Distance, in.Move, out);
-      // A drive back that does not start leaves no return for the next move.
-      if (m.Positioning.DrivePointState == dpsOff) m.Positioning.ReturnDistance = 0.0f;
+      // Only a drive back that runs keeps a return for the end of its move.
+      if (m.Positioning.DrivePointState != dpsOff) m.Positioning.ReturnDistance = DriveBackOvershoot;
     }
   }
   m.TestSequence.RecordingDriveBack = p.RecordDriveBack;
@@ -157,7 +155,7 @@ void PauseTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TSt
   m.TestSequence.TestPaused = true;
   // The force is the one the control works on: the device's, also during a
   // replay, while it sends records.
-  const float force = ControlValuesNow(m, DeviceSilentNow(m, in.Move.Drive)).Force;
+  const float force = ControlValuesOfStep(m, in.Move.Drive).Force;
   const bool holds = force > m.Control.EngageForce && !m.Control.Approaching;
   StartForceControl(m, c, holds ? force : 0.0f, ControlStartOf(in, in.ForceGains));
   m.RegisterTable[regCommandWord] = PausedCommandWord(m.RegisterTable[regCommandWord]);

@@ -35,7 +35,6 @@ TMachine RunningTest() {
   m.TestSequence.TestRunning = true;
   m.TestSequence.StressPhase = true;
   m.TestSequence.TestStartImpulses = 1000;
-  m.TestSequence.ForceExitCountdown = -1;
   StoreRegisterBits(m.RegisterTable[regCommandWord], cw::Running | cw::TestCommandField);
   StoreRegisterBits(m.RegisterTable[regConfigBits], cfg::NoCrossHead);
   TTestParameter& p = m.TestParameters.TestParam;
@@ -156,17 +155,22 @@ TEST_F(TestActionSteps, ADriveBackThatDoesNotRunToItsEndLeavesNoReturnForTheNext
   struct TCase {
     const char* Name;
     bool StoodAtTheStop;   // the operator stopped the drive during the test: no drive back
+    bool DriveRefuses;     // the drive back is asked for, but the drive cannot be steered
     bool StoppedOnItsWay;  // the operator stops the drive back
   } const cases[] = {
-      {"a drive back that does not start", true, false},
-      {"a drive back stopped on its way", false, true},
+      {"a drive back that does not start", true, false, false},
+      {"a drive back the drive refuses", false, true, false},
+      {"a drive back stopped on its way", false, false, true},
   };
   for (const TCase& c : cases) {
     TMachine m = RunningTest();
     if (c.StoodAtTheStop) steps::StopDrive(m);
     m.TestParameters.TestParam.DriveBack = dbsYes;
     TStepEffects out;
-    steps::StopTest(m, Controls(), out);
+    TTestActionSnapshot atTheStop = Controls();
+    atTheStop.Move.NotSteerable = c.DriveRefuses;
+    steps::StopTest(m, atTheStop, out);
+    if (c.DriveRefuses) ASSERT_EQ(m.Positioning.DrivePointState, dpsOff) << c.Name;
     if (c.StoppedOnItsWay) {
       ASSERT_EQ(m.Positioning.DrivePointState, dpsDrive) << c.Name;
       steps::StopDrive(m);
