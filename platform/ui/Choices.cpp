@@ -259,10 +259,29 @@ void TComboBox::TextChanged() {
 
 int TComboBox::ItemHeight() const { return Font().PixelHeight() + 6; }
 
+TRect TComboBox::EditRect() const { return Rect(0, 0, Width(), std::min(Height(), ItemHeight() + 2)); }
+
+// A list without room for one whole row is left out, and with it the area
+// under the edit: it is neither drawn nor touched.
+bool TComboBox::ListShown() const { return Height() - EditRect().Bottom >= ItemHeight(); }
+
+TRect TComboBox::ListRect() const { return Rect(0, EditRect().Bottom, Width(), Height()); }
+
+TRect TComboBox::RowRect(int index) const {
+  const int line = ItemHeight();
+  const TRect list = ListRect();
+  return Rect(2, list.Top + index * line, Width() - 2, list.Top + (index + 1) * line);
+}
+
+bool TComboBox::HitTest(int x, int y) const {
+  return (ListShown() ? Rect(0, 0, Width(), Height()) : EditRect()).Contains(x, y);
+}
+
 int TComboBox::ItemAtPos(int x, int y) const {
-  const int top = ItemHeight() + 2;
-  if (x < 0 || x >= Width() || y < top) return -1;
-  const int index = (y - top) / ItemHeight();
+  if (!ListShown()) return -1;
+  const TRect list = ListRect();
+  if (x < 0 || x >= Width() || y < list.Top || y >= list.Bottom) return -1;
+  const int index = (y - list.Top) / ItemHeight();
   return index < items_.Count() ? index : -1;
 }
 
@@ -279,21 +298,17 @@ bool TComboBox::TakesFocusOnClick() const { return true; }
 TColor TComboBox::DefaultColor() const { return clWindow; }
 
 void TComboBox::PaintControl(TCanvas& canvas) {
-  const int line = ItemHeight();
-  const TRect edit = Rect(0, 0, Width(), std::min(Height(), line + 2));
-  // A list without room for one whole row is left out, and with it the
-  // area under the edit.
-  const bool listShown = Height() - edit.Bottom >= line;
+  const TRect edit = EditRect();
+  const bool listShown = ListShown();
   canvas.Brush = TBrush{EffectiveColor(), bsSolid};
   canvas.FillRect(listShown ? Rect(0, 0, Width(), Height()) : edit);
   DrawSunkenFrame(canvas, edit);
   DrawTextIn(canvas, Rect(4, 1, Width() - 4, edit.Bottom - 1), Text(), taLeftJustify, tlCenter);
   if (!listShown) return;
-  const TRect list = Rect(0, edit.Bottom, Width(), Height());
-  DrawSunkenFrame(canvas, list);
+  DrawSunkenFrame(canvas, ListRect());
   for (int i = 0; i < items_.Count(); ++i) {
-    const TRect r = Rect(2, list.Top + i * line, Width() - 2, list.Top + (i + 1) * line);
-    if (r.Top >= list.Bottom) break;
+    const TRect r = RowRect(i);
+    if (r.Top >= ListRect().Bottom) break;
     DrawListRow(canvas, r, items_[i], i == itemIndex_, Font().Color());
   }
 }

@@ -113,7 +113,9 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 
 // Combo box, drawn in its simple style: the text line with the item list
 // always open beneath it. Selecting an item by touch sets the text and
-// fires OnSelect and OnChange; the program's ItemIndex fires nothing.
+// fires OnSelect and OnChange; the program's ItemIndex fires nothing. A box
+// too low for one whole row draws no list and takes no touch below its
+// edit: such a touch reaches what lies beneath.
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* AOwner);
@@ -131,8 +133,10 @@ class TComboBox : public TWinControl {
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
 
+  // The item of the drawn list under (x, y), or -1.
   int ItemAtPos(int x, int y) const;
   int ItemHeight() const;
+  bool HitTest(int x, int y) const override;
 
   void MouseClick(int x, int y) override;
   bool TakesFocusOnClick() const override;
@@ -143,6 +147,11 @@ class TComboBox : public TWinControl {
   TColor DefaultColor() const override;
 
  private:
+  TRect EditRect() const;
+  bool ListShown() const;
+  TRect ListRect() const;
+  TRect RowRect(int index) const;
+
   TStringList items_;
   TComboBoxStyle style_ = csDropDown;
   int itemIndex_ = -1;

@@ -81,6 +81,52 @@ TEST_F(InputRoutingTest, TouchesPassThroughDisabledControlsToTheirParent) {
   EXPECT_EQ(hits, std::vector<std::string>{"box " + std::to_string(50 - box->ClientRect().Top)});
 }
 
+// A combo box takes a touch only where it draws: its edit, and its list
+// when it has room for one. A touch on the strip under the edit of a box
+// that draws no list selects nothing and reaches the panel beneath.
+TEST_F(InputRoutingTest, AComboBoxTakesTouchesOnlyWhereItDrawsItsEditOrItsList) {
+  struct TTouchCase {
+    const char* where;
+    int rows;   // whole list rows the box has room for (0: no list drawn)
+    int extra;  // pixels beyond them
+    int row;    // the touch lies in this row (-1: counted from the edit's bottom)
+    int below;  // pixels below the row's top or the edit's bottom (negative: on the edit)
+    int index;  // the selection afterwards
+    bool panelTouched;
+  };
+  const TTouchCase cases[] = {
+      {"the strip under the edit of a box without a list", 0, 7, -1, 3, 4, true},
+      {"the strip's last pixel", 0, 7, -1, 6, 4, true},
+      {"the edit of a box without a list", 0, 7, -1, -5, 4, false},
+      {"the first row of a drawn list", 2, 0, 0, 5, 0, false},
+      {"the second row of a drawn list", 2, 0, 1, 5, 1, false},
+      {"the partly drawn row under the whole ones", 2, 5, 2, 2, 2, false},
+      {"the edit of a box with a list", 2, 0, -1, -5, 4, false},
+  };
+  auto* panel = Add<TPanel>(form, 0, 0, 300, 200);
+  auto* combo = Add<TComboBox>(panel, 72, 1, 184, 34);
+  combo->SetStyle(csSimple);
+  for (const char* item : {"Aus", "Kraft[kN]", "Weg[mm]", "VR[Ns/mm]", "VA[mm/min]"}) combo->Items().Add(item);
+  std::vector<std::string> events;
+  combo->OnSelect = [&](TObject*) { events.push_back("select"); };
+  combo->OnChange = [&](TObject*) { events.push_back("change"); };
+  bool panelTouched = false;
+  panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { panelTouched = true; };
+  const int line = combo->ItemHeight(), edit = line + 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    combo->SetHeight(edit + c.rows * line + c.extra);
+    combo->SetItemIndex(4);
+    events.clear();
+    panelTouched = false;
+    ui.ClickAt(*combo, 20, edit + (c.row >= 0 ? c.row * line : 0) + c.below);
+    EXPECT_EQ(combo->ItemIndex(), c.index);
+    EXPECT_EQ(combo->Text(), combo->Items()[c.index]) << "the box shows what is selected";
+    EXPECT_EQ(events.empty(), c.index == 4);
+    EXPECT_EQ(panelTouched, c.panelTouched);
+  }
+}
+
 // Every kind gets the pointer in its client area's coordinates: a group box
 // or a page control below its caption row or tabs, the way the handlers of
 // a speed bar or a file list measure.
