@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/machine/DeviceRecords.h"
 #include "utilities/DecimalText.h"
 #include "utilities/Rounding.h"
 
@@ -15,9 +16,20 @@ TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount) {
   return {frameCount == 0, frameCount >= 1 && frameCount <= 4};
 }
 
-
 bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode) {
   return !testRunning || startDriveMode == tdmManual;
+}
+
+TReferenceLamps ReferenceLamps(int refMode, std::uint16_t deviceStatus) {
+  const bool first = (deviceStatus & ds::RefUp) != 0;
+  const bool second = (deviceStatus & ds::RefDown) != 0;
+  switch (refMode) {
+    case rpUp: return {first, false};
+    case rpDn: return {false, first};
+    case rpBoth1:
+    case rpBoth2: return {first, second};
+    default: return {};
+  }
 }
 
 std::optional<THighZone> ForceLimitHighZone(float forceLimit, double gaugeMax, double maximumForceSetting) {

@@ -35,6 +35,15 @@ TLinkPanels LinkPanelsForFrameCount(std::int32_t frameCount);
 // manual drive.
 bool ManualDriveControlsEnabled(bool testRunning, TTestDriveMode startDriveMode);
 
+// The reference lamps show the switch inputs that the reference mode
+// watches: "Ref o" the top switch on bit 0; "Ref u" the bottom switch, on
+// bit 0 when it is the only one, else on bit 1.
+struct TReferenceLamps {
+  bool Upper = false;  // "Ref o"
+  bool Lower = false;  // "Ref u"
+};
+TReferenceLamps ReferenceLamps(int refMode, std::uint16_t deviceStatus);
+
 // The gauge's high zone for the force limit: from the limit's share of the
 // gauge (yellow) while a limit is set; from 95 % (red) while force
 // limitation is off; otherwise, or on a gauge without a maximum, unchanged.

@@ -73,9 +73,6 @@ TDriveStatus DirectionOfBits(std::uint8_t commandByte) {
   }
 }
 
-bool UpperSwitchWatched(int refMode) { return refMode == rpUp || refMode == rpBoth1 || refMode == rpBoth2; }
-bool LowerSwitchWatched(int refMode) { return refMode == rpDn || refMode == rpBoth1 || refMode == rpBoth2; }
-
 TDriveStatus CloseOpenDriveDirection(bool Close, bool crossHeadLinkage, std::uint16_t HasCrossHead,
                                      bool toolClosesDown) {
   const int k = (crossHeadLinkage && CrossHeadInUse(HasCrossHead)) ? 1 : 0;

@@ -43,9 +43,6 @@ bool SwitchActiveTowards(int refMode, std::uint16_t deviceStatus, TDriveStatus D
 // The direction a back-off takes: away from the active switch, or, when
 // the switches cannot tell, away from where the drive was last heading.
 bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDirection);
-// The switch lamps show only for the ends that the reference mode watches.
-bool UpperSwitchWatched(int refMode);
-bool LowerSwitchWatched(int refMode);
 
 // What a drive command must know, as it leaves, to keep its direction bits.
 struct TDriveSendGuard {

@@ -26,12 +26,12 @@ void TForm_Main::Timer_100msTimer(TObject*) {
 
 void TForm_Main::UpdateLights() {
   const std::uint16_t status = Machine.Measurement.DeviceStatus;
-  const int refMode = RefPointMode();
   const TTestControlsView test = TestControlsView(Machine.TestSequence, Machine.Control.Approaching, Machine.TestParameters.TestParam.TestMode, Machine.Display.Blink);
   Panel_MsgMove->SetVisible((status & ds::OwnMove) != 0 ||
                             RegisterBitSet(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit));
-  Panel_MsgRefUp->SetVisible((status & ds::RefUp) != 0 && UpperSwitchWatched(refMode));
-  Panel_MsgRefDown->SetVisible((status & ds::RefDown) != 0 && LowerSwitchWatched(refMode));
+  const TReferenceLamps reference = ReferenceLamps(RefPointMode(), status);
+  Panel_MsgRefUp->SetVisible(reference.Upper);
+  Panel_MsgRefDown->SetVisible(reference.Lower);
   Panel_LightUp->SetVisible((status & ds::DrivesUp) != 0);
   Panel_LightDown->SetVisible((status & ds::DrivesDown) != 0);
   Panel_Pause->SetVisible(test.PauseLamp);

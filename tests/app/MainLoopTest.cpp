@@ -208,7 +208,10 @@ TEST_F(MainLoop, LampsFollowStatusAndModes) {
   const TLampCase cases[] = {
       {rpOff, ds::RefUp, 0, false, false, true, false},
       {rpUp, ds::RefUp, 127, true, false, false, false},
-      {rpDn, ds::RefDown | ds::DrivesDown, 1, false, true, true, true},
+      // In "Unten" the bottom switch is on bit 0, the only input it watches.
+      {rpDn, ds::RefUp | ds::DrivesDown, 1, false, true, true, true},
+      {rpDn, ds::RefDown, 1, false, false, true, false},
+      {rpBoth1, ds::RefDown, 1, false, true, true, false},
       {rpBoth2, ds::RefUp | ds::RefDown, -1, true, true, true, false},
   };
   for (const auto& c : cases) {

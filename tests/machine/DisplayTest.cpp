@@ -7,7 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "app/machine/DeviceRecords.h"
 #include "app/machine/Display.h"
+#include "app/machine/DriveState.h"
 
 namespace {
 
@@ -69,6 +71,44 @@ TEST(ManualDriveControls, EnabledOutsideATestAndInAManualStartTest) {
   EXPECT_TRUE(ManualDriveControlsEnabled(true, tdmManual));
   EXPECT_FALSE(ManualDriveControlsEnabled(true, tdmClose));
   EXPECT_FALSE(ManualDriveControlsEnabled(true, static_cast<TTestDriveMode>(7)));
+}
+
+TEST(ReferenceLamps, ShowTheSwitchInputsTheModeWatches) {
+  struct TLampCase {
+    int refMode;
+    std::uint16_t status;
+    bool upper, lower;
+  };
+  constexpr std::uint16_t both = ds::RefUp | ds::RefDown;
+  const TLampCase cases[] = {
+      {-1, both, false, false},
+      {rpOff, both, false, false},
+      {rpUp, ds::RefUp, true, false},
+      {rpUp, ds::RefDown, false, false},
+      // "Unten": the bottom switch is on bit 0, and bit 1 is no input of it.
+      {rpDn, ds::RefUp, false, true},
+      {rpDn, ds::RefDown, false, false},
+      {rpDn, both, false, true},
+      {rpBoth1, ds::RefUp, true, false},
+      {rpBoth1, ds::RefDown, false, true},
+      {rpBoth2, both, true, true},
+      {rpBoth2, 0, false, false},
+      {rpBoth2 + 1, both, false, false},
+  };
+  for (const auto& c : cases) {
+    const TReferenceLamps lamps = ReferenceLamps(c.refMode, c.status);
+    EXPECT_EQ(lamps.Upper, c.upper) << c.refMode << " status " << c.status;
+    EXPECT_EQ(lamps.Lower, c.lower) << c.refMode << " status " << c.status;
+  }
+}
+
+TEST(ReferenceLamps, LightWhereASwitchBlocksTheDriveTowardsIt) {
+  for (int refMode : {rpUp, rpDn, rpBoth1})
+    for (std::uint16_t status = 0; status < 4; ++status) {
+      const TReferenceLamps lamps = ReferenceLamps(refMode, status);
+      EXPECT_EQ(lamps.Upper, SwitchActiveTowards(refMode, status, dsUp)) << refMode << " status " << status;
+      EXPECT_EQ(lamps.Lower, SwitchActiveTowards(refMode, status, dsDown)) << refMode << " status " << status;
+    }
 }
 
 TEST(GaugeHighZone, FromTheLimitsShareYellowOrRedAt95WhenLimitationIsOff) {
