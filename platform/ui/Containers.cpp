@@ -261,23 +261,49 @@ int TPageControl::TabWidth() const {
   return widest;
 }
 
+std::vector<int> TPageControl::RowTabWidths() const {
+  std::vector<int> widths(pages_.size(), 0);
+  int total = 0;
+  for (int i = 0; i < PageCount(); ++i) {
+    if (!pages_[static_cast<std::size_t>(i)]->TabVisible()) continue;
+    widths[static_cast<std::size_t>(i)] = CaptionWidth(i) + 2 * TabTextInset;
+    total += widths[static_cast<std::size_t>(i)];
+  }
+  const int room = std::max(0, Width() - 4);
+  if (total <= room) return widths;
+  // Only the tabs wider than an even share of what is left are shortened,
+  // each to that share; the narrower ones keep their whole caption.
+  std::vector<int> order;
+  for (int i = 0; i < PageCount(); ++i)
+    if (widths[static_cast<std::size_t>(i)] > 0) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return widths[static_cast<std::size_t>(a)] < widths[static_cast<std::size_t>(b)];
+  });
+  int left = room;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int share = left / static_cast<int>(order.size() - k);
+    int& width = widths[static_cast<std::size_t>(order[k])];
+    if (width > share) width = share;
+    left -= width;
+  }
+  return widths;
+}
+
 TRect TPageControl::TabRect(int pageIndex) const {
   if (pageIndex < 0 || pageIndex >= PageCount() || !pages_[static_cast<std::size_t>(pageIndex)]->TabVisible())
     return {};
+  if (tabPosition_ == tpLeft || tabPosition_ == tpRight) {
+    int position = 0;
+    for (int i = 0; i < pageIndex; ++i)
+      if (pages_[static_cast<std::size_t>(i)]->TabVisible()) position += TabHeight();
+    const int left = tabPosition_ == tpLeft ? 0 : Width() - TabWidth();
+    return Bounds(left, 2 + position, TabWidth(), TabHeight());
+  }
+  const std::vector<int> widths = RowTabWidths();
   int position = 0;
-  for (int i = 0; i < pageIndex; ++i) {
-    const TTabSheet* page = pages_[static_cast<std::size_t>(i)];
-    if (!page->TabVisible()) continue;
-    position += (tabPosition_ == tpLeft || tabPosition_ == tpRight) ? TabHeight() : CaptionWidth(i) + 16;
-  }
-  const int width = CaptionWidth(pageIndex) + 16;
-  switch (tabPosition_) {
-    case tpTop: return Bounds(2 + position, 0, width, TabHeight());
-    case tpBottom: return Bounds(2 + position, Height() - TabHeight(), width, TabHeight());
-    case tpLeft: return Bounds(0, 2 + position, TabWidth(), TabHeight());
-    case tpRight: return Bounds(Width() - TabWidth(), 2 + position, TabWidth(), TabHeight());
-  }
-  return {};
+  for (int i = 0; i < pageIndex; ++i) position += widths[static_cast<std::size_t>(i)];
+  const int top = tabPosition_ == tpTop ? 0 : Height() - TabHeight();
+  return Bounds(2 + position, top, widths[static_cast<std::size_t>(pageIndex)], TabHeight());
 }
 
 int TPageControl::TabAtPos(int x, int y) const {
@@ -343,11 +369,16 @@ void TPageControl::PaintControl(TCanvas& canvas) {
 
 std::vector<TShownText> TPageControl::ShownTexts() const {
   std::vector<TShownText> captions;
+  const bool row = tabPosition_ == tpTop || tabPosition_ == tpBottom;
   for (int i = 0; i < PageCount(); ++i) {
     const TRect tab = TabRect(i);
     if (tab.Width() <= 0) continue;
-    captions.push_back(FitText(Font(), pages_[static_cast<std::size_t>(i)]->Caption(), tab, tab.Height() - 2, taCenter,
-                               tlCenter));
+    // A shortened tab keeps its text off the frame as a whole one does.
+    const TRect area = row ? Rect(tab.Left + TabTextInset, tab.Top, tab.Right - TabTextInset, tab.Bottom) : tab;
+    TShownText caption =
+        FitText(Font(), pages_[static_cast<std::size_t>(i)]->Caption(), area, tab.Height() - 2, taCenter, tlCenter);
+    caption.Text = EllipsizeMiddle(FontAtHeight(Font(), caption.Height), caption.Text, area.Width());
+    captions.push_back(caption);
   }
   return captions;
 }

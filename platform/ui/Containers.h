@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 
@@ -109,7 +110,11 @@ class TPageControl : public TWinControl {
 
   // The tab under (x, y) in own coordinates: its page index, or -1.
   int TabAtPos(int x, int y) const;
-  TRect TabRect(int pageIndex) const;  // empty for a hidden tab
+  // Empty for a hidden tab. A row of tabs keeps within the control: where
+  // the captions need more, the tabs that do not fit are shortened and draw
+  // their caption smaller and then with "…" in the middle; Caption keeps
+  // the whole text.
+  TRect TabRect(int pageIndex) const;
 
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
@@ -136,6 +141,10 @@ class TPageControl : public TWinControl {
   // The tabs' sizes depend on captions and font; measured once per change.
   void TabsChanged();
   int CaptionWidth(int pageIndex) const;
+  // The widths of the tabs at the top or bottom, by page (0 for a hidden tab).
+  std::vector<int> RowTabWidths() const;
+  // Room on either side of a caption in a tab of the row.
+  static constexpr int TabTextInset = 8;
 
   std::vector<TTabSheet*> pages_;
   mutable std::vector<int> captionWidths_;

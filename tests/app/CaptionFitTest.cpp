@@ -245,6 +245,59 @@ TEST_P(CaptionFit, LongFileNamesKeepTheirEndsApartAndTheListItsFiles) {
   EXPECT_EQ(std::filesystem::path(list.FileName()).filename(), "Zugversuch_Baustahl_S235JR_Charge_4711_Probe_02.tst");
 }
 
+// The test page's tab takes the name of a loaded file at run time.
+struct TLoadedNameCase {
+  const char* Name;
+  bool Whole;  // drawn whole, only smaller
+  bool Cut;    // drawn with "…" in the middle
+};
+
+TEST_P(CaptionFit, ALoadedFileNameOnTheTestTabKeepsItsEndsAndTheRowKeepsWithinThePageControl) {
+  const TLoadedNameCase cases[] = {
+      {"Druckversuch_Beton_C30_37_Wuerfel_01.tst", true, false},
+      {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_01.tst", false, false},
+      {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_02.tst", false, false},
+      {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_01_Wiederholung_bei_Kaelte.tst", false, true},
+  };
+  TFileListBox& list = *ControlOf<TFileListBox>(f, "FileListBox_Laden");
+  TPageControl& pages = *ControlOf<TPageControl>(f, "PageControl1");
+  TTabSheet* test = ControlOf<TTabSheet>(f, "TabSheet_Test");
+  for (const TLoadedNameCase& c : cases)
+    std::ofstream(std::filesystem::path(list.Directory()) / c.Name) << "[TestParam]\nL0=1\n";
+  list.UpdateFileList();
+  std::vector<std::string> drawn;
+  for (const TLoadedNameCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int index = list.Items().IndexOf(c.Name);
+    ASSERT_GE(index, 0);
+    list.SetTopIndex(index);
+    const int y = 2 + list.ItemHeight() / 2;
+    list.MouseDown(mbLeft, {}, 40, y);
+    list.MouseUp(mbLeft, {}, 40, y);
+    ASSERT_EQ(test->Caption(), c.Name) << "the caption keeps the whole name";
+    DrawPage(test, nullptr);
+    CheckTexts(pages);
+    const TRect tab = pages.TabRect(test->PageIndex());
+    EXPECT_LE(tab.Right, pages.Width() - 2) << "the tab row keeps within the page control";
+    const TTabSheet* diagnosis = ControlOf<TTabSheet>(f, "TabSheet_DiaGNOSTIC");
+    EXPECT_EQ(pages.TabRect(diagnosis->PageIndex()).Width(), MeasureText(pages.Font(), diagnosis->Caption()).X + 16)
+        << "a tab that fits is not shortened";
+    std::string shown;
+    for (const TShownText& t : pages.ShownTexts())
+      if (t.Area.Left >= tab.Left && t.Area.Right <= tab.Right) shown = t.Text;
+    EXPECT_TRUE(shown.starts_with(std::string(c.Name).substr(0, 4))) << shown;
+    EXPECT_TRUE(shown.ends_with(".tst")) << shown;
+    if (c.Whole) {
+      EXPECT_EQ(shown, c.Name);
+    }
+    if (c.Cut) {
+      EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+    }
+    drawn.push_back(shown);
+  }
+  EXPECT_NE(drawn[1], drawn[2]) << "names that differ only at their end look different";
+}
+
 TEST_P(CaptionFit, ValuePanelsKeepOneHeightForEveryValue) {
   for (TPanel* panel : {ControlOf<TPanel>(f, "Panel_Fval"), ControlOf<TPanel>(f, "Panel_Fmaxval"),
                         ControlOf<TPanel>(f, "Panel_sVal"), ControlOf<TPanel>(f, "Panel_smaxval")}) {

@@ -107,6 +107,60 @@ TEST_F(TextFitTest, ALongFileNameShowsItsBeginningAndItsEnd) {
   EXPECT_EQ(EllipsizeMiddle(font, "kurz.tst", 290), "kurz.tst") << "a name that fits stays whole";
 }
 
+struct TTabRowCase {
+  const char* Caption;  // of the second of three tabs
+  bool Shortened;       // its tab is narrower than its caption needs
+  bool Ellipsized;      // and it is drawn with "…" in the middle
+};
+
+TEST_F(TextFitTest, ATabRowKeepsWithinItsPageControlAndShortensOnlyTheTabsThatDoNotFit) {
+  const TTabRowCase cases[] = {
+      {"Versuch", false, false},
+      {"Zugversuch_S235JR_01.tst", true, false},
+      {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_01.tst", true, true},
+      {"Zugversuch_Baustahl_S235JR_Charge_4711_Probe_02.tst", true, true},
+  };
+  auto* pages = Add<TPageControl>(form, 10, 10, 300, 200);
+  std::vector<TTabSheet*> sheets;
+  for (const char* caption : {"Diagnose", "Versuch", "Daten"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+    sheets.push_back(sheet);
+  }
+  auto natural = [&](int i) { return MeasureText(pages->Font(), sheets[i]->Caption()).X + 16; };
+  std::vector<std::string> drawn;
+  for (const TTabRowCase& row : cases) {
+    SCOPED_TRACE(row.Caption);
+    sheets[1]->SetCaption(row.Caption);
+    EXPECT_EQ(sheets[1]->Caption(), row.Caption) << "the caption keeps the whole text";
+    EXPECT_LE(pages->TabRect(2).Right, pages->Width() - 2) << "the row keeps within the control";
+    EXPECT_EQ(pages->TabRect(0).Width(), natural(0)) << "a tab that fits keeps its width";
+    EXPECT_EQ(pages->TabRect(2).Width(), natural(2)) << "a tab that fits keeps its width";
+    EXPECT_EQ(pages->TabRect(1).Width() < natural(1), row.Shortened);
+    const TRect tab = pages->TabRect(1);
+    EXPECT_EQ(pages->TabAtPos(tab.Left + tab.Width() / 2, tab.Top + 5), 1);
+    const std::vector<TShownText> texts = pages->ShownTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    const TShownText& shown = texts[1];
+    EXPECT_GE(shown.Area.Left, tab.Left);
+    EXPECT_LE(shown.Area.Right, tab.Right);
+    EXPECT_EQ(shown.Text.find("\u2026") != std::string::npos, row.Ellipsized) << shown.Text;
+    if (row.Ellipsized) {
+      EXPECT_EQ(shown.Height, TextHeightFloor(pages->Font().PixelHeight())) << "cut only at the floor";
+      EXPECT_TRUE(shown.Text.starts_with("Zugv")) << shown.Text;
+      EXPECT_TRUE(shown.Text.ends_with(".tst")) << shown.Text;
+    } else {
+      EXPECT_EQ(shown.Text, row.Caption);
+    }
+    EXPECT_TRUE(FitsAt(pages->Font(), shown, shown.Height)) << shown.Text;
+    EXPECT_EQ(texts[0].Text, "Diagnose");
+    EXPECT_EQ(texts[2].Text, "Daten");
+    drawn.push_back(shown.Text);
+  }
+  EXPECT_NE(drawn[2], drawn[3]) << "names that differ at their end look different";
+}
+
 TEST_F(TextFitTest, ASimpleComboListWithoutRoomForARowIsNotDrawn) {
   auto* panel = Add<TPanel>(form, 0, 0, 300, 200);
   panel->SetColor(clRed);
