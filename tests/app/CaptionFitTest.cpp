@@ -298,6 +298,18 @@ TEST_P(CaptionFit, ALoadedFileNameOnTheTestTabKeepsItsEndsAndTheRowKeepsWithinTh
   EXPECT_NE(drawn[1], drawn[2]) << "names that differ only at their end look different";
 }
 
+// The replay panel shows texts of its own, never the form's caption.
+TEST_P(CaptionFit, TheReplayPanelsTextsAreWholeAtTheLargestHeightThatFits) {
+  TPanel& panel = *ControlOf<TPanel>(f, "Panel_MsgSimulate");
+  for (const char* text : {"Simulation Start", "Simulation 0%", "Simulation 99%", "Simulation 100%"}) {
+    panel.SetCaption(text);
+    CheckTexts(panel);
+  }
+  Report();
+  EXPECT_EQ(belowFloor, std::set<std::string>{});
+  EXPECT_EQ(ellipsized, std::set<std::string>{});
+}
+
 TEST_P(CaptionFit, ValuePanelsKeepOneHeightForEveryValue) {
   for (TPanel* panel : {ControlOf<TPanel>(f, "Panel_Fval"), ControlOf<TPanel>(f, "Panel_Fmaxval"),
                         ControlOf<TPanel>(f, "Panel_sVal"), ControlOf<TPanel>(f, "Panel_smaxval")}) {
