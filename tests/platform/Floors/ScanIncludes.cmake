@@ -4,7 +4,9 @@ cmake_minimum_required(VERSION 3.25)
 # header of the ui part or of the widgets, nor one of the application above
 # it. UI_SIDE names the files of those folders that belong to a library on
 # the ui part; ABOVE gives, as folder=prefix, the application's folders above
-# a folder.
+# a folder. An include that climbs with "../" is refused too: it would reach
+# past the folders each library sees (from the source's own folder, or up a
+# linked folder).
 set(toolkit "(gtk|gdk|gdk-pixbuf|glib|gio|gobject|cairo|pango)[-0-9.]*")
 set(offenders "")
 foreach(folder IN LISTS FOLDERS)
@@ -14,7 +16,7 @@ foreach(folder IN LISTS FOLDERS)
       set(above "|${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  set(pattern "#[ \t]*include[ \t]*[<\"](${toolkit}[/.]|[^>\"]*/${toolkit}/|platform/ui/|widgets/|glib-${above})")
+  set(pattern "#[ \t]*include[ \t]*[<\"](${toolkit}[/.]|[^>\"]*/${toolkit}/|platform/ui/|widgets/|glib-|[^>\"]*\\.\\./${above})")
   file(GLOB_RECURSE sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.in)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH name ${ROOT} ${source})
