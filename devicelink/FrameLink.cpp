@@ -4,6 +4,16 @@
 
 TFrameLink::TFrameLink(TComponent* AOwner) : TComponent(AOwner), lifeToken_(std::make_shared<TFrameLink*>(this)) {}
 
+TTimer* TFrameLink::NewPollTimer(TComponent* AOwner, TMonotonicMs intervalMs, std::function<void()> poll) {
+  auto* timer = new TTimer(AOwner);
+  timer->SetEnabled(false);
+  timer->SetInterval(intervalMs);
+  timer->OnTimer = [life = std::weak_ptr<TFrameLink*>(lifeToken_), poll = std::move(poll)](TObject*) {
+    if (life.lock()) poll();
+  };
+  return timer;
+}
+
 void TFrameLink::DoAdvDataIn() {
   if (OnAdvDataIn) OnAdvDataIn(this);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "devicelink/FrameReceiver.h"
 #include "devicelink/LinkTypes.h"
 #include "platform/Component.h"
+#include "platform/Timer.h"
 
 // What the serial and the UDP link have in common: the receive state machine
 // with its events and typed readers, and the senders. A transport supplies
@@ -63,9 +65,10 @@ class TFrameLink : public TComponent, protected TFrameEvents {
     }
   }
 
-  // Ticks of a poll timer owned by the owner reach the link only while it
-  // lives; the owner may outlive it.
-  std::weak_ptr<TFrameLink*> LifeToken() const { return lifeToken_; }
+  // A poll timer owned by the owner, off, ticking every intervalMs once on.
+  // The owner may outlive the link: its ticks reach `poll` only while the
+  // link lives.
+  TTimer* NewPollTimer(TComponent* AOwner, TMonotonicMs intervalMs, std::function<void()> poll);
 
   TFrameReceiver receiver_{*this};
   bool enabled_ = false;

@@ -5,13 +5,9 @@
 #include <stdexcept>
 
 TCustomZIMP_Serial::TCustomZIMP_Serial(TComponent* AOwner)
-    : TFrameLink(AOwner), PollTimer(new TTimer(AOwner)), SystemCore(std::make_unique<TCustomSystemCore>()) {
-  PollTimer->SetEnabled(false);
-  PollTimer->SetInterval(PollIntervalMs);
-  PollTimer->OnTimer = [life = LifeToken()](TObject*) {
-    if (auto self = life.lock()) static_cast<TCustomZIMP_Serial*>(*self)->ReadData();
-  };
-}
+    : TFrameLink(AOwner),
+      PollTimer(NewPollTimer(AOwner, PollIntervalMs, [this] { ReadData(); })),
+      SystemCore(std::make_unique<TCustomSystemCore>()) {}
 
 TCustomZIMP_Serial::~TCustomZIMP_Serial() {
   uart_.reset();

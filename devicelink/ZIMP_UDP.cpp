@@ -5,12 +5,9 @@ std::uint16_t SwapBytes(std::uint16_t value) { return static_cast<std::uint16_t>
 }  // namespace
 
 TCustomZIMP_UDP::TCustomZIMP_UDP(TComponent* AOwner)
-    : TFrameLink(AOwner), PollTimer(new TTimer(AOwner)), netCom_(std::make_unique<TNetCom>()) {
-  PollTimer->SetEnabled(false);
-  PollTimer->SetInterval(PollIntervalMs);
-  PollTimer->OnTimer = [life = LifeToken()](TObject*) {
-    if (auto self = life.lock()) static_cast<TCustomZIMP_UDP*>(*self)->PollNetwork();
-  };
+    : TFrameLink(AOwner),
+      PollTimer(NewPollTimer(AOwner, PollIntervalMs, [this] { PollNetwork(); })),
+      netCom_(std::make_unique<TNetCom>()) {
   netCom_->OnReceive = [this](TNetCom*, const std::string& host, std::uint16_t port, const std::uint8_t* data,
                               int size) { ReceiveData(host, port, data, size); };
   netCom_->SetBroadcast(true);

@@ -118,6 +118,18 @@ void ArcPath(cairo_t* cr, double x1, double y1, double x2, double y2, double a1,
 
 cairo_surface_t* SurfaceOf(TCanvas& canvas) { return cairo_get_target(canvas.Backend().cr); }
 
+// Paints a whole surface of width x height pixels stretched onto dest.
+void PaintScaled(cairo_t* cr, const TRect& dest, cairo_surface_t* surface, int width, int height) {
+  cairo_save(cr);
+  cairo_rectangle(cr, dest.Left, dest.Top, dest.Width(), dest.Height());
+  cairo_clip(cr);
+  cairo_translate(cr, dest.Left, dest.Top);
+  cairo_scale(cr, static_cast<double>(dest.Width()) / width, static_cast<double>(dest.Height()) / height);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 TCanvas::TCanvas(std::unique_ptr<TBackend> backend) : backend_(std::move(backend)) {
@@ -363,16 +375,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bitmap) {
   if (bitmap.Empty() || dest.Width() <= 0 || dest.Height() <= 0) return;
-  cairo_t* cr = backend_->cr;
-  cairo_save(cr);
-  cairo_rectangle(cr, dest.Left, dest.Top, dest.Width(), dest.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, dest.Left, dest.Top);
-  cairo_scale(cr, static_cast<double>(dest.Width()) / bitmap.Width(),
-              static_cast<double>(dest.Height()) / bitmap.Height());
-  cairo_set_source_surface(cr, bitmap.Surface().surface, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  PaintScaled(backend_->cr, dest, bitmap.Surface().surface, bitmap.Width(), bitmap.Height());
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
@@ -386,16 +389,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
   cairo_set_source_surface(grab, SurfaceOf(source), -sx, -sy);
   cairo_paint(grab);
   cairo_destroy(grab);
-  cairo_t* cr = backend_->cr;
-  cairo_save(cr);
-  cairo_rectangle(cr, dest.Left, dest.Top, dest.Width(), dest.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, dest.Left, dest.Top);
-  cairo_scale(cr, static_cast<double>(dest.Width()) / sourceRect.Width(),
-              static_cast<double>(dest.Height()) / sourceRect.Height());
-  cairo_set_source_surface(cr, copy, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  PaintScaled(backend_->cr, dest, copy, sourceRect.Width(), sourceRect.Height());
   cairo_surface_destroy(copy);
 }
 

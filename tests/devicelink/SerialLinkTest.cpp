@@ -90,6 +90,17 @@ TEST_F(SerialLinkFixture, AHandlerThatRaisesStopsTheLinkInThatTick) {
   EXPECT_EQ(loop.ActiveTimerCount(), 0u);
 }
 
+// The poll timer belongs to the owner, which may outlive the link: its ticks
+// then reach nothing.
+TEST_F(SerialLinkFixture, ALinkFreedBeforeItsOwnerIsPolledNoMore) {
+  Open();
+  DeviceSends(Hex(DeviceCommand));
+  delete link;
+  link = nullptr;
+  loop.AdvanceBy(30);
+  EXPECT_TRUE(frames.empty());
+}
+
 TEST_F(SerialLinkFixture, EnabledWithoutAPortSwitchesItselfOff) {
   link->SetEnabled(true);
   EXPECT_TRUE(link->Enabled());

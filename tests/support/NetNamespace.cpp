@@ -143,6 +143,7 @@ int TNetNamespace::OpenPeerUdpSocket(const std::string& address, std::uint16_t p
     if (fd < 0) return;
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);

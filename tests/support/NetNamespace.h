@@ -34,7 +34,8 @@ class TNetNamespace {
   // made there stay there.
   void InPeer(const std::function<void()>& action) const;
   // A non-blocking UDP socket of the peer bound to address:port (address
-  // "0.0.0.0" also takes broadcasts); -1 on failure.
+  // "0.0.0.0" also takes broadcasts); several may share a port, as a PC
+  // program and a camera unit on one host do; -1 on failure.
   int OpenPeerUdpSocket(const std::string& address, std::uint16_t port) const;
 
  private:

@@ -31,24 +31,8 @@ class TFrameCollector : public TFrameEvents {
 
 }  // namespace
 
-TUdpPeer::TUdpPeer(const TNetNamespace& net, const std::string& address, std::uint16_t port) {
-  net.InPeer([&] {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
-        ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-      ::close(fd);
-      return;
-    }
-    fd_ = fd;
-  });
-}
+TUdpPeer::TUdpPeer(const TNetNamespace& net, const std::string& address, std::uint16_t port)
+    : fd_(net.OpenPeerUdpSocket(address, port)) {}
 
 TUdpPeer::~TUdpPeer() {
   if (fd_ >= 0) ::close(fd_);

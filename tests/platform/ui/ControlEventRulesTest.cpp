@@ -8,7 +8,24 @@
 
 namespace {
 
-using ControlEventRulesTest = UiFixture;
+// The main window's pages, in its order.
+const std::vector<std::string> MainWindowPages = {"Diagnose", "Passwortabfrage", "Einstellungen", "Versuch",
+                                                  "Versuchsdaten"};
+
+class ControlEventRulesTest : public UiFixture {
+ protected:
+  // One sheet of the page control a caption, in their order.
+  std::vector<TTabSheet*> AddSheets(TPageControl* pages, const std::vector<std::string>& captions) {
+    std::vector<TTabSheet*> sheets;
+    for (const std::string& caption : captions) {
+      auto* sheet = new TTabSheet(form);
+      sheet->SetPageControl(pages);
+      sheet->SetCaption(caption);
+      sheets.push_back(sheet);
+    }
+    return sheets;
+  }
+};
 
 TEST_F(ControlEventRulesTest, RadioGroupFiresClickOnEveryRealChangeOfTheSelection) {
   auto* group = Add<TRadioGroup>(form, 0, 0, 200, 120);
@@ -105,13 +122,7 @@ TEST_F(ControlEventRulesTest, CheckGroupTicksByTheProgramFireNothingTheOperators
 
 TEST_F(ControlEventRulesTest, PageControlChoosesByAnIndexThatCountsHiddenPages) {
   auto* pages = Add<TPageControl>(form, 0, 0, 380, 280);
-  std::vector<TTabSheet*> sheets;
-  for (const char* caption : {"Diagnose", "Passwortabfrage", "Einstellungen", "Versuch", "Versuchsdaten"}) {
-    auto* sheet = new TTabSheet(form);
-    sheet->SetPageControl(pages);
-    sheet->SetCaption(caption);
-    sheets.push_back(sheet);
-  }
+  const std::vector<TTabSheet*> sheets = AddSheets(pages, MainWindowPages);
   int changes = 0;
   pages->OnChange = [&](TObject*) { ++changes; };
   std::vector<std::string> shown;
@@ -132,13 +143,7 @@ TEST_F(ControlEventRulesTest, PageControlChoosesByAnIndexThatCountsHiddenPages) 
 TEST_F(ControlEventRulesTest, TouchingATabAsksChangingThenShowsThePageAndFiresChange) {
   auto* pages = Add<TPageControl>(form, 0, 0, 380, 280);
   pages->SetTabPosition(tpLeft);
-  std::vector<TTabSheet*> sheets;
-  for (const char* caption : {"Probe", "Regelung", "Ende"}) {
-    auto* sheet = new TTabSheet(form);
-    sheet->SetPageControl(pages);
-    sheet->SetCaption(caption);
-    sheets.push_back(sheet);
-  }
+  const std::vector<TTabSheet*> sheets = AddSheets(pages, {"Probe", "Regelung", "Ende"});
   bool allow = false;
   std::vector<std::string> events;
   pages->OnChanging = [&](TObject*, bool& allowChange) {
@@ -173,13 +178,7 @@ TEST_F(ControlEventRulesTest, HidingTheShownPagesTabShowsTheNextPageWithATab) {
 // one whose tab is hidden, and the visible tabs close up in page order.
 TEST_F(ControlEventRulesTest, TabVisibilityOfOnePageLeavesTheShownPageAlone) {
   auto* pages = Add<TPageControl>(form, 0, 0, 380, 280);
-  std::vector<TTabSheet*> sheets;
-  for (const char* caption : {"Diagnose", "Passwortabfrage", "Einstellungen", "Versuch", "Versuchsdaten"}) {
-    auto* sheet = new TTabSheet(form);
-    sheet->SetPageControl(pages);
-    sheet->SetCaption(caption);
-    sheets.push_back(sheet);
-  }
+  const std::vector<TTabSheet*> sheets = AddSheets(pages, MainWindowPages);
   sheets[4]->SetTabVisible(false);
   pages->SetActivePageIndex(4);
   int shows = 0;
