@@ -253,7 +253,8 @@ class TForm_Main : public TForm {
   void StartDistanceControl(float x);
   void DistanceControlStep();
   // What the steps, the starts, the approach and a pause's force hold read:
-  // the device's values, the replayed ones only while it is silent.
+  // the device's values, the replayed ones only while it is silent
+  // (main_Snapshots.cpp).
   TControlValues ControlValues() const;
 
   // ======================================================================
