@@ -37,25 +37,34 @@ struct TAnalogOutputEffect {
 using TStepEffect = std::variant<TSendDriveEffect, TShowSpeedEffect, TRefreshDisplayEffect, TActionTimerEffect,
                                  TZeroForceEffect, TAnalogOutputEffect>;
 
-// Where a step puts what it decides. A table test collects the effects; the
-// window carries each one out as the step decides it, so that a command
-// leaves at its point of the step with the machine as it is then.
+// A record to the device: it leaves at its point of the step, with the
+// machine as it is then. The rest is the window's own (the screen, the
+// action timer), shown once the step has returned.
+inline bool GoesToDevice(const TStepEffect& effect) {
+  return std::holds_alternative<TSendDriveEffect>(effect) || std::holds_alternative<TZeroForceEffect>(effect) ||
+         std::holds_alternative<TAnalogOutputEffect>(effect);
+}
+
+// Where a step puts what it decides. A table test collects every effect in
+// order. The window hands a sender: each record to the device goes to it as
+// the step decides it; the window's own effects are collected, in order, for
+// the window to carry out after the step.
 class TStepEffects {
  public:
-  using TCarryOut = std::function<void(const TStepEffect&)>;
+  using TSend = std::function<void(const TStepEffect&)>;
 
   TStepEffects() = default;
-  explicit TStepEffects(TCarryOut carryOut) : carryOut_(std::move(carryOut)) {}
+  explicit TStepEffects(TSend sendToDevice) : sendToDevice_(std::move(sendToDevice)) {}
 
   void push_back(TStepEffect effect) {
-    if (carryOut_) {
-      carryOut_(effect);
+    if (sendToDevice_ && GoesToDevice(effect)) {
+      sendToDevice_(effect);
     } else {
       collected_.push_back(std::move(effect));
     }
   }
 
-  // What was collected (nothing when each effect was carried out at once).
+  // What was collected (with a sender, the window's own effects alone).
   auto begin() const { return collected_.begin(); }
   auto end() const { return collected_.end(); }
   std::size_t size() const { return collected_.size(); }
@@ -63,6 +72,6 @@ class TStepEffects {
   const TStepEffect& operator[](std::size_t i) const { return collected_[i]; }
 
  private:
-  TCarryOut carryOut_;
+  TSend sendToDevice_;
   std::vector<TStepEffect> collected_;
 };

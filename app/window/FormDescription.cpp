@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/window/EventBinders.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
@@ -124,95 +125,7 @@ void ApplyRow(TControl& c, const TControlDesc& d) {
   if (p.Extra) p.Extra(c);
 }
 
-template <typename TTarget>
-TTarget& As(TControl& c, const std::string& event) {
-  auto* target = dynamic_cast<TTarget*>(&c);
-  if (target == nullptr) throw std::logic_error("form description: " + c.Name() + " has no " + event);
-  return *target;
-}
-
-// Every control kind with a change event.
-void SetChangeEvent(TControl& c, TNotifyEvent event) {
-  if (auto* x = dynamic_cast<TEdit*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TCheckBox*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TScrollBar*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TTrackBar*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TPageControl*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TComboBox*>(&c)) { x->OnChange = std::move(event); return; }
-  if (auto* x = dynamic_cast<TMemo*>(&c)) { x->OnChange = std::move(event); return; }
-  throw std::logic_error("form description: " + c.Name() + " has no OnChange");
-}
-
-using TNotifyHandler = void (TForm_Main::*)(TObject*);
-using TMouseHandler = void (TForm_Main::*)(TObject*, TMouseButton, TShiftState, int, int);
-using TMoveHandler = void (TForm_Main::*)(TObject*, TShiftState, int, int);
-
-TNotifyEvent Notify(TForm_Main& form, TNotifyHandler handler) {
-  return [&form, handler, live = form.HandlersLive()](TObject* sender) {
-    if (*live) (form.*handler)(sender);
-  };
-}
-
-TMouseEvent Mouse(TForm_Main& form, TMouseHandler handler) {
-  return [&form, handler, live = form.HandlersLive()](TObject* sender, TMouseButton button, TShiftState shift, int x,
-                                                      int y) {
-    if (*live) (form.*handler)(sender, button, shift, x, y);
-  };
-}
-
 }  // namespace
-
-TEventDesc BindClick(const char* control, TNotifyHandler handler) {
-  return {control, "OnClick", [handler](TForm_Main& f, TControl& c) { c.OnClick = Notify(f, handler); }};
-}
-
-TEventDesc BindChange(const char* control, TNotifyHandler handler) {
-  return {control, "OnChange", [handler](TForm_Main& f, TControl& c) { SetChangeEvent(c, Notify(f, handler)); }};
-}
-
-TEventDesc BindEnter(const char* control, TNotifyHandler handler) {
-  return {control, "OnEnter",
-          [handler](TForm_Main& f, TControl& c) { As<TWinControl>(c, "OnEnter").OnEnter = Notify(f, handler); }};
-}
-
-TEventDesc BindShow(const char* control, TNotifyHandler handler) {
-  return {control, "OnShow",
-          [handler](TForm_Main& f, TControl& c) { As<TTabSheet>(c, "OnShow").OnShow = Notify(f, handler); }};
-}
-
-TEventDesc BindMouseDown(const char* control, TMouseHandler handler) {
-  return {control, "OnMouseDown", [handler](TForm_Main& f, TControl& c) { c.OnMouseDown = Mouse(f, handler); }};
-}
-
-TEventDesc BindMouseUp(const char* control, TMouseHandler handler) {
-  return {control, "OnMouseUp", [handler](TForm_Main& f, TControl& c) { c.OnMouseUp = Mouse(f, handler); }};
-}
-
-TEventDesc BindMouseMove(const char* control, TMoveHandler handler) {
-  return {control, "OnMouseMove", [handler](TForm_Main& f, TControl& c) {
-            c.OnMouseMove = [&f, handler, live = f.HandlersLive()](TObject* sender, TShiftState shift, int x, int y) {
-              if (*live) (f.*handler)(sender, shift, x, y);
-            };
-          }};
-}
-
-TEventDesc BindChanging(const char* control, void (TForm_Main::*handler)(TObject*, bool&)) {
-  return {control, "OnChanging", [handler](TForm_Main& f, TControl& c) {
-            As<TPageControl>(c, "OnChanging").OnChanging = [&f, handler, live = f.HandlersLive()](TObject* sender,
-                                                                                                  bool& allow) {
-              if (*live) (f.*handler)(sender, allow);
-            };
-          }};
-}
-
-TEventDesc BindItemClick(const char* control, void (TForm_Main::*handler)(TObject*, int)) {
-  return {control, "OnItemClick", [handler](TForm_Main& f, TControl& c) {
-            As<TCheckGroup>(c, "OnItemClick").OnItemClick = [&f, handler, live = f.HandlersLive()](TObject* sender,
-                                                                                                    int index) {
-              if (*live) (f.*handler)(sender, index);
-            };
-          }};
-}
 
 std::vector<TControlDesc> MainWindowControls() {
   std::vector<TControlDesc> all;
@@ -240,7 +153,7 @@ std::map<std::string, TControl*> BuildMainWindow(TForm_Main& form) {
     for (const std::string& name : order.Controls) {
       const auto found = made.find(name);
       if (found == made.end()) throw std::logic_error("form description: tab order names " + name);
-      As<TWinControl>(*found->second, "tab order").SetTabOrder(position++);
+      ControlAs<TWinControl>(*found->second, "tab order").SetTabOrder(position++);
     }
   }
   for (const TEventDesc& event : EventBindings()) {
@@ -252,7 +165,7 @@ std::map<std::string, TControl*> BuildMainWindow(TForm_Main& form) {
     auto* timer = new TTimer(&form);
     timer->SetEnabled(false);
     timer->SetInterval(t.Interval);
-    timer->OnTimer = Notify(form, t.Handler);
+    timer->OnTimer = NotifyEventOf(form, t.Handler);
     // Timers tick only from the running main loop, after start-up.
     timer->SetEnabled(t.Enabled);
     form.*(t.Field) = timer;

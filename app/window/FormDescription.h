@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/EventBinders.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GraphicControls.h"
 #include "platform/ui/Graphics.h"
@@ -102,24 +103,6 @@ struct TControlDesc {
 
 // Binds the field and its name in one go.
 #define KX_FIELD(field) &TForm_Main::field, #field
-
-// One event of one control, bound to a method of the window.
-struct TEventDesc {
-  std::string Control;
-  std::string Event;  // "OnClick", "OnChange", ... as the description names it
-  std::function<void(TForm_Main&, TControl&)> Bind;
-};
-
-TEventDesc BindClick(const char* control, void (TForm_Main::*handler)(TObject*));
-TEventDesc BindChange(const char* control, void (TForm_Main::*handler)(TObject*));
-TEventDesc BindEnter(const char* control, void (TForm_Main::*handler)(TObject*));
-TEventDesc BindShow(const char* control, void (TForm_Main::*handler)(TObject*));
-TEventDesc BindMouseDown(const char* control,
-                         void (TForm_Main::*handler)(TObject*, TMouseButton, TShiftState, int, int));
-TEventDesc BindMouseUp(const char* control, void (TForm_Main::*handler)(TObject*, TMouseButton, TShiftState, int, int));
-TEventDesc BindMouseMove(const char* control, void (TForm_Main::*handler)(TObject*, TShiftState, int, int));
-TEventDesc BindChanging(const char* control, void (TForm_Main::*handler)(TObject*, bool&));
-TEventDesc BindItemClick(const char* control, void (TForm_Main::*handler)(TObject*, int));
 
 // Tab order of one container: its children in order.
 struct TTabOrderDesc {

@@ -107,9 +107,6 @@ class TForm_Main : public TForm {
   // Start-up and exit (main_Startup.cpp)
   // ======================================================================
   void FormCreate(TObject* Sender);
-  void Timer_StartFirstTimer(TObject* Sender);
-  void BitBtn_HaltClick(TObject* Sender);
-  void Button_HaltClick(TObject* Sender);
   virtual void ResetMachineState();
   virtual void EmptyMethod2() {}
   virtual void EmptyMethod3() {}
@@ -121,9 +118,13 @@ class TForm_Main : public TForm {
   void Button_FmaxzeroClick(TObject* Sender);
 
   // ======================================================================
-  // Device records and the serial exchange (main_DeviceRecords.cpp)
+  // Device records as they arrive (main_DeviceRecords.cpp)
   // ======================================================================
   void SerialAdvDataIn(TObject* Sender);
+
+  // ======================================================================
+  // Every record the window sends (main_Sends.cpp)
+  // ======================================================================
   void SendDriveCommand();
   void SendCommand(std::uint8_t Cmd, std::uint8_t P1, std::int16_t P2);
   void ZeroForce();
@@ -131,6 +132,8 @@ class TForm_Main : public TForm {
   void SendCommand32();
   // The serial link is open; sends on a closed link do nothing.
   bool SerialLinkOpen() const;
+  // Broadcasts the register table as message Kind 1 or 2 while the link is on.
+  void SendRegisters(std::uint8_t Kind);
 
   // ======================================================================
   // Settings file (main_Settings.cpp)
@@ -178,9 +181,11 @@ class TForm_Main : public TForm {
   void ScheduleAction(std::uint32_t mask);
 
   // ======================================================================
-  // Drive directions and reference switches (main_Drive.cpp)
+  // Drive directions, reference switches and the halt (main_Drive.cpp)
   // ======================================================================
   void StopDrive();
+  void BitBtn_HaltClick(TObject* Sender);
+  void Button_HaltClick(TObject* Sender);
   void BitBtn_CloseSchaltClick(TObject* Sender);
   void itBtn_CloseSchaltMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void BitBtn_CloseClick(TObject* Sender);
@@ -210,7 +215,6 @@ class TForm_Main : public TForm {
   // The tick runs the machine's steps of these two names.
   void CheckPositioning();
   void PositioningFinished();
-  void UpdateSBar();
 
   // ======================================================================
   // Force limit, force range, calibration and zeroing (main_ForceLimit.cpp)
@@ -249,24 +253,22 @@ class TForm_Main : public TForm {
   void StartDistanceControl(float x);
   void DistanceControlStep();
   // What the steps, the starts, the approach and a pause's force hold read:
-  // the device's values, the replayed ones only while it is silent.
-  TControlValues ControlValues() const { return ControlValuesNow(Machine, DeviceSilent()); }
+  // the device's values, the replayed ones only while it is silent
+  // (main_Snapshots.cpp).
+  TControlValues ControlValues() const;
 
   // ======================================================================
   // Test sequence (main_TestSequence.cpp)
   // ======================================================================
   void StartTest();
   // The tick and the command word run the machine's steps of these names;
-  // the window's own (its buttons) carry out what they decide at once.
+  // the window's own (its buttons) run them as steps of their own.
   void CheckTestEnd();  // every 100 ms while a test runs
   void StopTest();
   void StopDriveBackRecording();
   void YieldReached();
   void PauseTest();
   void ContinueTest();
-  // The test page's buttons and the recording caption as the state has
-  // them; the one-second refresh shows them.
-  void ShowTestButtons();
   void BitBtn_StartClick(TObject* Sender);
   void BitBtn_PauseClick(TObject* Sender);
   void BitBtn_StopClick(TObject* Sender);
@@ -283,8 +285,6 @@ class TForm_Main : public TForm {
   void FileListBox_TabClick(TObject* Sender);
   // One replay second; the one-second tick runs the machine's replay step.
   void SimulationStep();
-  // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
-  void ShowSimulationPanel();
   // The position a positioning move measures itself by.
   std::int32_t MoveImpulsesNow() const { return steps::MoveImpulsesNow(Machine); }
 
@@ -294,8 +294,6 @@ class TForm_Main : public TForm {
   void UDPAdvDataIn(TObject* Sender);
   // Acts on the command word after every register write of the PC.
   void ProcessCommandWord();
-  // Broadcasts the register table as message Kind 1 or 2 while the link is on.
-  void SendRegisters(std::uint8_t Kind);
 
   // ======================================================================
   // One-second timer and display (main_Display.cpp)
@@ -303,6 +301,12 @@ class TForm_Main : public TForm {
   void Timer_SecTimer(TObject* Sender);
   void DisplayValues();
   void RefreshDisplay();
+  // The test page's buttons and the recording caption as the state has
+  // them; the one-second refresh shows them.
+  void ShowTestButtons();
+  void UpdateSBar();
+  // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
+  void ShowSimulationPanel();
   // Shows "Fataler Fehler" and puts Text at the top of the message list.
   void AddMessage(const std::string& Text);
   // Appends a line at the end of the message list.
@@ -362,6 +366,7 @@ class TForm_Main : public TForm {
   // ======================================================================
   // Pages and password lock (main_Pages.cpp)
   // ======================================================================
+  void Timer_StartFirstTimer(TObject* Sender);
   void Button_SetupClick(TObject* Sender);
   void Button_SetupReadyClick(TObject* Sender);
   void Button_CancelClick(TObject* Sender);
@@ -408,72 +413,95 @@ class TForm_Main : public TForm {
 #include "app/window/main_ControlFields.inc"
 
   void ApplyWindowProperties();
-  void ReportFailure(std::exception_ptr failure);
   void OpenSerialLink();
   void LabelDiagnosisGrid();
   void SetFileListFolders();
 
-  // What SerialAdvDataIn does with one received record.
-  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
-  // What the controls say as a measurement record arrives.
+  // ----------------------------------------------------------------------
+  // What the controls say as a step runs (main_Snapshots.cpp)
+  // ----------------------------------------------------------------------
   TRecordSnapshot RecordSnapshot() const;
+  TTickSnapshot TickSnapshot() const;
+  TDriveSnapshot DriveSnapshot() const;
+  TMoveSnapshot MoveSnapshot() const;
+  THandWheelSnapshot HandWheelSnapshot() const;
+  // What a start of a mode reads of the controls.
+  TControlStartSnapshot ControlStartSnapshot(const TControlGains& gains) const;
+  TControlGains ForceGains() const;
+  TControlGains VRGains() const;
+  TControlGains VKGains() const;
+  // What a test start reads of the controls.
+  TTestStartSnapshot TestStartSnapshot() const;
+  // What the running test's actions read of the controls.
+  TTestActionSnapshot TestActionSnapshot() const;
+  // What the command word's action reads of the controls.
+  TCommandWordSnapshot CommandWordSnapshot() const;
+  int RefPointMode() const;
+  // No record for a second, or the serial link is off (never while replaying).
+  bool DeviceSilent() const;
+  double MaximumForce() const;
+  bool CrossHeadLinkage() const;
+  bool ToolClosesDown() const;
+  bool NotSteerable() const;
+  bool ReplayEndless() const;
+  // The camera's registers as the camera controls have them.
+  std::uint32_t CameraBitsOfControls() const;
+  float CameraBorderOfControls() const;
+
+  // ----------------------------------------------------------------------
+  // Sends (main_Sends.cpp)
+  // ----------------------------------------------------------------------
   // The drive command as it may leave now, its forbidden direction bits
   // cleared; every drive command that goes out is one of these.
   TDriveCommand CurrentDriveCommand();
   // A drive command as a step decided it, sent as it is.
   void SendDriveCommandAsDecided(const TDriveCommand& command);
+  // The exit's drive command, written out before the process ends.
+  void SendLastDriveCommand();
   // A command on its way out, shown to the observer first.
   const TDriveCommand& Leaving(const TDriveCommand& command);
-  // Where a machine step puts what it decides: each effect is carried out
-  // as the step decides it.
-  TStepEffects EffectsAsDecided();
-  void CarryOut(const TStepEffect& effect);
   void SendSerialRecord(std::uint8_t recordType, const TByteString& payload);
 
-  // What the controls say at the tick; the lamps it leaves.
-  TTickSnapshot TickSnapshot() const;
-  void UpdateLights();
+  // ----------------------------------------------------------------------
+  // Running a step (main_StepEffects.cpp)
+  // ----------------------------------------------------------------------
+  // Runs a machine step: each record to the device leaves as the step
+  // decides it; the window's own effects follow once it has returned.
+  void RunStep(const std::function<void(TStepEffects&)>& step);
+  void SendToDevice(const TStepEffect& record);
+  void ShowAfterStep(const TStepEffect& effect);
+  // The 1 ms action timer runs while the pump speed has work.
+  void RunActionTimerWhileWorkWaits();
 
-  // Drive glue.
-  int RefPointMode() const;
-  // No record for a second, or the serial link is off (never while replaying).
-  bool DeviceSilent() const;
-  TDriveSnapshot DriveSnapshot() const;
-  TMoveSnapshot MoveSnapshot() const;
-
-  // Hand-wheel glue.
-  THandWheelSnapshot HandWheelSnapshot() const;
+  // What SerialAdvDataIn does with one received record.
+  void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);
 
   void SetSpeedBarTop(int y);
   // The machine takes the bar's place and box from the form description once.
   void TakeSpeedBarFromLayout();
-  // The bar shows where the machine has it.
-  void ShowSpeedBar();
-
-  // Control glue: what a start of a mode reads of the controls.
-  static TControlGains GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak);
-  TControlStartSnapshot ControlStartSnapshot(const TControlGains& gains) const;
-
-  // Test-sequence glue: what a test start reads of the controls.
-  TTestStartSnapshot TestStartSnapshot() const;
-  // What the running test's actions read of the controls.
-  TTestActionSnapshot TestActionSnapshot() const;
 
   // Test-data page glue.
   TTestDataPageValues ReadTestDataPages() const;
 
   // PC-link glue.
   void HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload, const std::string& host);
-  // What the command word's action reads of the controls.
-  TCommandWordSnapshot CommandWordSnapshot() const;
 
-  // Display glue.
+  // ----------------------------------------------------------------------
+  // Showing the machine (main_Display.cpp)
+  // ----------------------------------------------------------------------
+  // The lamps the tick leaves.
+  void UpdateLights();
+  // The bar shows where the machine has it.
+  void ShowSpeedBar();
   void ShowMessages();
+  // A failure goes to the exception dialog.
+  void ReportFailure(std::exception_ptr failure);
 
   TProgramEnvironment Env;
   // Sees every drive command as it leaves, with the machine as it is then.
   std::function<void(const TDriveCommand&)> DriveCommandObserver;
   std::map<std::string, TControl*> ControlsByName;
+  std::map<std::string, TComponent*> TimersByName;
   std::shared_ptr<bool> handlersLive_ = std::make_shared<bool>(true);
   // The controller is not registered with its owner; the window keeps it.
   std::unique_ptr<TPIDControler> ControllerOwned;

@@ -12,51 +12,36 @@ void TForm_Main::SetControlMode(TControlMode Mode) { steps::SetControlMode(Machi
 
 void TForm_Main::Button_ControlerOffClick(TObject*) { SetControlMode(cmNoControl); }
 
-TControlGains TForm_Main::GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv, TFloatEdit* apFak) {
-  return {kp->Value(), tn->Value(), tv->Value(), apFak->Value()};
-}
-
-TControlStartSnapshot TForm_Main::ControlStartSnapshot(const TControlGains& gains) const {
-  return {gains, CheckBox_NotStearable->Checked(), DriveSnapshot().SerialLinkOpen};
-}
-
 void TForm_Main::StartForceControl(float F) {
-  const TControlGains gains = GainsOf(Edit_Ctrl_F_Kp, Edit_Ctrl_F_Tn, Edit_Ctrl_F_Tv, Edit_Ctrl_F_ApFak);
-  steps::StartForceControl(Machine, *Controller, F, ControlStartSnapshot(gains));
+  steps::StartForceControl(Machine, *Controller, F, ControlStartSnapshot(ForceGains()));
 }
 
 void TForm_Main::StartVRControl(float VR) {
-  const TControlGains gains = GainsOf(Edit_Ctrl_VR_Kp, Edit_Ctrl_VR_Tn, Edit_Ctrl_VR_Tv, Edit_Ctrl_VR_ApFak);
-  steps::StartVRControl(Machine, *Controller, VR, ControlStartSnapshot(gains));
+  steps::StartVRControl(Machine, *Controller, VR, ControlStartSnapshot(VRGains()));
 }
 
 void TForm_Main::StartVAControl(float V) {
-  const TControlGains gains = GainsOf(Edit_Ctrl_VK_Kp, Edit_Ctrl_VK_Tn, Edit_Ctrl_VK_Tv, Edit_Ctrl_VK_ApFak);
-  steps::StartVAControl(Machine, *Controller, V, ControlStartSnapshot(gains));
+  steps::StartVAControl(Machine, *Controller, V, ControlStartSnapshot(VKGains()));
 }
 
 // The main loop runs these through the machine's tick; the window's own
-// calls carry out what they decide at once.
+// calls run them as steps of their own.
 void TForm_Main::ForceControlStep() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::ForceControlStep(Machine, *Controller, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::ForceControlStep(Machine, *Controller, DriveSnapshot(), effects); });
 }
 
 void TForm_Main::VRControlStep() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::VRControlStep(Machine, *Controller, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::VRControlStep(Machine, *Controller, DriveSnapshot(), effects); });
 }
 
 void TForm_Main::RateControlStep() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::RateControlStep(Machine, *Controller, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::RateControlStep(Machine, *Controller, DriveSnapshot(), effects); });
 }
 
 void TForm_Main::StartDistanceControl(float x) {
-  steps::StartDistanceControl(Machine, *Controller, x, CheckBox_NotStearable->Checked(), DriveSnapshot());
+  steps::StartDistanceControl(Machine, *Controller, x, NotSteerable(), DriveSnapshot());
 }
 
 void TForm_Main::DistanceControlStep() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::DistanceControlStep(Machine, *Controller, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::DistanceControlStep(Machine, *Controller, DriveSnapshot(), effects); });
 }

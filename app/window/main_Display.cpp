@@ -1,8 +1,12 @@
 // One-second timer and display: the slow work of every second, the values
-// shown, the full refresh after a change of state, and the message list.
+// shown, the full refresh after a change of state, the message list, and
+// every helper that shows the machine: lamps, path bar, test buttons,
+// replay panel, speed bar and the failure dialog.
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 
 #include "app/machine/OperatorSteps.h"
 #include "app/machine/TestParameters.h"
@@ -12,7 +16,7 @@
 #include "utilities/Rounding.h"
 
 void TForm_Main::Timer_SecTimer(TObject*) {
-  const TSecondTick second = steps::SecondTick(Machine, CheckBox_SimulateEndless->Checked());
+  const TSecondTick second = steps::SecondTick(Machine, ReplayEndless());
   if (second.CameraAddressChanged) {
     AppendMessage(CameraAddressLine(Machine.PCLink.CameraIP));
     AppendMessage(CameraVersionLine(Machine.PCLink.CameraVersion));
@@ -56,11 +60,7 @@ void TForm_Main::DisplayValues() {
 }
 
 void TForm_Main::RefreshDisplay() {
-  std::array<bool, 7> recordItems{};
-  const int items = std::min<int>(CheckGroup_KAMSpeichern->Items().Count(), static_cast<int>(recordItems.size()));
-  for (int item = 0; item < items; ++item) recordItems[static_cast<std::size_t>(item)] = CheckGroup_KAMSpeichern->Checked(item);
-  steps::RefreshRegisters(Machine, CameraBits(recordItems, RadioGroup_KameraMessFunktion->ItemIndex(), RadioGroup_Auswertung->ItemIndex()),
-                          CameraBorder(ScrollBar_borderx->Position(), ScrollBar_bordery->Position()));
+  steps::RefreshRegisters(Machine, CameraBitsOfControls(), CameraBorderOfControls());
 
   const bool pathEndInTest = Machine.TestSequence.TestRunning && Machine.TestParameters.TestParam.Exits > 0;
   Panel_sBar->SetVisible(Panel_MsgMove->Visible() || pathEndInTest);
@@ -117,4 +117,62 @@ void TForm_Main::ShowMessages() {
   lines.Clear();
   for (const std::string& line : Machine.Display.Messages.Lines()) lines.Add(line);
   lines.EndUpdate();
+}
+
+void TForm_Main::UpdateLights() {
+  const std::uint16_t status = Machine.Measurement.DeviceStatus;
+  const TTestControlsView test = TestControlsView(Machine.TestSequence, Machine.Control.Approaching, Machine.TestParameters.TestParam.TestMode, Machine.Display.Blink);
+  Panel_MsgMove->SetVisible((status & ds::OwnMove) != 0 ||
+                            RegisterBitSet(Machine.RegisterTable[regConfigBits], cfg::MoveOrForceExit));
+  const TReferenceLamps reference = ReferenceLamps(RefPointMode(), status);
+  Panel_MsgRefUp->SetVisible(reference.Upper);
+  Panel_MsgRefDown->SetVisible(reference.Lower);
+  Panel_LightUp->SetVisible((status & ds::DrivesUp) != 0);
+  Panel_LightDown->SetVisible((status & ds::DrivesDown) != 0);
+  Panel_Pause->SetVisible(test.PauseLamp);
+  Panel_TestStart->SetVisible(test.StartLamp);
+  Panel_Yield->SetVisible(test.YieldLamp);
+  BitBtn_Yield->SetVisible(test.YieldButtonVisible);
+  Panel_LAN->SetVisible(Machine.PCLink.PCPresent);
+  Panel_CAM->SetVisible(Machine.PCLink.CameraPresent);
+  Panel_FRAD->SetVisible(HandWheelConnected(Machine.HandWheel.HandWheelDir));
+  Panel_ForceCheckVal->SetColor(std::fabs(Machine.Measurement.Force) > Machine.ForceLimits.ForceLimit ? clRed : clYellow);
+  Panel_ForceCheck->SetColor(Panel_ForceCheckVal->Color());
+}
+
+void TForm_Main::UpdateSBar() {
+  const bool moveRuns = Panel_MsgMove->Visible();
+  Panel_sBar->SetVisible(moveRuns || (Machine.TestSequence.TestRunning && Machine.TestParameters.TestParam.Exits > 0.0f));
+  if (!Panel_sBar->Visible()) return;
+  const int h = Shape_s->Height();
+  const std::int32_t p = PathBarOffset(moveRuns, MoveImpulsesNow(), Machine.Positioning.StartImpulses, Machine.Positioning.MoveImpulses, Machine.Measurement.Path, Machine.TestParameters.TestParam.Exits, h);
+  const int base = Shape_s->Top() - 3;
+  Shape_Triangle->SetTop(Panel_LightDown->Visible() ? base + p : base + h - std::abs(p));
+}
+
+void TForm_Main::ShowTestButtons() {
+  const TTestControlsView v = TestControlsView(Machine.TestSequence, Machine.Control.Approaching, Machine.TestParameters.TestParam.TestMode, Machine.Display.Blink);
+  BitBtn_Start->SetEnabled(v.StartEnabled);
+  BitBtn_Pause->SetEnabled(v.PauseEnabled);
+  BitBtn_Stop->SetEnabled(v.StopEnabled);
+  Button_TestSetup->SetVisible(v.TestSetupVisible);
+  BitBtn_RecordDriveBack->SetVisible(v.RecordButtonVisible);
+  if (v.RecordButtonVisible) BitBtn_RecordDriveBack->SetCaption(RecordButtonCaption(Machine.TestSequence.ForceExitCountdown));
+}
+
+void TForm_Main::ShowSimulationPanel() {
+  Panel_MsgSimulate->SetVisible(
+      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible(), Machine.Simulation.Simulating));
+  Panel_MsgSimulate->SetColor(Machine.Simulation.Simulating ? clYellow : clLime);
+  Panel_MsgSimulate->SetCaption(SimulationPanelCaption(Machine.Simulation));
+}
+
+void TForm_Main::ShowSpeedBar() { Shape_Speed->SetTop(Machine.PumpSpeed.BarTop); }
+
+void TForm_Main::ReportFailure(std::exception_ptr failure) {
+  if (Env.ShowException) {
+    Env.ShowException(failure);
+  } else if (TApplication* application = Application()) {
+    application->HandleException(failure);
+  }
 }

@@ -1,25 +1,12 @@
 // Drive directions and reference switches: the direction bits of the drive
-// command, guarded by the reference switches, and the manual drive buttons.
+// command, guarded by the reference switches, the manual drive buttons, and
+// the two buttons that stop the drive, one of which ends the program.
+
+#include <cstdlib>
 
 #include "app/machine/DriveSteps.h"
+#include "app/machine/OperatorSteps.h"
 #include "app/window/main.h"
-#include "app/window/main_Controls.h"
-#include "devicelink/ZIMP_Serial.h"
-
-int TForm_Main::RefPointMode() const { return RadioGroup_RefPointMode->ItemIndex(); }
-
-bool TForm_Main::DeviceSilent() const { return steps::DeviceSilentNow(Machine, DriveSnapshot()); }
-
-TDriveSnapshot TForm_Main::DriveSnapshot() const {
-  TDriveSnapshot in;
-  in.RefPointMode = RefPointMode();
-  in.SerialLinkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
-  in.SettingsPageShown = TabSheet_setup->Visible();
-  in.MaximumForce = Edit_MaximumForce->Value();
-  in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
-  in.ConverterDirectionChanged = CheckBox_FUDirChange->Checked();
-  return in;
-}
 
 void TForm_Main::DriveUp() { DriveTowards(dsUp); }
 void TForm_Main::DriveDown() { DriveTowards(dsDown); }
@@ -30,11 +17,11 @@ void TForm_Main::DriveUp2() { DriveUp(); }
 void TForm_Main::DriveDown2() { DriveDown(); }
 
 TDriveStatus TForm_Main::CloseOpenDirection(bool Close) const {
-  return steps::CloseOpenDirection(Machine, Close, CheckBox_CrossHead->Checked(), CheckBox_ToolDirection->Checked());
+  return steps::CloseOpenDirection(Machine, Close, CrossHeadLinkage(), ToolClosesDown());
 }
 
 void TForm_Main::DriveCloseOpen(bool Close) {
-  steps::DriveCloseOpen(Machine, Close, CheckBox_CrossHead->Checked(), CheckBox_ToolDirection->Checked(), DriveSnapshot());
+  steps::DriveCloseOpen(Machine, Close, CrossHeadLinkage(), ToolClosesDown(), DriveSnapshot());
 }
 
 void TForm_Main::StopDrive() { steps::StopDrive(Machine); }
@@ -46,8 +33,7 @@ bool TForm_Main::DirectionAllowed(TDriveStatus Dir) {
 }
 
 void TForm_Main::RefPointHit() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::RefPointHit(Machine, MoveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::RefPointHit(Machine, MoveSnapshot(), effects); });
 }
 
 // The hold-to-run buttons drive while pressed; the widget layer delivers the
@@ -67,4 +53,16 @@ void TForm_Main::BitBtn_CloseSchaltClick(TObject*) {}
 void TForm_Main::BitBtn_OpenSchaltMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   if (GetSpeed() > SlowMoveSpeed) SetSpeed(SlowMoveSpeed);
   DriveCloseOpen(false);
+}
+
+void TForm_Main::BitBtn_HaltClick(TObject*) { steps::Halt(Machine, MaximumForce()); }
+
+void TForm_Main::Button_HaltClick(TObject* Sender) {
+  BitBtn_HaltClick(Sender);
+  SendLastDriveCommand();
+  if (Env.ExitProcess) {
+    Env.ExitProcess(0);
+  } else {
+    std::_Exit(0);
+  }
 }

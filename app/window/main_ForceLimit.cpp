@@ -5,7 +5,7 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
-void TForm_Main::SetForceLimit(float X) { steps::SetForceLimit(Machine, X, Edit_MaximumForce->Value()); }
+void TForm_Main::SetForceLimit(float X) { steps::SetForceLimit(Machine, X, MaximumForce()); }
 
 void TForm_Main::AnalogMeter_FMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   SetForceLimit(0.0f);

@@ -5,16 +5,6 @@
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 
-THandWheelSnapshot TForm_Main::HandWheelSnapshot() const {
-  THandWheelSnapshot wheel;
-  wheel.Activated = CheckBox_FuehlradActivate->Checked();
-  wheel.Shown = GroupBox_Fuehlrad->Visible();
-  wheel.TorqueTest = CheckBox_FuehlradTest->Checked();
-  wheel.CrossHeadLinkage = CheckBox_CrossHead->Checked();
-  wheel.ToolClosesDown = CheckBox_ToolDirection->Checked();
-  return wheel;
-}
-
 void TForm_Main::TrackBar_FuehlradChange(TObject*) {
   if (CheckBox_FuehlradTest->Checked() && CheckBox_FuehlradActivate->Checked() && GroupBox_Fuehlrad->Visible()) {
     Machine.HandWheel.TakeTestTorque(TrackBar_Fuehlrad->Position());

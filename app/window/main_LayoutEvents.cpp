@@ -1,5 +1,6 @@
 // Form description: which method of the window each control event calls,
 // the tab orders that the number pad's Ret key follows, and the timers.
+#include "app/window/EventBinders.h"
 #include "app/window/FormDescription.h"
 #include "app/window/main.h"
 

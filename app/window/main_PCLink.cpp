@@ -30,18 +30,11 @@ void TForm_Main::UDPAdvDataIn(TObject*) {
 
 void TForm_Main::HandleUdpMessage(std::uint8_t recordType, std::span<const std::uint8_t> payload,
                                   const std::string& host) {
-  TStepEffects effects = EffectsAsDecided();
-  steps::PCMessage(Machine, recordType, payload, host, CommandWordSnapshot(), *Controller, effects);
+  RunStep([&](TStepEffects& effects) {
+    steps::PCMessage(Machine, recordType, payload, host, CommandWordSnapshot(), *Controller, effects);
+  });
 }
-
-TCommandWordSnapshot TForm_Main::CommandWordSnapshot() const { return {TestStartSnapshot(), TestActionSnapshot()}; }
 
 void TForm_Main::ProcessCommandWord() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::ProcessCommandWord(Machine, CommandWordSnapshot(), *Controller, effects);
-}
-
-void TForm_Main::SendRegisters(std::uint8_t Kind) {
-  if (UDPLink == nullptr || !UDPLink->Enabled()) return;
-  UDPLink->SendAdvanced(RegisterTableHeader1, RegisterTableHeader2, Kind, BuildRegisterTableMessage(Machine.RegisterTable));
+  RunStep([&](TStepEffects& effects) { steps::ProcessCommandWord(Machine, CommandWordSnapshot(), *Controller, effects); });
 }

@@ -1,6 +1,7 @@
 // Pages and the password lock: the buttons that move between the normal
-// view, the password entry, the settings and the test set-up, and the small
-// handlers that only mark the display for a refresh.
+// view, the password entry, the settings and the test set-up, the test-data
+// page shown first after start-up, and the small handlers that only mark the
+// display for a refresh.
 #include <exception>
 
 #include "app/machine/Pages.h"
@@ -117,6 +118,11 @@ void TForm_Main::Button_WerksdateiClick(TObject*) {
   Timer_VersuchSpeichern->SetEnabled(false);  // the factory button stays while the password is entered
   Button_TestSetupOKClick(this);
   Button_SetupClick(this);
+}
+
+void TForm_Main::Timer_StartFirstTimer(TObject*) {
+  PageControl_Versuchsdaten->SetActivePage(TabSheet_Laden);
+  Timer_StartFirst->SetEnabled(false);
 }
 
 void TForm_Main::CheckGroup_KAMSpeichernClick(TObject*) { Machine.Display.AskForRefresh(); }

@@ -14,8 +14,7 @@ void TForm_Main::SetSpeedDisplay(float x) {
 }
 
 void TForm_Main::SetSpeed(float x) {
-  TStepEffects effects = EffectsAsDecided();
-  steps::SetSpeed(Machine, x, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::SetSpeed(Machine, x, DriveSnapshot(), effects); });
 }
 
 void TForm_Main::SetSpeedBarTop(int y) {
@@ -28,11 +27,9 @@ void TForm_Main::TakeSpeedBarFromLayout() {
   Machine.PumpSpeed.TakeBarFromLayout(Shape_Speed->Top(), GroupBox_Speed->Height());
 }
 
-void TForm_Main::ShowSpeedBar() { Shape_Speed->SetTop(Machine.PumpSpeed.BarTop); }
-
 void TForm_Main::ScheduleAction(std::uint32_t mask) {
   Machine.PumpSpeed.AddActions(mask);
-  Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
+  RunActionTimerWhileWorkWaits();
 }
 
 void TForm_Main::GroupBox_SpeedMouseDown(TObject*, TMouseButton Button, TShiftState, int, int Y) {
@@ -59,5 +56,5 @@ void TForm_Main::Timer_ActionTimer(TObject*) {
   const TSpeedActions done = steps::SpeedActions(Machine);
   if (done.BarMoved) ShowSpeedBar();
   if (done.RegisterTaken && !CheckBox_FuehlradTest->Checked()) TrackBar_Fuehlrad->SetPosition(Machine.HandWheel.HandWheelFeedback);
-  Timer_Action->SetEnabled(Machine.PumpSpeed.PendingActions > 0);
+  RunActionTimerWhileWorkWaits();
 }

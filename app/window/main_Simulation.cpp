@@ -19,14 +19,7 @@ void TForm_Main::Panel_MsgSimulateClick(TObject*) {
   Machine.Display.AskForRefresh();
 }
 
-void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, CheckBox_SimulateEndless->Checked()); }
-
-void TForm_Main::ShowSimulationPanel() {
-  Panel_MsgSimulate->SetVisible(
-      SimulationPanelShown(RadioGroup_SimulationEnabled->ItemIndex(), Panel_MsgNoContact->Visible(), Machine.Simulation.Simulating));
-  Panel_MsgSimulate->SetColor(Machine.Simulation.Simulating ? clYellow : clLime);
-  Panel_MsgSimulate->SetCaption(SimulationPanelCaption(Machine.Simulation));
-}
+void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, ReplayEndless()); }
 
 void TForm_Main::Button_SelSimFileClick(TObject*) { FileListBox_Tab->SetVisible(true); }
 

@@ -1,5 +1,4 @@
-// Program start-up inside the main window's creation, and the two buttons
-// that stop the drive, one of which ends the program.
+// Program start-up inside the main window's creation.
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +37,7 @@ TForm_Main::TForm_Main(TComponent* AOwner, TProgramEnvironment environment)
     : TForm(AOwner), Env(std::move(environment)) {
   ApplyWindowProperties();
   ControlsByName = BuildMainWindow(*this);
+  for (const TTimerDesc& timer : TFormMainLayout::Timers()) TimersByName[timer.Name] = this->*timer.Field;
   TakeSpeedBarFromLayout();
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) { FormMouseMove(Sender, Shift, X, Y); };
@@ -50,19 +50,6 @@ TForm_Main::TForm_Main(TComponent* AOwner, TProgramEnvironment environment)
 
 TForm_Main::~TForm_Main() { *handlersLive_ = false; }
 
-TControl* TForm_Main::FindControl(const std::string& name) const {
-  const auto found = ControlsByName.find(name);
-  return found == ControlsByName.end() ? nullptr : found->second;
-}
-
-TComponent* TForm_Main::FindComponentByName(const std::string& name) const {
-  if (TControl* control = FindControl(name)) return control;
-  for (const TTimerDesc& timer : TFormMainLayout::Timers()) {
-    if (name == timer.Name) return this->*timer.Field;
-  }
-  return nullptr;
-}
-
 void TForm_Main::ApplyWindowProperties() {
   SetName("Form_Main");
   SetCaption("kolvanta");
@@ -74,14 +61,6 @@ void TForm_Main::ApplyWindowProperties() {
   Font().SetColor(clBlack);
   Font().SetHeight(-DefaultFontHeight);
   SetBounds(0, 0, DesignClientWidth, DesignClientHeight);
-}
-
-void TForm_Main::ReportFailure(std::exception_ptr failure) {
-  if (Env.ShowException) {
-    Env.ShowException(failure);
-  } else if (TApplication* application = Application()) {
-    application->HandleException(failure);
-  }
 }
 
 void TForm_Main::FormCreate(TObject*) {
@@ -162,26 +141,6 @@ void TForm_Main::SetFileListFolders() {
 }
 
 void TForm_Main::ResetMachineState() {
-  TStepEffects effects = EffectsAsDecided();
-  steps::ResetMachineState(Machine, DriveSnapshot(), effects);
+  RunStep([&](TStepEffects& effects) { steps::ResetMachineState(Machine, DriveSnapshot(), effects); });
   PageControl1->SetActivePage(TabSheet_Test);
-}
-
-void TForm_Main::Timer_StartFirstTimer(TObject*) {
-  PageControl_Versuchsdaten->SetActivePage(TabSheet_Laden);
-  Timer_StartFirst->SetEnabled(false);
-}
-
-void TForm_Main::BitBtn_HaltClick(TObject*) { steps::Halt(Machine, Edit_MaximumForce->Value()); }
-
-// The last drive command goes out whole and has left the port before the
-// process ends, so the device sees both direction bits clear.
-void TForm_Main::Button_HaltClick(TObject* Sender) {
-  BitBtn_HaltClick(Sender);
-  SerialLink->SendLastAdvanced(0, 0, srDriveCommand, BuildDriveCommandRecord(Leaving(CurrentDriveCommand())));
-  if (Env.ExitProcess) {
-    Env.ExitProcess(0);
-  } else {
-    std::_Exit(0);
-  }
 }

@@ -35,7 +35,7 @@ void TForm_Main::SaveTestParams(const std::string& FileName) {
 
 void TForm_Main::LoadTestParams(const std::string& FileName) {
   const TTestParamFileContents contents = LoadTestParamFile(FileName);
-  steps::TakeTestParamFile(Machine, contents, Edit_MaximumForce->Value());
+  steps::TakeTestParamFile(Machine, contents, MaximumForce());
   RadioGroup_KameraMessFunktion->SetItemIndex(contents.CamMeasFunc);
   RadioGroup_Auswertung->SetItemIndex(contents.PlotterEvaluation);
   const int items = std::min(kCamSaveItems, CheckGroup_KAMSpeichern->Items().Count());

@@ -6,6 +6,7 @@
 // that tests and benchmarks drive the same window the same way.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ class TMainLoopHarness {
   std::vector<TFrameSeen> Collect(std::size_t atLeast = 0) {
     std::vector<TFrameSeen> got = window.FramesAtDevice(atLeast);
     for (const auto& f : got) {
+      if (onFrame) onFrame(f);
       if (auto c = DecodeDriveCommand(f)) drives.push_back(*c);
     }
     return got;
@@ -92,6 +94,9 @@ class TMainLoopHarness {
   TDeviceReport report;
   bool feeding = true;
   std::vector<TDriveCommandSeen> drives;
+  // Sees every frame that reaches the device, of any record, in the order
+  // it arrives.
+  std::function<void(const TFrameSeen&)> onFrame;
 };
 
 }  // namespace mainloop_test

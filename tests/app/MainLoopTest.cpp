@@ -2,6 +2,7 @@
 // limits, the direction hold, the silent-device stop and the lamps.
 
 #include <cmath>
+#include <vector>
 
 #include "tests/app/FormControls.h"
 #include "tests/app/FormMainTestPeer.h"
@@ -232,6 +233,28 @@ TEST_F(MainLoop, LampsFollowStatusAndModes) {
   Tick();
   EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_ForceCheckVal")->Color(), clRed);
   EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_ForceCheck")->Color(), clRed);
+}
+
+// A record to the device leaves at its point of the tick; the screen
+// follows once the tick has returned: the control step's new speed goes out
+// in the tick's drive command while the bar still stands where it stood,
+// and the bar shows it as the tick ends.
+TEST_F(MainLoop, TheBarShowsTheTicksSpeedOnceTheTickHasReturned) {
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_F_Kp")->SetValue(10.0);
+  ControlOf<TFloatEdit>(F(), "Edit_Ctrl_F_Tn")->SetValue(2.0);
+  F().DriveCloseOpen(true);
+  F().StartForceControl(50.0f);
+  ASSERT_EQ(MachineOf(F()).Control.ControlMode, cmForce);
+  const TShape* bar = ControlOf<TShape>(F(), "Shape_Speed");
+  std::vector<int> barAtLeave;
+  TFormMainTestPeer::ObserveDriveCommands(F(), [&](const TDriveCommand&) { barAtLeave.push_back(bar->Top()); });
+  const int before = bar->Top();
+  Tick();
+  TFormMainTestPeer::ObserveDriveCommands(F(), nullptr);
+  ASSERT_NE(MachineOf(F()).PumpSpeed.BarTop, before) << "the control step moved the speed";
+  ASSERT_FALSE(barAtLeave.empty());
+  EXPECT_EQ(barAtLeave.back(), before) << "the bar moved while the tick still ran";
+  EXPECT_EQ(bar->Top(), MachineOf(F()).PumpSpeed.BarTop);
 }
 
 TEST_F(MainLoop, DebugBitFollowsTheDebugBox) {
