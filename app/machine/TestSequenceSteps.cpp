@@ -91,6 +91,26 @@ void StopDriveBackRecording(TMachine& m, double maximumForce) {
   SetForceLimit(m, m.ForceLimits.FLimitSetup, maximumForce);
 }
 
+void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  switch (PositioningEventNow(m)) {
+    case TPositioningEvent::SlowDown:
+      EnterSlowZone(m, in, out);
+      break;
+    case TPositioningEvent::Finished:
+      PositioningFinished(m, in, out);
+      break;
+    case TPositioningEvent::None:
+      break;
+  }
+}
+
+void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  // Ended before the move: the return distance and the commands of its
+  // drive follow the recording's end.
+  if (m.TestSequence.RecordingDriveBack) StopDriveBackRecording(m, in.Drive.MaximumForce);
+  EndMove(m, in, out);
+}
+
 void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TStepEffects& out) {
   // The network set-up is on its way to a restart: a test started now would
   // tell the PC of a test that the restart cuts off.

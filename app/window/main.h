@@ -38,6 +38,7 @@
 #include "app/machine/NetworkSetup.h"
 #include "app/machine/Pages.h"
 #include "app/machine/Positioning.h"
+#include "app/machine/PositioningSteps.h"
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RecordSteps.h"
 #include "app/machine/RegisterTable.h"
@@ -250,7 +251,7 @@ class TForm_Main : public TForm {
   void DistanceControlStep();
   // What the steps, the starts, the approach and a pause's force hold read:
   // the device's values, the replayed ones only while it is silent.
-  TControlValues ControlValues() const { return ControlValuesNow(Machine, DeviceSilent()); }
+  TControlValues ControlValues() const { return steps::ControlValuesNow(Machine, DeviceSilent()); }
 
   // ======================================================================
   // Test sequence (main_TestSequence.cpp)

@@ -10,6 +10,8 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveSteps.h"
+#include "app/machine/PositioningSteps.h"
+#include "app/machine/TestSequenceSteps.h"
 #include "tests/machine/StepEffectsSeen.h"
 
 namespace {
