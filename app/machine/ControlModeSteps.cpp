@@ -1,11 +1,9 @@
 #include "app/machine/ControlModeSteps.h"
 
-#include "app/machine/LinkSupervision.h"
-
 namespace {
 
 TControlValues ControlValuesAtStart(const TMachine& m, const TControlStartSnapshot& in) {
-  return steps::ControlValuesNow(m, DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen));
+  return steps::ControlValuesNow(m, steps::DeviceSilentNow(m, in.SerialLinkRunning));
 }
 
 void StartMode(TMachine& m, TPIDControler& c, TControlMode mode, float A, const TControlStartSnapshot& in,

@@ -17,7 +17,7 @@ class TPIDControler;
 struct TControlStartSnapshot {
   TControlGains Gains;          // the mode's four edits
   bool NotSteerable = false;    // "Gerät hat keinen Antrieb"
-  bool SerialLinkOpen = false;  // a closed link leaves the replayed values to the control
+  bool SerialLinkRunning = false;  // a link off leaves the replayed values to the control
 };
 
 namespace steps {

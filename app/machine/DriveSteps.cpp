@@ -12,9 +12,11 @@ constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDo
 
 namespace steps {
 
-bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in) {
-  return DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen);
+bool DeviceSilentNow(const TMachine& m, bool serialLinkRunning) {
+  return DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, serialLinkRunning);
 }
+
+bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in) { return DeviceSilentNow(m, in.SerialLinkRunning); }
 
 std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in) {
   if (!DeviceValuesBesideReplay(m.Simulation.Simulating, DeviceSilentNow(m, in))) return std::nullopt;

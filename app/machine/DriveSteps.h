@@ -12,7 +12,7 @@
 
 struct TDriveSnapshot {
   int RefPointMode = 0;         // the reference-switch setting as shown
-  bool SerialLinkOpen = false;  // a closed link counts as a silent device
+  bool SerialLinkRunning = false;  // enabled with its port open; a link off counts as a silent device
   bool SettingsPageShown = false;  // calibration there may drive past the force limit
   double MaximumForce = 0.0;       // [kN] as set, 0 or below = off
   double PumpSpeedMax = 0.0;       // the pump's full speed as set
@@ -22,6 +22,7 @@ struct TDriveSnapshot {
 namespace steps {
 
 // No record for a second, or the serial link is off.
+bool DeviceSilentNow(const TMachine& m, bool serialLinkRunning);
 bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in);
 // The device's force and path while they count beside a replay's.
 std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in);

@@ -9,7 +9,7 @@
 namespace {
 
 TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TControlGains& gains) {
-  return {gains, in.NotSteerable, in.Drive.SerialLinkOpen};
+  return {gains, in.NotSteerable, in.Drive.SerialLinkRunning};
 }
 
 // The force limit, the drive-back target and the path zero of the test.
@@ -80,7 +80,7 @@ void StartDriveOfTest(TMachine& m, const TTestStartSnapshot& in, bool moving, TS
 }  // namespace
 
 TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains) {
-  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkOpen};
+  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkRunning};
 }
 
 namespace steps {

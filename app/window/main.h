@@ -130,8 +130,8 @@ class TForm_Main : public TForm {
   void ZeroForce();
   void SendAnalogCommand(std::int32_t Channel);
   void SendCommand32();
-  // The serial link is open; sends on a closed link do nothing.
-  bool SerialLinkOpen() const;
+  // The serial link has its port open; sends without one do nothing.
+  bool SerialPortOpen() const;
 
   // ======================================================================
   // Settings file (main_Settings.cpp)

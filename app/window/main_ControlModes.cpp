@@ -17,7 +17,7 @@ TControlGains TForm_Main::GainsOf(TFloatEdit* kp, TFloatEdit* tn, TFloatEdit* tv
 }
 
 TControlStartSnapshot TForm_Main::ControlStartSnapshot(const TControlGains& gains) const {
-  return {gains, CheckBox_NotStearable->Checked(), DriveSnapshot().SerialLinkOpen};
+  return {gains, CheckBox_NotStearable->Checked(), DriveSnapshot().SerialLinkRunning};
 }
 
 void TForm_Main::StartForceControl(float F) {

@@ -30,10 +30,10 @@ TRecordSnapshot TForm_Main::RecordSnapshot() const {
   return in;
 }
 
-bool TForm_Main::SerialLinkOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
+bool TForm_Main::SerialPortOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
 
 void TForm_Main::SendSerialRecord(std::uint8_t recordType, const TByteString& payload) {
-  if (!SerialLinkOpen()) return;
+  if (!SerialPortOpen()) return;
   SerialLink->SendAdvanced(0, 0, recordType, payload);
 }
 
@@ -48,7 +48,7 @@ void TForm_Main::SendDriveCommand() { SendDriveCommandAsDecided(CurrentDriveComm
 
 // Every drive command but the exit's last goes out here.
 void TForm_Main::SendDriveCommandAsDecided(const TDriveCommand& command) {
-  if (!SerialLinkOpen()) return;
+  if (!SerialPortOpen()) return;
   SendSerialRecord(srDriveCommand, BuildDriveCommandRecord(Leaving(command)));
 }
 

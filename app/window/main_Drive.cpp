@@ -13,7 +13,7 @@ bool TForm_Main::DeviceSilent() const { return steps::DeviceSilentNow(Machine, D
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
   TDriveSnapshot in;
   in.RefPointMode = RefPointMode();
-  in.SerialLinkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  in.SerialLinkRunning = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
   in.SettingsPageShown = TabSheet_setup->Visible();
   in.MaximumForce = Edit_MaximumForce->Value();
   in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
