@@ -105,8 +105,8 @@ void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
 }
 
 void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
-  // Ended before the move: the return distance and the commands of its
-  // drive follow the recording's end.
+  // The recording ends first: the PC's end word and the setting-up limit
+  // stand before the return's drive bit and its commands.
   if (m.TestSequence.RecordingDriveBack) StopDriveBackRecording(m, in.Drive.MaximumForce);
   EndMove(m, in, out);
 }
