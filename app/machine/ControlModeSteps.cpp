@@ -1,11 +1,9 @@
 #include "app/machine/ControlModeSteps.h"
 
-#include "app/machine/LinkSupervision.h"
-
 namespace {
 
 TControlValues ControlValuesAtStart(const TMachine& m, const TControlStartSnapshot& in) {
-  return ControlValuesNow(m, DeviceSilentFor(m.LinkSupervision.TicksWithoutMeasurement, in.SerialLinkOpen));
+  return steps::ControlValuesNow(m, steps::DeviceSilentNow(m, in.SerialLinkRunning));
 }
 
 void StartMode(TMachine& m, TPIDControler& c, TControlMode mode, float A, const TControlStartSnapshot& in,
@@ -26,6 +24,14 @@ void ApplyControlOutput(TMachine& m, const TControlOutput& step, const TDriveSna
 }  // namespace
 
 namespace steps {
+
+TControlValues ControlValuesNow(const TMachine& m, bool deviceSilent) {
+  if (m.Simulation.Simulating && deviceSilent) {
+    return {m.Measurement.Force, m.RegisterTable[regStressRate], m.Derived.PistonSpeed, m.Measurement.Path};
+  }
+  return {m.Measurement.MeasuredForce, m.DeviceDerived.StressRate, m.DeviceDerived.Derived.PistonSpeed,
+          m.Measurement.DevicePath()};
+}
 
 TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in) {
   return ControlValuesNow(m, DeviceSilentNow(m, in));

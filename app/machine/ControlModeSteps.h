@@ -17,11 +17,15 @@ class TPIDControler;
 struct TControlStartSnapshot {
   TControlGains Gains;          // the mode's four edits
   bool NotSteerable = false;    // "Gerät hat keinen Antrieb"
-  bool SerialLinkOpen = false;  // a closed link leaves the replayed values to the control
+  bool SerialLinkRunning = false;  // a link off leaves the replayed values to the control
 };
 
 namespace steps {
 
+// The device's values (its force, its own rate and piston speed, its path);
+// the shown ones (force, register 5, the shown piston speed and path) only
+// while a replay runs and the device is silent.
+TControlValues ControlValuesNow(const TMachine& m, bool deviceSilent);
 // The values the control works on: the device's while it reports, the
 // replayed ones only while it is silent.
 TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in);

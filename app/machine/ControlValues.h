@@ -16,8 +16,6 @@
 
 #include "app/machine/DerivedValues.h"
 
-struct TMachine;
-
 // The derivation over what the device measures: filters of its own, beside
 // those of the shown values (register 5 and `PistonSpeed` keep the file's).
 struct TDeviceDerivedState {
@@ -47,8 +45,3 @@ struct TControlValues {
   float PistonSpeed = 0.0f;  // [mm/min], filtered
   float Path = 0.0f;         // [mm] (the distance mode)
 };
-
-// The device's values (its force, its own rate and piston speed, its path);
-// the shown ones (force, register 5, the shown piston speed and path) only
-// while a replay runs and the device is silent.
-TControlValues ControlValuesNow(const TMachine& m, bool deviceSilent);

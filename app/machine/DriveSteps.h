@@ -1,7 +1,7 @@
 #pragma once
 
 // The drive's steps that cross concerns: a stop, the start of a drive up or
-// down, a positioning move and the back-off from a reference switch. They
+// down, the speed set point and the drive command as it may leave. They
 // take the whole machine and what the controls and the link say at the
 // moment of the call.
 
@@ -12,30 +12,22 @@
 
 struct TDriveSnapshot {
   int RefPointMode = 0;         // the reference-switch setting as shown
-  bool SerialLinkOpen = false;  // a closed link counts as a silent device
+  bool SerialLinkRunning = false;  // enabled with its port open; a link off counts as a silent device
   bool SettingsPageShown = false;  // calibration there may drive past the force limit
   double MaximumForce = 0.0;       // [kN] as set, 0 or below = off
   double PumpSpeedMax = 0.0;       // the pump's full speed as set
   bool ConverterDirectionChanged = false;  // the converter's direction bits are swapped
 };
 
-// What a positioning move reads of the settings besides the drive's inputs.
-struct TMoveSnapshot {
-  TDriveSnapshot Drive;
-  bool NotSteerable = false;         // "Gerät hat keinen Antrieb"
-  double RampDriveLengthUp = 0.0;    // [mm] switched off this far before the target
-  double RampDriveLengthDown = 0.0;  // [mm]
-  double SlowDriveLength = 0.0;      // [mm] driven at the positioning speed
-  double PositioningSpeed = 0.0;     // [%]
-  double RefPointBack = 0.0;         // [mm] length of a back-off from a switch
-};
-
 namespace steps {
 
 // No record for a second, or the serial link is off.
+bool DeviceSilentNow(const TMachine& m, bool serialLinkRunning);
 bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in);
 // The device's force and path while they count beside a replay's.
 std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in);
+// The magnitude the force limits compare, from the machine as it is now.
+float ForceForLimits(const TMachine& m);
 // The direction bits ask for a drive towards an active, guarded switch.
 bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in);
 
@@ -61,24 +53,5 @@ TDriveStatus CloseOpenDirection(const TMachine& m, bool close, bool crossHeadLin
 bool DriveCloseOpen(TMachine& m, bool close, bool crossHeadLinkage, bool toolClosesDown, const TDriveSnapshot& in);
 // Whether a drive towards dir may start now; only answers.
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in);
-
-// The position a positioning move measures itself by: a replay freezes
-// Impulses, the device's count goes on.
-std::int32_t MoveImpulsesNow(const TMachine& m);
-// Starts a move of D [mm] up or down at the present speed. A move shorter
-// than its ramp, one that cannot be measured or one the drive refuses does
-// not start; the display refreshes either way.
-void DriveDistance(TMachine& m, bool up, float D, const TMoveSnapshot& in, TStepEffects& out);
-// A running move has passed its slow point: the positioning speed from here.
-void EnterSlowZone(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
-// The reference switch was hit: stop, then back off at the slow-move speed
-// by the back-off length, away from the switch.
-void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
-// Every 100 ms while a move runs: the slow zone, or the end of the move
-// with its return distance.
-void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
-// The move has reached its target: the drive stops, a return distance is
-// driven back, a drive-back recording ends, the setting-up limit is back.
-void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
 
 }  // namespace steps

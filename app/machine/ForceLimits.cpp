@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "app/machine/CommandBits.h"
-#include "app/machine/DriveSteps.h"
-#include "app/machine/Machine.h"
 
 float ForceLimitFor(float X, double maximumForce) {
   if (std::fabs(X) > 0.0f && maximumForce > X) return X;
@@ -16,8 +14,10 @@ bool ForceLimitExceeded(float force, float forceLimit) {
   return forceLimit != 0.0f && std::fabs(force) > forceLimit;
 }
 
+bool ForceLimitWaived(bool settingsPageShown, bool testRunning) { return settingsPageShown || testRunning; }
+
 bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning) {
-  return !settingsPageShown && !testRunning && ForceLimitExceeded(force, forceLimit);
+  return !ForceLimitWaived(settingsPageShown, testRunning) && ForceLimitExceeded(force, forceLimit);
 }
 
 float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating) {
@@ -43,35 +43,3 @@ float GaugeLimitAt(int X, int gaugeWidth, double gaugeMax) {
   const int x = std::max(X, 1);
   return static_cast<float>(static_cast<double>(x) / gaugeWidth * gaugeMax);
 }
-
-float ForceForLimits(const TMachine& m) {
-  return ForceMagnitudeForLimits(m.Measurement.Force, m.Measurement.MeasuredForce, m.Simulation.Simulating);
-}
-
-namespace steps {
-
-bool CheckForceLimitOutsideTest(TMachine& m, bool settingsPageShown) {
-  if (!ForceLimitStopsDrive(ForceForLimits(m), m.ForceLimits.ForceLimit, settingsPageShown,
-                            m.TestSequence.TestRunning)) {
-    return false;
-  }
-  StopDrive(m);
-  return true;
-}
-
-bool CheckMaximumForce(TMachine& m, double maximumForce) {
-  if (!MaximumForceActive(maximumForce)) return false;
-  m.ForceLimits.ForceOverMax = MaximumForceExceeded(ForceForLimits(m), maximumForce);
-  if (!m.ForceLimits.ForceOverMax) return false;
-  StopDrive(m);
-  return true;
-}
-
-void CheckForceAtRecord(TMachine& m, const TDriveSnapshot& in, TStepEffects& out) {
-  const bool wasDriving = (m.Drive.CommandByte & cb::Directions) != 0;
-  const bool limitStopped = CheckForceLimitOutsideTest(m, in.SettingsPageShown);
-  const bool maximumStopped = CheckMaximumForce(m, in.MaximumForce);
-  if ((limitStopped || maximumStopped) && wasDriving) out.push_back(TSendDriveEffect{DriveCommandNow(m, in)});
-}
-
-}  // namespace steps

@@ -2,11 +2,6 @@
 
 #include <cstdint>
 
-#include "app/machine/StepEffects.h"
-
-struct TMachine;
-struct TDriveSnapshot;
-
 // The force limit that stops a drive outside a test, the set-up limit that
 // a move restores, the maximum force of the machine and the force range.
 struct TForceLimitState {
@@ -27,8 +22,9 @@ bool ForceLimitExceeded(float force, float forceLimit);
 // The maximum force acts only while it is above 0.
 bool MaximumForceActive(double maximumForce);
 bool MaximumForceExceeded(float force, double maximumForce);
-// The force limit stops a drive outside a test only: on the settings page
-// the operator calibrates against it, a running test has its own ends.
+// The force limit holds outside a test only: on the settings page the
+// operator calibrates against it, a running test has its own ends.
+bool ForceLimitWaived(bool settingsPageShown, bool testRunning);
 bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning);
 
 // The force limits compare this magnitude: while replaying also the force
@@ -40,22 +36,3 @@ std::uint8_t CommandByteForForceRange(std::uint8_t commandByte, std::int32_t N);
 // or left of the edge, the smallest limit one pixel stands for (0 would
 // silently become the maximum force).
 float GaugeLimitAt(int X, int gaugeWidth, double gaugeMax);
-
-// The magnitude the force limits compare, from the machine as it is now.
-float ForceForLimits(const TMachine& m);
-
-namespace steps {
-
-// The force limit outside a test (the tick's and the record's check): a
-// drive past it stops. True while the force is past it (the drive is then
-// stopped, whether it moved or not).
-bool CheckForceLimitOutsideTest(TMachine& m, bool settingsPageShown);
-// The maximum force, test or not: while it is set ForceOverMax follows the
-// force, and a drive past it stops. True while the force is past it.
-bool CheckMaximumForce(TMachine& m, double maximumForce);
-// Both checks as a measurement arrives, so that a drive stops within one
-// serial poll of the force passing a limit; a drive they stop is told to
-// the device at once, not only with the next tick.
-void CheckForceAtRecord(TMachine& m, const TDriveSnapshot& in, TStepEffects& out);
-
-}  // namespace steps

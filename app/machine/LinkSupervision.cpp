@@ -6,6 +6,6 @@ void TLinkSupervisionState::CountTick() {
   if (TicksWithoutMeasurement < INT32_MAX) ++TicksWithoutMeasurement;
 }
 
-bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen) {
-  return ticksWithoutMeasurement >= SilentDeviceTicks || !serialLinkOpen;
+bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkRunning) {
+  return ticksWithoutMeasurement >= SilentDeviceTicks || !serialLinkRunning;
 }

@@ -17,4 +17,4 @@ inline constexpr std::int32_t SilentDeviceTicks = 10;
 
 // No record for a second, or the serial link is off. A replay changes
 // nothing here: what it shows is no sign of a device that could drive.
-bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkOpen);
+bool DeviceSilentFor(std::int32_t ticksWithoutMeasurement, bool serialLinkRunning);

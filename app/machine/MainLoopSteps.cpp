@@ -5,7 +5,9 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlValues.h"
+#include "app/machine/ForceLimitSteps.h"
 #include "app/machine/ForceLimits.h"
+#include "app/machine/PositioningSteps.h"
 #include "controllers/PIDControler.h"
 
 namespace {

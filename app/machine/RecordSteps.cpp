@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/machine/CommandBits.h"
-#include "app/machine/ForceLimits.h"
+#include "app/machine/ForceLimitSteps.h"
 #include "utilities/Rounding.h"
 
 namespace {

@@ -9,7 +9,7 @@
 namespace {
 
 TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TControlGains& gains) {
-  return {gains, in.NotSteerable, in.Drive.SerialLinkOpen};
+  return {gains, in.NotSteerable, in.Drive.SerialLinkRunning};
 }
 
 // The force limit, the drive-back target and the path zero of the test.
@@ -80,7 +80,7 @@ void StartDriveOfTest(TMachine& m, const TTestStartSnapshot& in, bool moving, TS
 }  // namespace
 
 TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TControlGains& gains) {
-  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkOpen};
+  return {gains, in.Move.NotSteerable, in.Move.Drive.SerialLinkRunning};
 }
 
 namespace steps {
@@ -89,6 +89,26 @@ void StopDriveBackRecording(TMachine& m, double maximumForce) {
   if (m.TestSequence.RecordingDriveBack) m.RegisterTable[regCommandWord] = EndCommandWord(false);
   m.TestSequence.RecordingDriveBack = false;
   SetForceLimit(m, m.ForceLimits.FLimitSetup, maximumForce);
+}
+
+void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  switch (PositioningEventNow(m)) {
+    case TPositioningEvent::SlowDown:
+      EnterSlowZone(m, in, out);
+      break;
+    case TPositioningEvent::Finished:
+      PositioningFinished(m, in, out);
+      break;
+    case TPositioningEvent::None:
+      break;
+  }
+}
+
+void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
+  // The recording ends first: the PC's end word and the setting-up limit
+  // stand before the return's drive bit and its commands.
+  if (m.TestSequence.RecordingDriveBack) StopDriveBackRecording(m, in.Drive.MaximumForce);
+  EndMove(m, in, out);
 }
 
 void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TStepEffects& out) {

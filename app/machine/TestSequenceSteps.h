@@ -2,13 +2,15 @@
 
 // The test sequence's steps that cross concerns: the start of a test, its
 // yield point, pause and continue, the end checks, the stop with its drive
-// back, and the end of a drive-back recording. They take the whole machine,
-// what the controls say at the call and the controller the window owns.
+// back, and the end of a drive-back recording, also as a move ends. They
+// take the whole machine, what the controls say at the call and the
+// controller the window owns.
 
 #include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlModes.h"
 #include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
+#include "app/machine/PositioningSteps.h"
 #include "app/machine/StepEffects.h"
 
 class TPIDControler;
@@ -42,6 +44,13 @@ namespace steps {
 
 // The PC stops recording the drive back and the setting-up limit is back.
 void StopDriveBackRecording(TMachine& m, double maximumForce);
+// Every 100 ms while a move runs: the slow zone, or the end of the move
+// with its return distance.
+void CheckPositioning(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
+// The move has reached its target: a drive-back recording ends with it,
+// the drive stops, a return distance is driven back, the setting-up limit
+// is back.
+void PositioningFinished(TMachine& m, const TMoveSnapshot& in, TStepEffects& out);
 // Starts a test under the test parameters: its force limit, drive-back
 // target and path zero, the control of its mode and the drive of its
 // start mode. A drive that moves keeps its speed. Nothing happens while

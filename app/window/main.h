@@ -38,6 +38,7 @@
 #include "app/machine/NetworkSetup.h"
 #include "app/machine/Pages.h"
 #include "app/machine/Positioning.h"
+#include "app/machine/PositioningSteps.h"
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RecordSteps.h"
 #include "app/machine/RegisterTable.h"
@@ -130,8 +131,8 @@ class TForm_Main : public TForm {
   void ZeroForce();
   void SendAnalogCommand(std::int32_t Channel);
   void SendCommand32();
-  // The serial link is open; sends on a closed link do nothing.
-  bool SerialLinkOpen() const;
+  // The serial link has its port open; sends without one do nothing.
+  bool SerialPortOpen() const;
   // Broadcasts the register table as message Kind 1 or 2 while the link is on.
   void SendRegisters(std::uint8_t Kind);
 

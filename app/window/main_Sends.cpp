@@ -7,10 +7,10 @@
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"
 
-bool TForm_Main::SerialLinkOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
+bool TForm_Main::SerialPortOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
 
 void TForm_Main::SendSerialRecord(std::uint8_t recordType, const TByteString& payload) {
-  if (!SerialLinkOpen()) return;
+  if (!SerialPortOpen()) return;
   SerialLink->SendAdvanced(0, 0, recordType, payload);
 }
 
@@ -25,7 +25,7 @@ void TForm_Main::SendDriveCommand() { SendDriveCommandAsDecided(CurrentDriveComm
 
 // Every drive command but the exit's last goes out here.
 void TForm_Main::SendDriveCommandAsDecided(const TDriveCommand& command) {
-  if (!SerialLinkOpen()) return;
+  if (!SerialPortOpen()) return;
   SendSerialRecord(srDriveCommand, BuildDriveCommandRecord(Leaving(command)));
 }
 

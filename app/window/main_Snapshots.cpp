@@ -35,7 +35,7 @@ float TForm_Main::CameraBorderOfControls() const {
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
   TDriveSnapshot in;
   in.RefPointMode = RefPointMode();
-  in.SerialLinkOpen = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  in.SerialLinkRunning = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
   in.SettingsPageShown = TabSheet_setup->Visible();
   in.MaximumForce = MaximumForce();
   in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
@@ -45,7 +45,7 @@ TDriveSnapshot TForm_Main::DriveSnapshot() const {
 
 bool TForm_Main::DeviceSilent() const { return steps::DeviceSilentNow(Machine, DriveSnapshot()); }
 
-TControlValues TForm_Main::ControlValues() const { return ControlValuesNow(Machine, DeviceSilent()); }
+TControlValues TForm_Main::ControlValues() const { return steps::ControlValuesNow(Machine, DeviceSilent()); }
 
 TMoveSnapshot TForm_Main::MoveSnapshot() const {
   TMoveSnapshot in;
@@ -91,7 +91,7 @@ TControlGains TForm_Main::VKGains() const {
 }
 
 TControlStartSnapshot TForm_Main::ControlStartSnapshot(const TControlGains& gains) const {
-  return {gains, NotSteerable(), DriveSnapshot().SerialLinkOpen};
+  return {gains, NotSteerable(), DriveSnapshot().SerialLinkRunning};
 }
 
 TTestStartSnapshot TForm_Main::TestStartSnapshot() const {

@@ -71,7 +71,7 @@ TMainWindowUnderTest::TMainWindowUnderTest(TWindowOptions options) : network_(En
 }
 
 void TMainWindowUnderTest::DiscardDeviceInput() {
-  if (!form_->SerialLinkOpen()) return;
+  if (!form_->SerialPortOpen()) return;
   const std::string marker = Bytes({0x7E, 0x7E, 0x7E, 0x7E});
   form_->SendCommand(0x7E, 0x7E, 0x7E7E);
   for (int reads = 0; reads < 100; ++reads) {
@@ -96,7 +96,7 @@ void TMainWindowUnderTest::DeviceSends(std::uint8_t recordType, const std::strin
 // The program reads only while the loop runs, so what its port holds unread
 // before the write plus the bytes written is what it must find there.
 void TMainWindowUnderTest::DeviceWrites(const std::string& bytes) {
-  if (!form_->SerialLinkOpen()) {
+  if (!form_->SerialPortOpen()) {
     device_.Write(bytes);
     return;
   }

@@ -22,7 +22,7 @@ TEST(StartUp, BringsTheMachineIntoItsStartState) {
 
   EXPECT_TRUE(w.Exceptions.empty());
   ASSERT_NE(TFormMainTestPeer::SerialLink(f), nullptr);
-  EXPECT_TRUE(f.SerialLinkOpen());
+  EXPECT_TRUE(f.SerialPortOpen());
   EXPECT_EQ(TFormMainTestPeer::SerialLink(f)->Port(), w.Device().SlavePath());
   EXPECT_EQ(TFormMainTestPeer::SerialLink(f)->UART()->BaudRate(), 115200u);
   EXPECT_TRUE(TFormMainTestPeer::SerialLink(f)->Enabled());
@@ -157,7 +157,7 @@ TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {
   TForm_Main& f = w.F();
   ASSERT_EQ(w.Exceptions.size(), 1u);
   EXPECT_EQ(w.Exceptions[0], "Cannot open UART file </nonexistent/ttyAMA0> for reading and writing.");
-  EXPECT_FALSE(f.SerialLinkOpen());
+  EXPECT_FALSE(f.SerialPortOpen());
   EXPECT_FALSE(TFormMainTestPeer::SerialLink(f)->Enabled());
   // The later steps ran all the same.
   EXPECT_NE(TFormMainTestPeer::Controller(f), nullptr);

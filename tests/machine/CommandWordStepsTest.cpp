@@ -57,7 +57,7 @@ TMachine MachineFor(TSetting setting) {
 TCommandWordSnapshot Controls(int refMode = rpOff) {
   TDriveSnapshot drive;
   drive.RefPointMode = refMode;
-  drive.SerialLinkOpen = true;
+  drive.SerialLinkRunning = true;
   drive.PumpSpeedMax = 50.0;
   TCommandWordSnapshot in;
   in.Start.Drive = drive;

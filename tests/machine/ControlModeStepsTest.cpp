@@ -69,7 +69,7 @@ TMachine ReplayBesideTheDevice(TDriveStatus dir) {
 
 TDriveSnapshot PumpOf50() {
   TDriveSnapshot in;
-  in.SerialLinkOpen = true;
+  in.SerialLinkRunning = true;
   in.PumpSpeedMax = 50.0;
   return in;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/machine/ControlModeSteps.h"
 #include "app/machine/ControlValues.h"
 #include "app/machine/Machine.h"
 
@@ -44,7 +45,7 @@ class ControlValuesSource : public ::testing::TestWithParam<TSourceRow> {};
 
 TEST_P(ControlValuesSource, FollowTheDeviceUnlessAReplayRunsWithoutIt) {
   const TSourceRow& row = GetParam();
-  const TControlValues v = ControlValuesNow(MachineWithTwoViews(row.Simulating), row.DeviceSilent);
+  const TControlValues v = steps::ControlValuesNow(MachineWithTwoViews(row.Simulating), row.DeviceSilent);
   if (row.DevicesValues) {
     EXPECT_EQ(v.Force, 30.0f);
     EXPECT_EQ(v.StressRate, 10.0f);

@@ -10,6 +10,8 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/DriveSteps.h"
+#include "app/machine/PositioningSteps.h"
+#include "app/machine/TestSequenceSteps.h"
 #include "tests/machine/StepEffectsSeen.h"
 
 namespace {
@@ -106,7 +108,7 @@ TMachine MachineAtHalfSpeed() {
 
 TDriveSnapshot FullPumpOf(double pumpSpeedMax) {
   TDriveSnapshot in;
-  in.SerialLinkOpen = true;
+  in.SerialLinkRunning = true;
   in.PumpSpeedMax = pumpSpeedMax;
   return in;
 }
@@ -165,7 +167,7 @@ TEST(DriveSteps, TheCommandNowLosesOnlyTheDirectionsTheMomentForbids) {
     m.Measurement.Force = c.Force;
     TDriveSnapshot in = FullPumpOf(50.0);
     in.SettingsPageShown = c.SettingsPage;
-    in.SerialLinkOpen = c.LinkOpen;
+    in.SerialLinkRunning = c.LinkOpen;
     const TDriveCommand command = steps::DriveCommandNow(m, in);
     EXPECT_EQ((command.CommandByte & cb::Directions) != 0, c.KeepsDirection) << c.Name;
     EXPECT_EQ(command.SpeedValue, 250) << c.Name;
@@ -196,7 +198,7 @@ TMachine MachineAtTheSwitch(std::uint16_t status, TDriveStatus drive) {
 TMoveSnapshot BackOffSettings(int refMode, double backOff) {
   TMoveSnapshot in;
   in.Drive.RefPointMode = refMode;
-  in.Drive.SerialLinkOpen = true;
+  in.Drive.SerialLinkRunning = true;
   in.Drive.PumpSpeedMax = 50.0;
   in.RampDriveLengthUp = 1.0;
   in.RampDriveLengthDown = 1.0;
@@ -309,7 +311,7 @@ TMachine MachineOnAMove(TDriveStatus dir, TDrivePointState state) {
 // and a slow stretch of 2 mm at 10 %.
 TMoveSnapshot MoveSettings() {
   TMoveSnapshot in;
-  in.Drive.SerialLinkOpen = true;
+  in.Drive.SerialLinkRunning = true;
   in.Drive.PumpSpeedMax = 50.0;
   in.Drive.MaximumForce = 100.0;
   in.RampDriveLengthUp = 0.5;

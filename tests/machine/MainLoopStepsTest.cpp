@@ -46,7 +46,7 @@ TMachine TickMachine() {
 TTickSnapshot TickControls() {
   TTickSnapshot in;
   TMoveSnapshot& move = in.Test.Move;
-  move.Drive.SerialLinkOpen = true;
+  move.Drive.SerialLinkRunning = true;
   move.Drive.PumpSpeedMax = 50.0;
   move.Drive.MaximumForce = 100.0;
   move.Drive.RefPointMode = rpOff;
@@ -300,7 +300,7 @@ TEST_F(MainLoopTick, ASilentDeviceStopsTheDrive) {
       m.Drive.DirectionHold = 5;
     }
     TTickSnapshot in = TickControls();
-    in.Test.Move.Drive.SerialLinkOpen = row.LinkOpen;
+    in.Test.Move.Drive.SerialLinkRunning = row.LinkOpen;
     const std::vector<TEffectSeen> sent = {Sent(250, row.Stops ? 0x00 : cb::Up)};
     EXPECT_EQ(Tick(m, in, c), sent) << row.Name;
     EXPECT_EQ(m.Drive.DriveStatus, row.Stops ? dsStop : dsUp) << row.Name;
@@ -409,7 +409,7 @@ TEST_F(MainLoopTick, TheControlStepTakesTheDevicesValuesWhileItReports) {
     m.DeviceDerived.Derived.PistonSpeed = 10.0f;
     AnsweringUnstepped(c, 40.0f);
     TTickSnapshot in = TickControls();
-    in.Test.Move.Drive.SerialLinkOpen = row.LinkOpen;
+    in.Test.Move.Drive.SerialLinkRunning = row.LinkOpen;
     Tick(m, in, c);
     EXPECT_FLOAT_EQ(c.Input, row.Input) << row.Name;
   }

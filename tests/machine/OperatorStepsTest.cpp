@@ -57,7 +57,7 @@ TEST(OperatorSteps, TheResetLeavesNothingMovingAndTheSpeedAtZero) {
   m.TestSequence.ForceExitCountdown = 4;
   m.Measurement.DeviceImpulses = 77;
   TDriveSnapshot in;
-  in.SerialLinkOpen = true;
+  in.SerialLinkRunning = true;
   in.PumpSpeedMax = 50.0;
   TStepEffects out;
   steps::ResetMachineState(m, in, out);
@@ -149,7 +149,7 @@ TEST(OperatorSteps, TheYieldButtonEndsTheStressPhaseAndTellsThePC) {
   m.TestSequence.StressPhase = true;
   m.TestParameters.TestParam.VKSetpoint = 6.0f;
   TTestActionSnapshot in;
-  in.Move.Drive.SerialLinkOpen = true;
+  in.Move.Drive.SerialLinkRunning = true;
   in.VKGains = {1.0, 1000.0, 0.0, 1.0};
   steps::YieldButton(m, in, controller);
   EXPECT_FALSE(m.TestSequence.StressPhase);

@@ -31,7 +31,7 @@ TMachine ReportingMachine() {
 
 TCommandWordSnapshot Controls() {
   TDriveSnapshot drive;
-  drive.SerialLinkOpen = true;
+  drive.SerialLinkRunning = true;
   drive.PumpSpeedMax = 50.0;
   drive.MaximumForce = 80.0;
   TCommandWordSnapshot in;

@@ -71,7 +71,7 @@ TRecordSnapshot Controls() {
   TRecordSnapshot in;
   in.ForceFactor = 0.05;
   in.PistonAreaRelation = -1.0;
-  in.Drive.SerialLinkOpen = true;
+  in.Drive.SerialLinkRunning = true;
   in.Drive.PumpSpeedMax = 50.0;
   in.Drive.MaximumForce = 120.0;
   in.Drive.RefPointMode = rpOff;

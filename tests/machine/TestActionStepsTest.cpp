@@ -51,7 +51,7 @@ TMachine RunningTest() {
 // of 1 mm and a slow stretch of 2 mm at 10 %; the three controls' gains.
 TTestActionSnapshot Controls() {
   TTestActionSnapshot in;
-  in.Move.Drive.SerialLinkOpen = true;
+  in.Move.Drive.SerialLinkRunning = true;
   in.Move.Drive.PumpSpeedMax = 50.0;
   in.Move.Drive.MaximumForce = 100.0;
   in.Move.RampDriveLengthUp = 1.0;
@@ -294,7 +294,7 @@ TEST_F(TestActionSteps, APauseHoldsTheForceTheControlHasTakenUpOrSwitchesTheCont
     m.Measurement.Force = row.Force;
     m.Measurement.MeasuredForce = row.MeasuredForce;
     TTestActionSnapshot in = Controls();
-    in.Move.Drive.SerialLinkOpen = row.LinkOpen;
+    in.Move.Drive.SerialLinkRunning = row.LinkOpen;
     TStepEffects out;
     steps::PauseTest(m, in, c, out);
     EXPECT_EQ(Seen(out), std::vector<TEffectSeen>{Refresh}) << row.Name;

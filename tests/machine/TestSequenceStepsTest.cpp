@@ -67,7 +67,7 @@ TMachine MachineFor(TSituation situation) {
 // of 10 % up and 20 % down and answering gains.
 TTestStartSnapshot Controls() {
   TTestStartSnapshot in;
-  in.Drive.SerialLinkOpen = true;
+  in.Drive.SerialLinkRunning = true;
   in.Drive.PumpSpeedMax = 50.0;
   in.Drive.MaximumForce = 100.0;
   in.MinimumSpeedUp = 10.0;
