@@ -48,7 +48,11 @@ bool ParseNextField(std::string& Line, float& Value) {
   if (comma != std::string::npos) field[comma] = '.';
   double number = 0.0;
   if (!TryTextToFloat(field, number)) return false;
-  Value = static_cast<float>(number);
+  // The words Inf and Nan, and a number beyond single precision, would go
+  // on to the PC and into the rate filters: no value to replay.
+  const float single = static_cast<float>(number);
+  if (!std::isfinite(single)) return false;
+  Value = single;
   return true;
 }
 

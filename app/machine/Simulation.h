@@ -23,8 +23,8 @@ bool SplitFirst(const std::string& Delim, std::string& Rest, std::string& Field,
 bool SplitFirstTrim(const std::string& Delim, std::string& Rest, std::string& Field);
 
 // The next TAB-ended field of Line as a number: its first comma counts as
-// the decimal point and the whole field must be the number. False leaves
-// Value as it was.
+// the decimal point and the whole field must be a finite number in single
+// precision. False leaves Value as it was.
 bool ParseNextField(std::string& Line, float& Value);
 
 // What one line of a simulation file gives: field 1 the path [mm], field 2

@@ -2,6 +2,8 @@
 // time against a device that keeps sending records on the pseudo-terminal.
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +127,44 @@ TEST_F(Replay, TheParsingRulesHoldLineByLine) {
   TicksUntilLine(4);
   EXPECT_EQ(MachineOf(F()).Measurement.Path, 9.5f);  // "1.2,3" is no number, the force is not read
   EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);
+}
+
+// Inf and Nan are no values to replay: a field that reads as one fails as
+// a field that is no number does, and nothing non-finite reaches the
+// registers the PC reads.
+TEST_F(Replay, NonFiniteFieldsFailFieldByFieldAndTheRegistersStayFinite) {
+  struct TRow {
+    const char* Line;
+    float Path;
+    float Force;
+  } const rows[] = {
+      {"1\t2\t", 1.0f, 2.0f},
+      {"inf\t5\t", 1.0f, 2.0f},   // a failing path skips the force
+      {"3\tnan\t", 3.0f, 2.0f},   // a failing force leaves it as it was
+      {"-Inf\tINF\t", 3.0f, 2.0f},
+      {"NAN\t6\t", 3.0f, 2.0f},
+      {"4\t-inf\t", 4.0f, 2.0f},
+      {"5\t7\t", 5.0f, 7.0f},
+  };
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.S0 = 10.0f;
+  p.L0 = 50.0f;
+  std::string file = "h\n";
+  for (const TRow& row : rows) file += std::string(row.Line) + "\n";
+  StartAtLineOne(file);
+  for (std::int32_t n = 1; n <= static_cast<std::int32_t>(std::size(rows)); ++n) {
+    const TRow& row = rows[n - 1];
+    if (n > 1) {
+      ASSERT_GT(TicksUntilLine(n), 0) << row.Line;
+    }
+    EXPECT_EQ(MachineOf(F()).Measurement.Path, row.Path) << row.Line;
+    EXPECT_EQ(MachineOf(F()).Measurement.Force, row.Force) << row.Line;
+    Tick();
+    const TRegisterTable& r = MachineOf(F()).RegisterTable;
+    for (const int reg : {regForce, regPath, regStressRate, regStress, regStrain, regStrainRate}) {
+      EXPECT_TRUE(std::isfinite(r[reg])) << row.Line << ": register " << reg;
+    }
+  }
 }
 
 TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {

@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"TabInsideBlanksIsNotTrimmed", "1\t\v2\t", 1.0f, std::nullopt},
         TLineCase{"TrailingTextAfterNumber", "1mm\t2\t", std::nullopt, std::nullopt},
         TLineCase{"CarriageReturnIsPartOfTheField", "1\t2\r", 1.0f, std::nullopt},
-        TLineCase{"ValuesTakenAsTheyAre", "0,001\t1000,25\t", 0.001f, 1000.25f}),
+        TLineCase{"ValuesTakenAsTheyAre", "0,001\t1000,25\t", 0.001f, 1000.25f},
+        TLineCase{"InfinitePathSkipsTheForce", "inf\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"NotANumberPathSkipsTheForce", "NaN\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"NegativeInfinitePathSkipsTheForce", "-Inf\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"InfiniteForceAfterAPath", "1\t+INF\t", 1.0f, std::nullopt},
+        TLineCase{"NotANumberForceAfterAPath", "1\t nan \t", 1.0f, std::nullopt},
+        TLineCase{"BeyondSinglePrecisionIsInfiniteToo", "1\t1e39\t", 1.0f, std::nullopt},
+        TLineCase{"LargestSingleStillTaken", "3,4e38\t-3.4E38\t", 3.4e38f, -3.4e38f}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SimulationLine, AFailedFieldLeavesTheValueAsItWas) {
