@@ -285,6 +285,8 @@ class TForm_Main : public TForm {
   void SimulationStep();
   // Visibility, colour and caption of Panel_MsgSimulate, after the no-contact panel.
   void ShowSimulationPanel();
+  // One slice of the replay file that loads; the replay starts once it is whole.
+  void Timer_SimFileLoadTimer(TObject* Sender);
   // The position a positioning move measures itself by.
   std::int32_t MoveImpulsesNow() const { return steps::MoveImpulsesNow(Machine); }
 
@@ -401,6 +403,8 @@ class TForm_Main : public TForm {
   // The copy or the restart while it runs (Timer_NetworkCommand polls it).
   std::unique_ptr<TRunningCommand> NetworkCommand;
   TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
+  // The replay file that loads between the loop's turns (Timer_SimFileLoad reads it).
+  TSimFileLoader SimFileLoader;
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.
@@ -412,6 +416,8 @@ class TForm_Main : public TForm {
   void OpenSerialLink();
   void LabelDiagnosisGrid();
   void SetFileListFolders();
+  // The replay file is read: a replay starts, or the operator reads why not.
+  void SimFileLoaded();
 
   // What SerialAdvDataIn does with one received record.
   void HandleSerialRecord(std::uint8_t recordType, std::span<const std::uint8_t> payload);

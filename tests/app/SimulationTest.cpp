@@ -215,6 +215,82 @@ TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
   EXPECT_TRUE(window.Exceptions.empty());
 }
 
+// The largest file the replay admits: a million recorded lines.
+std::string LargestAdmittedFile() {
+  std::string text = "s [mm]\tF [kN]\t\n";
+  text.reserve(16u * 1000000u);
+  for (std::int64_t line = 1; line < SimulationFileMaxLines; ++line) text += "12,345\t45,678\t\n";
+  return text;
+}
+
+// A large file loads between the ticks: records are taken and a drive
+// command leaves every tick while it loads; the panel says "Simulation
+// Start" and a tap on it changes nothing until the replay starts with the
+// whole file.
+TEST_F(Replay, ALargeFileLoadsBetweenTheTicksAndItsReplayStartsWhenWhole) {
+  WriteTab("large.tab", LargestAdmittedFile());
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("large.tab");
+  drives.clear();
+  Click();
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  int ticks = 0;
+  while (!MachineOf(F()).Simulation.Simulating && ticks < 100) {
+    F().ShowSimulationPanel();
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation Start");
+    Click();  // ignored: a new start would begin the load again
+    ++ticks;
+    ReportForce(2.0f + static_cast<float>(ticks));
+    Tick();
+    if (!MachineOf(F()).Simulation.Simulating) {
+      EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 2.0f + static_cast<float>(ticks));  // the device's
+    }
+  }
+  ASSERT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_GT(ticks, 2) << "loaded in the click";
+  EXPECT_EQ(drives.size(), static_cast<std::size_t>(ticks));
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLines.Count(), SimulationFileMaxLines);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLine, 0);
+  EXPECT_GT(TicksUntilLine(1), 0);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 45.678f);
+  EXPECT_TRUE(window.Messages.empty());
+}
+
+// A choice in the file list while a file loads ends the load: no replay
+// starts from it, and nothing is said.
+TEST_F(Replay, AChoiceInTheFileListCancelsALoad) {
+  WriteTab("large.tab", LargestAdmittedFile());
+  WriteTab("a.tab", ThreeLines);
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetDirectory(TFormMainTestPeer::ProgramDir(F()));
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("large.tab");
+  Click();
+  Tick();
+  ASSERT_FALSE(MachineOf(F()).Simulation.Simulating);
+  F().Button_SelSimFileClick(ControlOf<TButton>(F(), "Button_SelSimFile"));
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetItemIndex(0);
+  F().FileListBox_TabClick(ControlOf<TFileListBox>(F(), "FileListBox_Tab"));
+  EXPECT_EQ(ControlOf<TEdit>(F(), "Edit_SimFilename")->Text(), "a.tab");
+  Tick(30);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLines.Count(), 0);
+  EXPECT_TRUE(window.Messages.empty());
+  Click();  // the chosen file loads anew
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+}
+
+// A file refused only once part of it is read says so as one refused at
+// once does, and starts no replay.
+TEST_F(Replay, AFileRefusedWhileItLoadsGivesItsMessageAndNoReplay) {
+  WriteTab("over.tab", std::string(SimulationFileMaxLines + 1, '\n') + "1\t2\t\n");
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("over.tab");
+  Click();
+  EXPECT_TRUE(window.Messages.empty());
+  Tick(10);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("mehr als 1.000.000 Zeilen"), std::string::npos) << window.Messages[0];
+  EXPECT_TRUE(window.Exceptions.empty());
+}
+
 TEST_F(Replay, ThePanelShowsItsStateAndPercentage) {
   ControlOf<TRadioGroup>(F(), "RadioGroup_SimulationEnabled")->SetItemIndex(1);  // "immer"
   Tick(10);
