@@ -62,8 +62,8 @@ bool SimulationFileNameInside(const std::string& fileName);
 // 1,000,000 lines, held once as read.
 TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName);
 
-// What one slice of a load reads at most: a turn of the loop that no
-// record, limit check or drive command notices.
+// What one slice of a load reads at most, so that a record, a limit check
+// or a drive command due meanwhile waits a few milliseconds at most.
 inline constexpr std::size_t SimulationFileSliceBytes = 256 * 1024;
 // How often a slice is read: a 16 MiB file loads in about 0.7 s.
 inline constexpr std::int32_t SimulationFileSlicePeriodMs = 10;
