@@ -47,7 +47,10 @@ std::vector<std::string> TTextLines::Lines() const {
   return lines;
 }
 
-void TTextLines::ReservePieces(std::size_t bytes) { text_.reserve(bytes); }
+void TTextLines::ReservePieces(std::size_t bytes, std::size_t mostLines) {
+  text_.reserve(bytes);
+  spans_.reserve(mostLines);
+}
 
 void TTextLines::AppendPiece(const std::string& piece) {
   if (piece.empty()) return;

@@ -25,8 +25,9 @@ class TTextLines {
   // The text as it arrives in pieces (a file read a part at a time): each
   // piece is indexed as it comes, so no step goes over the whole text.
   // Lines split as for the whole text once FinishPieces has taken the last
-  // line without a break. Reserve first when the size is known.
-  void ReservePieces(std::size_t bytes);
+  // line without a break. Reserve first when the size is known (and the
+  // most lines it may have: then the index never moves).
+  void ReservePieces(std::size_t bytes, std::size_t mostLines);
   void AppendPiece(const std::string& piece);
   void FinishPieces();
 

@@ -1,5 +1,6 @@
 #include "app/machine/Simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -123,7 +124,10 @@ void TSimFileLoader::Begin(const std::string& programDir, const std::string& fil
     Fail(LoadMessage(reader_->Failure(), fileName));
     return;
   }
-  result_.Lines.ReservePieces(static_cast<std::size_t>(reader_->SizeAtOpen()));
+  // Every line but a last one takes a break byte, and a slice that passes
+  // the most lines is the last one read: so the index is allocated once.
+  const auto bytes = static_cast<std::size_t>(reader_->SizeAtOpen());
+  result_.Lines.ReservePieces(bytes, std::min<std::size_t>(bytes + 1, SimulationFileMaxLines + 1 + sliceBytes_));
   ReadSlice();
 }
 

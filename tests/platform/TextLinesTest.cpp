@@ -40,7 +40,7 @@ TEST_P(TextLinesSplit, InPiecesAsTheWholeText) {
   for (std::size_t first = 0; first <= n; ++first) {
     for (std::size_t second = first; second <= n; ++second) {
       TTextLines pieces;
-      pieces.ReservePieces(n);
+      pieces.ReservePieces(n, n + 1);
       pieces.AppendPiece(c.Text.substr(0, first));
       pieces.AppendPiece(c.Text.substr(first, second - first));
       pieces.AppendPiece(c.Text.substr(second));
