@@ -47,11 +47,43 @@ std::vector<std::string> TTextLines::Lines() const {
   return lines;
 }
 
+void TTextLines::ReservePieces(std::size_t bytes, std::size_t mostLines) {
+  text_.reserve(bytes);
+  spans_.reserve(mostLines);
+}
+
+void TTextLines::AppendPiece(const std::string& piece) {
+  if (piece.empty()) return;
+  std::size_t i = text_.size();
+  text_ += piece;
+  if (endsInCR_ && text_[i] == '\n') openLine_ = ++i;
+  endsInCR_ = false;
+  while (i < text_.size()) {
+    if (!IsBreak(text_[i])) {
+      ++i;
+      continue;
+    }
+    spans_.push_back({static_cast<std::uint32_t>(openLine_), static_cast<std::uint32_t>(i)});
+    if (text_[i] == '\r' && i + 1 == text_.size()) endsInCR_ = true;
+    i += text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1;
+    openLine_ = i;
+  }
+}
+
+void TTextLines::FinishPieces() {
+  if (openLine_ < text_.size()) {
+    spans_.push_back({static_cast<std::uint32_t>(openLine_), static_cast<std::uint32_t>(text_.size())});
+  }
+  openLine_ = text_.size();
+  endsInCR_ = false;
+}
+
 int TTextLines::Add(const std::string& line) {
   const auto begin = static_cast<std::uint32_t>(text_.size());
   text_ += line;
   spans_.push_back({begin, static_cast<std::uint32_t>(text_.size())});
   text_ += '\n';
+  openLine_ = text_.size();
   return Count() - 1;
 }
 
@@ -60,6 +92,8 @@ void TTextLines::Clear() {
   text_.shrink_to_fit();
   spans_.clear();
   spans_.shrink_to_fit();
+  openLine_ = 0;
+  endsInCR_ = false;
 }
 
 void TTextLines::SetText(const std::string& text) {
@@ -75,4 +109,6 @@ void TTextLines::Index() {
     spans_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
     return true;
   });
+  openLine_ = text_.size();
+  endsInCR_ = false;
 }

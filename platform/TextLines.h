@@ -22,6 +22,15 @@ class TTextLines {
   std::string operator[](int index) const;
   std::vector<std::string> Lines() const;  // all of them, copied
 
+  // The text as it arrives in pieces (a file read a part at a time): each
+  // piece is indexed as it comes, so no step goes over the whole text.
+  // Lines split as for the whole text once FinishPieces has taken the last
+  // line without a break. Reserve first when the size is known (and the
+  // most lines it may have: then the index never moves).
+  void ReservePieces(std::size_t bytes, std::size_t mostLines);
+  void AppendPiece(const std::string& piece);
+  void FinishPieces();
+
   int Add(const std::string& line);
   void Clear();
   void SetText(const std::string& text);
@@ -35,4 +44,8 @@ class TTextLines {
 
   std::string text_;
   std::vector<TSpan> spans_;
+  // Where the piecewise text's open line begins, and whether its last byte
+  // was a CR, which a LF at the start of the next piece belongs to.
+  std::size_t openLine_ = 0;
+  bool endsInCR_ = false;
 };

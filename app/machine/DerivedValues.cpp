@@ -9,6 +9,14 @@ void TDerivedState::FollowCrossSection(float S0) {
   }
 }
 
+namespace {
+
+// A filter that once took in a non-finite value would feed on it for ever;
+// it starts again from 0 instead, as at program start.
+double FilterOld(float old) { return std::isfinite(old) ? static_cast<double>(old) : 0.0; }
+
+}  // namespace
+
 TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
   TDerivedValues out;
   if (!(in.S0 > 0.0f && in.L0 > 0.0f)) return out;
@@ -20,12 +28,12 @@ TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
     out.StressRate = 0.0f;
   } else {
     const float rise = out.Stress - state.PrevStress;
-    out.StressRate = static_cast<float>(0.9 * static_cast<double>(in.StressRate) +
+    out.StressRate = static_cast<float>(0.9 * FilterOld(in.StressRate) +
                                         (0.1 * static_cast<double>(rise)) / 100.0 * 1000.0);
   }
   const float travel = static_cast<float>(static_cast<std::int64_t>(in.Impulses) - state.PrevImpulses);
   const float v = std::fabs(travel * in.LengthPerImp / 100.0f * 60.0f);
-  state.PistonSpeed = static_cast<float>(0.8 * static_cast<double>(state.PistonSpeed) + 0.2 * static_cast<double>(v));
+  state.PistonSpeed = static_cast<float>(0.8 * FilterOld(state.PistonSpeed) + 0.2 * static_cast<double>(v));
   out.StrainRate = state.PistonSpeed / in.L0 * 100.0f;
   state.PrevStress = out.Stress;
   state.PrevStrain = out.Strain;

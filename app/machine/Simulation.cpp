@@ -1,5 +1,6 @@
 #include "app/machine/Simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,7 +49,11 @@ bool ParseNextField(std::string& Line, float& Value) {
   if (comma != std::string::npos) field[comma] = '.';
   double number = 0.0;
   if (!TryTextToFloat(field, number)) return false;
-  Value = static_cast<float>(number);
+  // The words Inf and Nan, and a number beyond single precision, would go
+  // on to the PC and into the rate filters: no value to replay.
+  const float single = static_cast<float>(number);
+  if (!std::isfinite(single)) return false;
+  Value = single;
   return true;
 }
 
@@ -91,27 +96,90 @@ bool SimulationFileNameInside(const std::string& fileName) {
 }
 
 TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName) {
-  TSimFileLoad load;
+  TSimFileLoader loader;
+  loader.Begin(programDir, fileName);
+  while (!loader.ReadSlice()) {
+  }
+  return loader.TakeResult();
+}
+
+TSimFileLoader::TSimFileLoader() = default;
+TSimFileLoader::~TSimFileLoader() = default;
+
+void TSimFileLoader::Begin(const std::string& programDir, const std::string& fileName, std::size_t sliceBytes) {
+  Cancel();
+  stage_ = TStage::Reading;
+  fileName_ = fileName;
+  sliceBytes_ = sliceBytes;
   if (fileName.empty()) {
-    load.Message = "Keine Simulationsdatei gewählt: " + ChooseFileHint();
-    return load;
+    Fail("Keine Simulationsdatei gewählt: " + ChooseFileHint());
+    return;
   }
   if (!SimulationFileNameInside(fileName)) {
-    load.Message = "Simulationsdatei \"" + fileName + "\" liegt nicht im Programmordner: " + ChooseFileHint();
-    return load;
+    Fail("Simulationsdatei \"" + fileName + "\" liegt nicht im Programmordner: " + ChooseFileHint());
+    return;
   }
-  TFileReadResult read = ReadRegularFile(programDir + fileName, SimulationFileMaxBytes);
-  if (read.Failure != TFileReadFailure::None) {
-    load.Message = LoadMessage(read.Failure, fileName);
-    return load;
+  reader_ = std::make_unique<TBoundedFileReader>(programDir + fileName, SimulationFileMaxBytes);
+  if (reader_->Failure() != TFileReadFailure::None) {
+    Fail(LoadMessage(reader_->Failure(), fileName));
+    return;
   }
-  if (TTextLines::CountLines(read.Content, SimulationFileMaxLines) > SimulationFileMaxLines) {
-    load.Message = "Simulationsdatei \"" + fileName + "\" hat mehr als 1.000.000 Zeilen und wird nicht geladen: " +
-                   ChooseFileHint();
-    return load;
+  // Every line but a last one takes a break byte, and a slice that passes
+  // the most lines is the last one read: so the index is allocated once.
+  const auto bytes = static_cast<std::size_t>(reader_->SizeAtOpen());
+  result_.Lines.ReservePieces(bytes, std::min<std::size_t>(bytes + 1, SimulationFileMaxLines + 1 + sliceBytes_));
+  ReadSlice();
+}
+
+bool TSimFileLoader::ReadSlice() {
+  if (stage_ != TStage::Reading) return true;
+  std::size_t budget = sliceBytes_;
+  // A short read is followed by one more, so that a file that fits the
+  // slice is over with it.
+  while (budget > 0 && !reader_->AtEnd()) {
+    reader_->ReadPiece(piece_, budget);
+    if (reader_->Failure() != TFileReadFailure::None) {
+      Fail(LoadMessage(reader_->Failure(), fileName_));
+      return true;
+    }
+    budget -= piece_.size();
+    result_.Lines.AppendPiece(piece_);
   }
-  load.Lines = TTextLines(std::move(read.Content));
-  return load;
+  if (reader_->AtEnd()) result_.Lines.FinishPieces();
+  if (result_.Lines.Count() > SimulationFileMaxLines) {
+    Fail("Simulationsdatei \"" + fileName_ + "\" hat mehr als 1.000.000 Zeilen und wird nicht geladen: " +
+         ChooseFileHint());
+    return true;
+  }
+  if (!reader_->AtEnd()) return false;
+  Close();
+  stage_ = TStage::Over;
+  return true;
+}
+
+TSimFileLoad TSimFileLoader::TakeResult() {
+  TSimFileLoad taken = std::move(result_);
+  Cancel();
+  return taken;
+}
+
+void TSimFileLoader::Cancel() {
+  Close();
+  result_ = TSimFileLoad{};
+  stage_ = TStage::Idle;
+}
+
+void TSimFileLoader::Fail(std::string message) {
+  Close();
+  result_ = TSimFileLoad{};
+  result_.Message = std::move(message);
+  stage_ = TStage::Over;
+}
+
+void TSimFileLoader::Close() {
+  reader_.reset();
+  piece_.clear();
+  piece_.shrink_to_fit();
 }
 
 void StartReplay(TSimulationState& s, TSimFileLoad&& file) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/TextLines.h"
+
+class TBoundedFileReader;
 
 // Replay of a recorded test curve: once a second the next line of a ".tab"
 // file gives path and force in place of the device's.
@@ -23,8 +27,8 @@ bool SplitFirst(const std::string& Delim, std::string& Rest, std::string& Field,
 bool SplitFirstTrim(const std::string& Delim, std::string& Rest, std::string& Field);
 
 // The next TAB-ended field of Line as a number: its first comma counts as
-// the decimal point and the whole field must be the number. False leaves
-// Value as it was.
+// the decimal point and the whole field must be a finite number in single
+// precision. False leaves Value as it was.
 bool ParseNextField(std::string& Line, float& Value);
 
 // What one line of a simulation file gives: field 1 the path [mm], field 2
@@ -57,6 +61,46 @@ bool SimulationFileNameInside(const std::string& fileName);
 // Reads programDir + fileName: only a regular file of at most 16 MiB and
 // 1,000,000 lines, held once as read.
 TSimFileLoad LoadSimulationFile(const std::string& programDir, const std::string& fileName);
+
+// What one slice of a load reads at most, so that a record, a limit check
+// or a drive command due meanwhile waits a few milliseconds at most.
+inline constexpr std::size_t SimulationFileSliceBytes = 256 * 1024;
+// How often a slice is read: a 16 MiB file loads in about 0.7 s.
+inline constexpr std::int32_t SimulationFileSlicePeriodMs = 10;
+
+// The same load a slice at a time, between the turns of the loop: Begin,
+// then a ReadSlice per turn until it says the load is over, then
+// TakeResult. A file no larger than a slice is over within Begin.
+class TSimFileLoader {
+ public:
+  TSimFileLoader();
+  ~TSimFileLoader();
+  TSimFileLoader(const TSimFileLoader&) = delete;
+  TSimFileLoader& operator=(const TSimFileLoader&) = delete;
+
+  void Begin(const std::string& programDir, const std::string& fileName,
+             std::size_t sliceBytes = SimulationFileSliceBytes);
+  // Reads one slice; true once the load is over (read whole or failed).
+  bool ReadSlice();
+  bool Loading() const { return stage_ == TStage::Reading; }
+  bool Over() const { return stage_ == TStage::Over; }
+  // What the load gave; the loader is idle again.
+  TSimFileLoad TakeResult();
+  // Drops a load under way or its result: the loader is idle again.
+  void Cancel();
+
+ private:
+  enum class TStage { Idle, Reading, Over };
+  void Fail(std::string message);
+  void Close();
+
+  TStage stage_ = TStage::Idle;
+  std::unique_ptr<TBoundedFileReader> reader_;
+  std::string fileName_;
+  std::size_t sliceBytes_ = SimulationFileSliceBytes;
+  std::string piece_;
+  TSimFileLoad result_;
+};
 
 // A click on the panel while idle: SimLine 0, and with the file's lines
 // (taken over, not copied) a replay starts when there are at least three; a

@@ -286,6 +286,8 @@ class TForm_Main : public TForm {
   void FileListBox_TabClick(TObject* Sender);
   // One replay second; the one-second tick runs the machine's replay step.
   void SimulationStep();
+  // One slice of the replay file that loads; the replay starts once it is whole.
+  void Timer_SimFileLoadTimer(TObject* Sender);
   // The position a positioning move measures itself by.
   std::int32_t MoveImpulsesNow() const { return steps::MoveImpulsesNow(Machine); }
 
@@ -407,6 +409,8 @@ class TForm_Main : public TForm {
   // The copy or the restart while it runs (Timer_NetworkCommand polls it).
   std::unique_ptr<TRunningCommand> NetworkCommand;
   TFileListBox* ScrollList = nullptr;  // the list a finger holds, none when no finger is down
+  // The replay file that loads between the loop's turns (Timer_SimFileLoad reads it).
+  TSimFileLoader SimFileLoader;
 
   // ======================================================================
   // Controls of the form description (main_Layout*.cpp), by region.
@@ -417,6 +421,8 @@ class TForm_Main : public TForm {
   void OpenSerialLink();
   void LabelDiagnosisGrid();
   void SetFileListFolders();
+  // The replay file is read: a replay starts, or the operator reads why not.
+  void SimFileLoaded();
 
   // ----------------------------------------------------------------------
   // What the controls say as a step runs (main_Snapshots.cpp)

@@ -139,5 +139,7 @@ std::vector<TTimerDesc> TFormMainLayout::Timers() {
       {&F::Timer_StartFirst, "Timer_StartFirst", 1, true, &F::Timer_StartFirstTimer},
       // Polls the network set-up's command while it runs.
       {&F::Timer_NetworkCommand, "Timer_NetworkCommand", NetworkCommandPollMs, false, &F::Timer_NetworkCommandTimer},
+      // Reads the replay file a slice at a time while it loads.
+      {&F::Timer_SimFileLoad, "Timer_SimFileLoad", SimulationFileSlicePeriodMs, false, &F::Timer_SimFileLoadTimer},
   };
 }

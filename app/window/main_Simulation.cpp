@@ -8,13 +8,30 @@
 void TForm_Main::Panel_MsgSimulateClick(TObject*) {
   if (Machine.Simulation.Simulating) {
     StopOrRestartReplay(Machine.Simulation);
-  } else {
-    TSimFileLoad file = LoadSimulationFile(ProgramDir, Edit_SimFilename->Text());
-    const std::string failure = file.Message;
-    StartReplay(Machine.Simulation, std::move(file));
-    if (!failure.empty()) {
-      if (TApplication* application = Application()) application->ShowMessage(failure);
+  } else if (!SimFileLoader.Loading()) {  // a tap while the file loads changes nothing
+    // The file is read between the loop's turns, so that records, limit
+    // checks and drive commands go on while it loads.
+    SimFileLoader.Begin(ProgramDir, Edit_SimFilename->Text());
+    if (SimFileLoader.Over()) {
+      SimFileLoaded();
+    } else {
+      Timer_SimFileLoad->SetEnabled(true);
     }
+  }
+  Machine.Display.AskForRefresh();
+}
+
+void TForm_Main::Timer_SimFileLoadTimer(TObject*) {
+  if (SimFileLoader.ReadSlice()) SimFileLoaded();
+}
+
+void TForm_Main::SimFileLoaded() {
+  Timer_SimFileLoad->SetEnabled(false);
+  TSimFileLoad file = SimFileLoader.TakeResult();
+  const std::string failure = file.Message;
+  StartReplay(Machine.Simulation, std::move(file));
+  if (!failure.empty()) {
+    if (TApplication* application = Application()) application->ShowMessage(failure);
   }
   Machine.Display.AskForRefresh();
 }
@@ -30,5 +47,7 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
     Edit_SimFilename->SetText(FileListBox_Tab->Items()[selected]);
   }
   FileListBox_Tab->SetVisible(false);
+  SimFileLoader.Cancel();
+  Timer_SimFileLoad->SetEnabled(false);
   EndReplay(Machine.Simulation);
 }

@@ -1,6 +1,7 @@
-// Loading a replay file of 16 MiB, as a click on the replay panel does it in
-// one turn of the main loop: the longest such turn is the loop's longest
-// pause. Also the most heap the load holds at once above what was there
+// Loading a replay file of 16 MiB whole, slice after slice without the
+// loop's turns between them: what the whole load costs (the window spreads
+// the slices over the loop, replay_load_gap_bench shows what the loop
+// feels). Also the most heap the load holds at once above what was there
 // before it. Three files: empty lines (refused, over 1,000,000 lines),
 // recorded-looking lines of four fields, and exactly 1,000,000 short lines,
 // the most the guard admits.
@@ -81,7 +82,7 @@ TReplayFiles& Files() {
 
 void LoadReplay(benchmark::State& state, const char* fileName) {
   const TReplayFiles& files = Files();
-  double longestPauseMs = 0;
+  double wholeLoadMs = 0;
   std::int64_t mostHeld = 0;
   std::int64_t lines = 0;
   bool admitted = false;
@@ -94,12 +95,12 @@ void LoadReplay(benchmark::State& state, const char* fileName) {
     admitted = file.Ok();
     StartReplay(replay, std::move(file));
     const auto end = std::chrono::steady_clock::now();
-    longestPauseMs = std::max(longestPauseMs, std::chrono::duration<double, std::milli>(end - start).count());
+    wholeLoadMs = std::max(wholeLoadMs, std::chrono::duration<double, std::milli>(end - start).count());
     mostHeld = std::max(mostHeld, peakBytes.load() - before);
     lines = replay.SimLines.Count();
     benchmark::DoNotOptimize(replay);
   }
-  state.counters["LongestPauseMs"] = longestPauseMs;
+  state.counters["WholeLoadMs"] = wholeLoadMs;
   state.counters["PeakMiB"] = static_cast<double>(mostHeld) / (1024.0 * 1024.0);
   state.counters["Lines"] = static_cast<double>(lines);
   state.SetLabel(admitted ? "loaded" : "refused");

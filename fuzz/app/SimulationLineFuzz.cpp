@@ -1,7 +1,6 @@
 // Lines of a replay file: the path is the first TAB-ended field, the force
-// the second, each the whole field as a number with a comma or a point; a
-// value stays finite, and a whole file replays its lines in order.
-#include <cfloat>
+// the second, each the whole field as a finite number with a comma or a
+// point; a whole file replays its lines in order.
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -16,7 +15,8 @@ namespace {
 
 // Field `n` (from 0) of the line when a TAB ends it, read as the header
 // says: blanks off both ends, the first comma as the point, the whole field
-// one number.
+// one number, finite in single precision (Inf, Nan and what lies beyond a
+// single fail as no number).
 std::optional<double> Field(const std::string& line, int n) {
   std::size_t begin = 0;
   for (int i = 0; i < n; ++i) {
@@ -32,6 +32,7 @@ std::optional<double> Field(const std::string& line, int n) {
   if (const std::size_t comma = field.find(','); comma != std::string::npos) field[comma] = '.';
   double value = 0.0;
   if (!TryTextToFloat(field, value)) return std::nullopt;
+  if (!std::isfinite(static_cast<float>(value))) return std::nullopt;
   return value;
 }
 
@@ -39,20 +40,14 @@ bool SameSingle(std::optional<float> got, std::optional<double> expected) {
   if (got.has_value() != expected.has_value()) return false;
   if (!got) return true;
   const float want = static_cast<float>(*expected);
-  return std::memcmp(&*got, &want, sizeof want) == 0 || (std::isnan(*got) && std::isnan(want));
+  return std::memcmp(&*got, &want, sizeof want) == 0;
 }
-
-// A number text beyond what a single holds, or Inf or Nan, which the
-// number reader takes.
-bool BeyondSingle(std::optional<double> value) { return value && !(std::fabs(*value) <= FLT_MAX); }
 
 void CheckLine(const std::string& line) {
   const TSimRecord record = ParseSimulationLine(line);
   const std::optional<double> path = Field(line, 0);
   const std::optional<double> force = path ? Field(line, 1) : std::nullopt;
   FUZZ_CHECK(SameSingle(record.Path, path) && SameSingle(record.Force, force));
-  // until replay values beyond the single range are decided
-  if (BeyondSingle(path) || BeyondSingle(force)) return;
   if (record.Path) FUZZ_CHECK(std::isfinite(*record.Path));
   if (record.Force) FUZZ_CHECK(std::isfinite(*record.Force));
 }

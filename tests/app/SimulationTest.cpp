@@ -2,6 +2,8 @@
 // time against a device that keeps sending records on the pseudo-terminal.
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +129,44 @@ TEST_F(Replay, TheParsingRulesHoldLineByLine) {
   EXPECT_EQ(MachineOf(F()).Measurement.Force, 3.75f);
 }
 
+// Inf and Nan are no values to replay: a field that reads as one fails as
+// a field that is no number does, and nothing non-finite reaches the
+// registers the PC reads.
+TEST_F(Replay, NonFiniteFieldsFailFieldByFieldAndTheRegistersStayFinite) {
+  struct TRow {
+    const char* Line;
+    float Path;
+    float Force;
+  } const rows[] = {
+      {"1\t2\t", 1.0f, 2.0f},
+      {"inf\t5\t", 1.0f, 2.0f},   // a failing path skips the force
+      {"3\tnan\t", 3.0f, 2.0f},   // a failing force leaves it as it was
+      {"-Inf\tINF\t", 3.0f, 2.0f},
+      {"NAN\t6\t", 3.0f, 2.0f},
+      {"4\t-inf\t", 4.0f, 2.0f},
+      {"5\t7\t", 5.0f, 7.0f},
+  };
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.S0 = 10.0f;
+  p.L0 = 50.0f;
+  std::string file = "h\n";
+  for (const TRow& row : rows) file += std::string(row.Line) + "\n";
+  StartAtLineOne(file);
+  for (std::int32_t n = 1; n <= static_cast<std::int32_t>(std::size(rows)); ++n) {
+    const TRow& row = rows[n - 1];
+    if (n > 1) {
+      ASSERT_GT(TicksUntilLine(n), 0) << row.Line;
+    }
+    EXPECT_EQ(MachineOf(F()).Measurement.Path, row.Path) << row.Line;
+    EXPECT_EQ(MachineOf(F()).Measurement.Force, row.Force) << row.Line;
+    Tick();
+    const TRegisterTable& r = MachineOf(F()).RegisterTable;
+    for (const int reg : {regForce, regPath, regStressRate, regStress, regStrain, regStrainRate}) {
+      EXPECT_TRUE(std::isfinite(r[reg])) << row.Line << ": register " << reg;
+    }
+  }
+}
+
 TEST_F(Replay, APanelClickStopsWithinTheFirstThreeLinesAndRestartsLater) {
   std::string lines = "h\n";
   for (int i = 1; i <= 8; ++i) lines += std::to_string(i) + "\t" + std::to_string(10 * i) + "\t\n";
@@ -172,6 +212,82 @@ TEST_F(Replay, AFileThatCannotBeReadGivesAMessageAndNoReplay) {
     ASSERT_EQ(window.Messages.size(), 1u) << row.Name;
     EXPECT_NE(window.Messages[0].find(row.Says), std::string::npos) << window.Messages[0];
   }
+  EXPECT_TRUE(window.Exceptions.empty());
+}
+
+// The largest file the replay admits: a million recorded lines.
+std::string LargestAdmittedFile() {
+  std::string text = "s [mm]\tF [kN]\t\n";
+  text.reserve(16u * 1000000u);
+  for (std::int64_t line = 1; line < SimulationFileMaxLines; ++line) text += "12,345\t45,678\t\n";
+  return text;
+}
+
+// A large file loads between the ticks: records are taken and a drive
+// command leaves every tick while it loads; the panel says "Simulation
+// Start" and a tap on it changes nothing until the replay starts with the
+// whole file.
+TEST_F(Replay, ALargeFileLoadsBetweenTheTicksAndItsReplayStartsWhenWhole) {
+  WriteTab("large.tab", LargestAdmittedFile());
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("large.tab");
+  drives.clear();
+  Click();
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  int ticks = 0;
+  while (!MachineOf(F()).Simulation.Simulating && ticks < 100) {
+    F().ShowSimulationPanel();
+    EXPECT_EQ(ControlOf<TPanel>(F(), "Panel_MsgSimulate")->Caption(), "Simulation Start");
+    Click();  // ignored: a new start would begin the load again
+    ++ticks;
+    ReportForce(2.0f + static_cast<float>(ticks));
+    Tick();
+    if (!MachineOf(F()).Simulation.Simulating) {
+      EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 2.0f + static_cast<float>(ticks));  // the device's
+    }
+  }
+  ASSERT_TRUE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_GT(ticks, 2) << "loaded in the click";
+  EXPECT_EQ(drives.size(), static_cast<std::size_t>(ticks));
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLines.Count(), SimulationFileMaxLines);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLine, 0);
+  EXPECT_GT(TicksUntilLine(1), 0);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 45.678f);
+  EXPECT_TRUE(window.Messages.empty());
+}
+
+// A choice in the file list while a file loads ends the load: no replay
+// starts from it, and nothing is said.
+TEST_F(Replay, AChoiceInTheFileListCancelsALoad) {
+  WriteTab("large.tab", LargestAdmittedFile());
+  WriteTab("a.tab", ThreeLines);
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetDirectory(TFormMainTestPeer::ProgramDir(F()));
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("large.tab");
+  Click();
+  Tick();
+  ASSERT_FALSE(MachineOf(F()).Simulation.Simulating);
+  F().Button_SelSimFileClick(ControlOf<TButton>(F(), "Button_SelSimFile"));
+  ControlOf<TFileListBox>(F(), "FileListBox_Tab")->SetItemIndex(0);
+  F().FileListBox_TabClick(ControlOf<TFileListBox>(F(), "FileListBox_Tab"));
+  EXPECT_EQ(ControlOf<TEdit>(F(), "Edit_SimFilename")->Text(), "a.tab");
+  Tick(30);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  EXPECT_EQ(MachineOf(F()).Simulation.SimLines.Count(), 0);
+  EXPECT_TRUE(window.Messages.empty());
+  Click();  // the chosen file loads anew
+  EXPECT_TRUE(MachineOf(F()).Simulation.Simulating);
+}
+
+// A file refused only once part of it is read says so as one refused at
+// once does, and starts no replay.
+TEST_F(Replay, AFileRefusedWhileItLoadsGivesItsMessageAndNoReplay) {
+  WriteTab("over.tab", std::string(SimulationFileMaxLines + 1, '\n') + "1\t2\t\n");
+  ControlOf<TEdit>(F(), "Edit_SimFilename")->SetText("over.tab");
+  Click();
+  EXPECT_TRUE(window.Messages.empty());
+  Tick(10);
+  EXPECT_FALSE(MachineOf(F()).Simulation.Simulating);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_NE(window.Messages[0].find("mehr als 1.000.000 Zeilen"), std::string::npos) << window.Messages[0];
   EXPECT_TRUE(window.Exceptions.empty());
 }
 
@@ -403,6 +519,74 @@ TEST_F(ReplayedTest, TheDriveBackIsPlannedFromTheDevicesImpulses) {
     Tick();
   }
 }
+
+// The file shows 0.2 kN all along while the specimen in the machine takes
+// up force: the automatic path zero, which zeroes the device's position,
+// ends once the device measures the zero's range, so that the path end
+// limit sees the travel from there.
+TEST_F(ReplayedTest, TheAutomaticPathZeroEndsOnTheMeasuredForceAndThePathEndLimitSeesTheTravel) {
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
+  StartAtLineOne(lines);
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.Sets0 = true;
+  p.SetS0Range = 0.5f;
+  ReportForce(0.1f);
+  Tick();
+  PressStartOfManualTest(0.0f, 8.0f);
+  ASSERT_TRUE(MachineOf(F()).TestSequence.AutoZeroPath);
+  std::int32_t zeroedAt = report.Impulses;
+  int ticks = 0;
+  while (MachineOf(F()).TestSequence.TestRunning && ticks < 600) {
+    ++ticks;
+    report.Impulses -= 4;  // 0.1 mm up a tick
+    ReportForce(std::min(17.8f, 0.1f * static_cast<float>(ticks)));
+    Tick();
+    if (MachineOf(F()).TestSequence.AutoZeroPath) zeroedAt = report.Impulses;
+  }
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning) << "still running after " << ticks << " ticks";
+  EXPECT_FALSE(MachineOf(F()).TestSequence.AutoZeroPath);
+  // The zero held until the device's force reached 0.5 kN, at the fifth tick.
+  EXPECT_EQ(zeroedAt, 1000 - 4 * 4);
+  const float travel = static_cast<float>(zeroedAt - report.Impulses) * 0.025f;
+  EXPECT_GT(travel, 8.0f);
+  EXPECT_LT(travel, 8.2f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 0.2f);  // the screen still shows the file
+}
+
+struct TStartZeroRow {
+  const char* Name;
+  float MeasuredForce;  // [kN] while the file shows 0.2 kN
+  bool Zeroed;
+};
+
+class ReplayedTestStart : public ReplayedTest, public ::testing::WithParamInterface<TStartZeroRow> {};
+
+// The test start's own path zero decides on the device's force as well.
+TEST_P(ReplayedTestStart, ZeroesThePathOnlyWhileTheMeasuredForceIsBelowTheRange) {
+  const TStartZeroRow& row = GetParam();
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
+  StartAtLineOne(lines);
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.Sets0 = true;
+  p.SetS0Range = 0.5f;
+  ReportForce(row.MeasuredForce);
+  report.Impulses = 1200;  // 5 mm from the frozen count
+  Tick();
+  const float pathBefore = MachineOf(F()).Measurement.DevicePath();
+  ASSERT_NE(pathBefore, 0.0f);
+  PressStartOfManualTest(0.0f, 0.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.DevicePath() == 0.0f, row.Zeroed);
+  EXPECT_EQ(MachineOf(F()).TestSequence.AutoZeroPath, row.Zeroed);  // the first tick ended it
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplayedTestStart,
+                         ::testing::Values(TStartZeroRow{"BelowTheRange", 0.1f, true},
+                                           TStartZeroRow{"APullBelowTheRange", -0.4f, true},
+                                           TStartZeroRow{"AtTheRange", 0.5f, false},
+                                           TStartZeroRow{"SpecimenLoaded", 17.8f, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
   StartAtLineOne(ThreeLines);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "app/machine/DerivedValues.h"
 #include "app/machine/DeviceRecords.h"
@@ -84,6 +85,39 @@ TEST(DerivedValues, NoSpecimenGivesOnlyAZeroStressRateAndANewS0IsTakenAtOnce) {
   state.FollowCrossSection(200.0f);
   const TDerivedValues v = DeriveValues(state, {10.0f, 0.0f, 0, 25.0f, 200.0f, 50.0f, 0.0f});
   EXPECT_FLOAT_EQ(v.Stress, 50.0f);
+}
+
+// A filter whose last value is not finite starts again from 0; a finite
+// one goes on as before.
+TEST(DerivedValues, AFilterWhoseOldValueIsNotFiniteRestartsFromZero) {
+  constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  struct TCase {
+    const char* Name;
+    float OldStressRate;
+    float OldPistonSpeed;
+    float StressRate;   // 0.9 × old + 10 (10 N/mm² in a tick)
+    float PistonSpeed;  // 0.8 × old + 120 (600 mm/min)
+  } const cases[] = {
+      {"both finite", 100.0f, 100.0f, 100.0f, 200.0f},
+      {"stress rate not a number", NaN, 100.0f, 10.0f, 200.0f},
+      {"stress rate infinite", Inf, 100.0f, 10.0f, 200.0f},
+      {"stress rate minus infinite", -Inf, 100.0f, 10.0f, 200.0f},
+      {"piston speed not a number", 100.0f, NaN, 100.0f, 120.0f},
+      {"piston speed infinite", 100.0f, Inf, 100.0f, 120.0f},
+      {"both not a number", NaN, NaN, 10.0f, 120.0f},
+  };
+  for (const TCase& row : cases) {
+    TDerivedState state;
+    state.FollowCrossSection(100.0f);
+    state.Area = 100.0f;
+    state.PrevStress = 100.0f;
+    state.PistonSpeed = row.OldPistonSpeed;
+    const TDerivedValues v = DeriveValues(state, {11.0f, 1.0f, 40, 25.0f, 100.0f, 50.0f, row.OldStressRate});
+    EXPECT_FLOAT_EQ(v.StressRate, row.StressRate) << row.Name;
+    EXPECT_NEAR(state.PistonSpeed, row.PistonSpeed, 1e-3) << row.Name;
+    EXPECT_NEAR(v.StrainRate, row.PistonSpeed * 2.0f, 1e-3) << row.Name;
+  }
 }
 
 TEST(HandWheel, TorqueSpeedAndTurn) {

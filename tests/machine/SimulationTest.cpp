@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"TabInsideBlanksIsNotTrimmed", "1\t\v2\t", 1.0f, std::nullopt},
         TLineCase{"TrailingTextAfterNumber", "1mm\t2\t", std::nullopt, std::nullopt},
         TLineCase{"CarriageReturnIsPartOfTheField", "1\t2\r", 1.0f, std::nullopt},
-        TLineCase{"ValuesTakenAsTheyAre", "0,001\t1000,25\t", 0.001f, 1000.25f}),
+        TLineCase{"ValuesTakenAsTheyAre", "0,001\t1000,25\t", 0.001f, 1000.25f},
+        TLineCase{"InfinitePathSkipsTheForce", "inf\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"NotANumberPathSkipsTheForce", "NaN\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"NegativeInfinitePathSkipsTheForce", "-Inf\t2\t", std::nullopt, std::nullopt},
+        TLineCase{"InfiniteForceAfterAPath", "1\t+INF\t", 1.0f, std::nullopt},
+        TLineCase{"NotANumberForceAfterAPath", "1\t nan \t", 1.0f, std::nullopt},
+        TLineCase{"BeyondSinglePrecisionIsInfiniteToo", "1\t1e39\t", 1.0f, std::nullopt},
+        TLineCase{"LargestSingleStillTaken", "3,4e38\t-3.4E38\t", 3.4e38f, -3.4e38f}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SimulationLine, AFailedFieldLeavesTheValueAsItWas) {
@@ -372,6 +379,78 @@ TEST_F(SimulationFile, MoreThanAMillionLinesAreRefusedAndSaidSo) {
                                 "\" hat mehr als 1.000.000 Zeilen und wird nicht geladen: bitte auf der Seite "
                                 "\"Simulation\" mit \"Auswaehlen\" eine Datei wählen.");
   }
+}
+
+// A slice at a time the loader gives the lines the whole file gives, in
+// as many slices as the file has slice sizes (and one more that finds the
+// end when the file fills its last slice).
+TEST_F(SimulationFile, ASliceAtATimeGivesTheLinesOfTheWholeFile) {
+  struct TCase {
+    const char* Name;
+    std::string Content;
+    std::size_t SliceBytes;
+    int Slices;  // ReadSlice calls after Begin until the load is over
+  } const cases[] = {
+      {"within one slice", "h\r\n1\t2\t\r\n3\t4\t\n5\t6\t", 64, 0},
+      {"a CR LF cut between two slices", "h\r\n1\t2\t\r\n3\t4\t\r\n", 8, 1},
+      {"a CR alone at a slice end", "h\r1\t2\t\r3\t4\t\r", 2, 6},
+      {"the last line without a break", "h\n1\t2\t\n3\t4\t", 5, 2},
+      {"a byte a slice", "h\n1\t\n\n2\t\n", 1, 9},
+      {"the last slice filled", "h\n1\t2\t\n3\t4\t\n", 6, 2},
+      {"empty", "", 8, 0},
+  };
+  for (const TCase& row : cases) {
+    Write("bin/a.tab", row.Content);
+    const TSimFileLoad whole = LoadSimulationFile(programDir_, "a.tab");
+    ASSERT_TRUE(whole.Ok()) << row.Name;
+    TSimFileLoader loader;
+    loader.Begin(programDir_, "a.tab", row.SliceBytes);
+    int slices = 0;
+    while (loader.Loading() && slices <= 100) {
+      loader.ReadSlice();
+      ++slices;
+    }
+    EXPECT_TRUE(loader.Over()) << row.Name;
+    EXPECT_EQ(slices, row.Slices) << row.Name;
+    const TSimFileLoad sliced = loader.TakeResult();
+    EXPECT_TRUE(sliced.Ok()) << row.Name << ": " << sliced.Message;
+    EXPECT_EQ(sliced.Lines.Lines(), whole.Lines.Lines()) << row.Name;
+    EXPECT_FALSE(loader.Loading() || loader.Over()) << row.Name << ": the result taken, the loader is idle";
+  }
+}
+
+// A refusal found on the way ends the load with the message the whole
+// file's load gives, without reading on.
+TEST_F(SimulationFile, AFileRefusedWhileItLoadsEndsTheLoadWithItsMessage) {
+  Write("bin/over.tab", std::string(SimulationFileMaxLines + 1, '\n') + std::string(4 * SimulationFileSliceBytes, 'x'));
+  TSimFileLoader loader;
+  loader.Begin(programDir_, "over.tab");
+  int slices = 0;
+  while (!loader.ReadSlice()) ++slices;
+  EXPECT_LE(slices, static_cast<int>(SimulationFileMaxLines / SimulationFileSliceBytes) + 1);
+  const TSimFileLoad refused = loader.TakeResult();
+  EXPECT_EQ(refused.Lines.Count(), 0);
+  EXPECT_EQ(refused.Message, LoadSimulationFile(programDir_, "over.tab").Message);
+  EXPECT_NE(refused.Message.find("mehr als 1.000.000 Zeilen"), std::string::npos) << refused.Message;
+
+  loader.Begin(programDir_, "none.tab");  // refused at once
+  EXPECT_TRUE(loader.Over());
+  EXPECT_NE(loader.TakeResult().Message.find("nicht vorhanden"), std::string::npos);
+}
+
+TEST_F(SimulationFile, ACancelledLoadLeavesNothing) {
+  Write("bin/a.tab", "h\n1\t2\t\n3\t4\t\n");
+  TSimFileLoader loader;
+  loader.Begin(programDir_, "a.tab", 4);
+  ASSERT_TRUE(loader.Loading());
+  loader.ReadSlice();
+  loader.Cancel();
+  EXPECT_FALSE(loader.Loading());
+  EXPECT_FALSE(loader.Over());
+  EXPECT_TRUE(loader.ReadSlice());  // nothing to read
+  const TSimFileLoad nothing = loader.TakeResult();
+  EXPECT_EQ(nothing.Lines.Count(), 0);
+  EXPECT_TRUE(nothing.Message.empty());
 }
 
 TEST_F(SimulationFile, AStartedReplayHoldsTheLinesOfTheLoad) {

@@ -32,6 +32,24 @@ TEST_P(TextLinesSplit, AsAStringListSplitsTheText) {
   EXPECT_EQ(TTextLines::CountLines(c.Text, 100), static_cast<std::int64_t>(c.Lines.size()));
 }
 
+// A text that arrives in pieces, cut at every place (two cuts), splits as
+// the whole text does: a CR LF cut between its bytes stays one break.
+TEST_P(TextLinesSplit, InPiecesAsTheWholeText) {
+  const TSplitCase& c = GetParam();
+  const std::size_t n = c.Text.size();
+  for (std::size_t first = 0; first <= n; ++first) {
+    for (std::size_t second = first; second <= n; ++second) {
+      TTextLines pieces;
+      pieces.ReservePieces(n, n + 1);
+      pieces.AppendPiece(c.Text.substr(0, first));
+      pieces.AppendPiece(c.Text.substr(first, second - first));
+      pieces.AppendPiece(c.Text.substr(second));
+      pieces.FinishPieces();
+      EXPECT_EQ(pieces.Lines(), c.Lines) << "cut at " << first << " and " << second;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLinesSplit,
     testing::Values(TSplitCase{"Empty", "", {}}, TSplitCase{"OneWithoutBreak", "a", {"a"}},
