@@ -105,10 +105,7 @@ void SaveTestParamFile(const std::string& fileName, const TTestParamFileContents
   ini.SetCacheUpdates(true);  // one complete file replaces the old one
   const std::vector<std::string> skipped = WriteTestParamKeys(ini, contents);
   ini.UpdateFile();
-  if (skipped.empty()) return;
-  std::string message = std::string(kValueOutOfRangeText) + ", nicht gespeichert:";
-  for (const std::string& key : skipped) message += " \"" + key + "\"";
-  throw ETestParamValueError(message);
+  if (!skipped.empty()) throw ETestParamValueError(ValuesNotSavedText(skipped));
 }
 
 TTestParamFileContents LoadTestParamFile(const std::string& fileName) {

@@ -15,6 +15,12 @@ float FiniteOr(double value, float last, bool& refused) {
 
 }  // namespace
 
+std::string ValuesNotSavedText(const std::vector<std::string>& keys) {
+  std::string text = std::string(kValueOutOfRangeText) + ", nicht gespeichert:";
+  for (const std::string& key : keys) text += " \"" + key + "\"";
+  return text;
+}
+
 bool FitsSingle(double value) { return std::isfinite(Single(value)); }
 
 bool TRefusedPageValues::Any() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/machine/MachineTypes.h"
 
@@ -49,6 +50,8 @@ struct TTestDataPageValues {
 
 // What the operator is told when a page value cannot go into the record.
 inline constexpr const char* kValueOutOfRangeText = "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs";
+// What a writer reports of the keys it left unwritten for that reason.
+std::string ValuesNotSavedText(const std::vector<std::string>& keys);
 
 // Whether the value, rounded to a single, is a finite number: the record,
 // the register table and the files hold nothing else.

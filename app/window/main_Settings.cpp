@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/machine/SettingsPassword.h"
+#include "app/machine/TestParameters.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_UDP.h"
@@ -27,7 +28,6 @@ constexpr const char* kPasswordSection = "Security";
 constexpr const char* kPasswordKey = "Password";
 constexpr const char* kBroadcastHost = "255.255.255.255";
 constexpr const char* kPasswordNotTakenText = "Das neue Passwort ist nicht \xC3\xBC" "bernommen; die Eingabe bleibt stehen.";
-constexpr const char* kValueNotSavedText = "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs, nicht gespeichert:";
 constexpr std::uint16_t kLocalUdpPort = 2233;
 
 // Where a setting lives in the window. Password has no control of its own.
@@ -113,7 +113,7 @@ struct TFormMainSettingsFile {
   static void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
                           std::exception_ptr& rejected);
   static void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
-                          struct TSettingsSave& save);
+                          TSettingsSave& save);
   static void ApplyLoadedSettings(TForm_Main& form, TMachine& machine);
 };
 
@@ -315,11 +315,7 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
   }
   Machine.Display.AskForRefresh();
   if (failure) std::rethrow_exception(failure);
-  if (!save.SkippedKeys.empty()) {
-    std::string message = kValueNotSavedText;
-    for (const std::string& key : save.SkippedKeys) message += " \"" + key + "\"";
-    throw std::runtime_error(message);
-  }
+  if (!save.SkippedKeys.empty()) throw std::runtime_error(ValuesNotSavedText(save.SkippedKeys));
   return result;
 }
 

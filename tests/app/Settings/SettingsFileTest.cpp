@@ -533,7 +533,9 @@ TEST_F(SettingsFileTest, AFailedSaveKeepsThePasswordOfTheFileAndTheEntry) {
   ::umount("kx.ini");
   EXPECT_EQ(Get("kx.ini"), settings);
   for (const auto& entry : fs::directory_iterator(".")) {
-    if (entry.is_regular_file()) EXPECT_EQ(Get(entry.path().string()).find("2468"), std::string::npos) << entry.path();
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(Get(entry.path().string()).find("2468"), std::string::npos) << entry.path();
+    }
   }
 
   form.Button_SaveClick(&form);  // once the file can be written, the entry is taken
