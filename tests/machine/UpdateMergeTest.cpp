@@ -457,6 +457,8 @@ struct TKeptUpdateCase {
   std::string keptStart;  // the kept file up to the stored form
 };
 
+void PrintTo(const TKeptUpdateCase& c, std::ostream* os) { *os << c.name; }
+
 class KeptUpdateFile : public ::testing::TestWithParam<TKeptUpdateCase> {};
 
 TEST_P(KeptUpdateFile, IsWrittenAfreshWithoutThePasswordInClear) {
@@ -557,6 +559,8 @@ struct TFactoryCopyCase {
   std::string settings;
   std::string copy;  // "#" where the stored form of 1357 stands
 };
+
+void PrintTo(const TFactoryCopyCase& c, std::ostream* os) { *os << c.name; }
 
 class FactoryCopyPassword : public ::testing::TestWithParam<TFactoryCopyCase> {};
 
