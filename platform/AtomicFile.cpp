@@ -8,11 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
+
+#include <memory>
+
 #include "platform/FileNames.h"
+#include "platform/FileSearch.h"
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
+
+// mkostemp replaces the six "X" by characters of this alphabet.
+constexpr std::string_view kTemporaryNameAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kTemporaryNameTemplate = "XXXXXX";
 
 bool RefusedForWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
@@ -65,7 +74,7 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
   const TExistingTarget target = JudgeExistingTarget(fileName);
   if (target.Refused) return WriteError(fileName, errno);
 
-  std::string temporary = FolderOf(fileName) + "/." + BaseNameOf(fileName) + ".XXXXXX";
+  std::string temporary = FolderOf(fileName) + "/." + BaseNameOf(fileName) + "." + std::string(kTemporaryNameTemplate);
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return WriteError(fileName, errno);
   bool ok = ::fchmod(fd, target.Mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
@@ -81,4 +90,34 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
   if (ok) return {};
   ::unlink(temporary.c_str());
   return WriteError(fileName, error);
+}
+
+bool IsTemporaryNameFor(const std::string& entry, const std::vector<std::string>& targetPatterns) {
+  const std::size_t suffix = kTemporaryNameTemplate.size();
+  // "." + at least one character of the name + "." + the six characters
+  if (entry.size() < suffix + 3 || entry.front() != '.' || entry[entry.size() - suffix - 1] != '.') return false;
+  for (std::size_t i = entry.size() - suffix; i < entry.size(); ++i) {
+    if (kTemporaryNameAlphabet.find(entry[i]) == std::string_view::npos) return false;
+  }
+  const std::string target = entry.substr(1, entry.size() - suffix - 2);
+  for (const std::string& pattern : targetPatterns) {
+    if (MatchesMask(target, pattern)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
+                                                      const std::vector<std::string>& targetPatterns) {
+  std::vector<std::string> removed;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return removed;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryNameFor(name, targetPatterns)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+  }
+  return removed;
 }

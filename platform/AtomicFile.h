@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Replaces the file's whole content in one step: the content goes into a
 // temporary file beside it (opened close-on-exec), reaches the disk and is
@@ -19,3 +20,14 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
 // read-only mount); true when it may be written or does not exist. Nothing
 // of the file changes. The reason of a refusal is left in errno.
 bool MayWriteExistingFile(const std::string& fileName);
+
+// Whether `entry` is a temporary name ReplaceFileAtomically makes for a
+// target whose name matches one of the patterns (* and ? wildcards): "."
+// + that name + "." + six characters of the temporary-name alphabet.
+bool IsTemporaryNameFor(const std::string& entry, const std::vector<std::string>& targetPatterns);
+
+// Removes what writes killed before their rename left in the folder: the
+// regular files (no link, no folder) whose names IsTemporaryNameFor the
+// patterns, and nothing else. Returns the names removed.
+std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
+                                                      const std::vector<std::string>& targetPatterns);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/LineEnds.h"
 
 namespace {
 
@@ -80,6 +81,12 @@ bool SameName(std::string_view a, std::string_view b) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
+}
+
+bool KeyLineReadsAsSection(std::string_view key, std::string_view value) {
+  key = Trim(key);
+  value = Trim(value);
+  return !key.empty() && key.front() == '[' && !value.empty() && value.back() == ']';
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
@@ -152,19 +159,16 @@ void TIniFile::Parse(std::string_view content) {
     hasByteOrderMark_ = true;
     content.remove_prefix(kByteOrderMark.size());
   }
-  const std::size_t firstEnd = content.find('\n');
-  crlf_ = firstEnd != npos && firstEnd > 0 && content[firstEnd - 1] == '\r';
-  noFinalLineEnd_ = !content.empty() && content.back() != '\n';
+  const std::vector<TTextLine> textLines = SplitTextLines(content);
+  if (!textLines.empty() && !textLines.front().End.empty()) addedLineEnd_ = std::string(textLines.front().End);
+  noFinalLineEnd_ = !textLines.empty() && textLines.back().End.empty();
 
   bool inSection = false;
-  while (!content.empty()) {
-    const std::size_t end = content.find('\n');
-    std::string_view raw = content.substr(0, end);
-    content.remove_prefix(end == npos ? content.size() : end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-
+  for (const TTextLine& textLine : textLines) {
+    const std::string_view raw = textLine.Text;
     TLine line;
     line.text = std::string(raw);
+    line.end = std::string(textLine.End);
     const std::string_view trimmed = Trim(raw);
     const std::size_t equals = trimmed.find('=');
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
@@ -181,13 +185,16 @@ void TIniFile::Parse(std::string_view content) {
   }
 }
 
+// Each line read keeps its own end; an added line, and a last line without
+// an end that is no longer last, take the end of the file's first line.
 std::string TIniFile::Render() const {
-  const std::string_view eol = crlf_ ? "\r\n" : "\n";
   std::string out;
   if (hasByteOrderMark_) out += kByteOrderMark;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].text;
-    if (i + 1 < lines_.size() || !noFinalLineEnd_) out += eol;
+    const bool last = i + 1 == lines_.size();
+    if (last && noFinalLineEnd_) break;
+    out += lines_[i].end.empty() ? addedLineEnd_ : lines_[i].end;
   }
   return out;
 }

@@ -16,7 +16,8 @@ class EIniFileError : public std::runtime_error {
 
 // INI text held as its lines, so that a save changes only the keys written:
 // comments, foreign sections, the order of keys, a byte-order mark and the
-// line ends of the file stay as they were.
+// end of every line stay as they were. Lines end at "\r\n", "\n" or a lone
+// "\r" (platform/LineEnds.h); an added line takes the first line's end.
 //
 // Section and key names match without regard to (ASCII) case. Numbers are
 // read and written without the locale: floats in general format with up to
@@ -79,6 +80,7 @@ class TIniFile {
     std::string text;   // the line as read, for Other
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed, quotes kept
+    std::string end;    // the line's own end as read; empty for an added line
   };
 
   void Parse(std::string_view content);
@@ -96,7 +98,7 @@ class TIniFile {
   std::string fileName_;
   std::vector<TLine> lines_;
   bool hasByteOrderMark_ = false;
-  bool crlf_ = false;
+  std::string addedLineEnd_ = "\n";  // the first line's end; LF for an empty file
   bool noFinalLineEnd_ = false;  // the last line as read had no line end: it keeps none
   bool dirty_ = false;
   bool cacheUpdates_ = false;
@@ -111,4 +113,8 @@ std::string FormatFloat(double value);
 std::string FormatInteger(std::int32_t value);
 // Section and key names match without regard to case (ASCII letters only).
 bool SameName(std::string_view a, std::string_view b);
+// Whether the key's line, written with this value, would read back as a
+// section header (a key beginning with "[", a value ending with "]"), so
+// that the key would be lost.
+bool KeyLineReadsAsSection(std::string_view key, std::string_view value);
 }  // namespace IniText

@@ -37,8 +37,33 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
 }
 
 bool IsCryptAlphabet(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/' ||
-         c == '$';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/';
+}
+
+// The hash part of the stored form: 256 bits in the crypt alphabet.
+constexpr std::size_t kHashLength = 43;
+
+bool CryptAlphabetOnly(std::string_view text) {
+  for (char c : text) {
+    if (!IsCryptAlphabet(c)) return false;
+  }
+  return true;
+}
+
+// Method prefix, parameters, salt and a hash part of full length, each field
+// non-empty and in the crypt alphabet: "$y$<parameters>$<salt>$<hash>".
+bool HasStoredShape(std::string_view text) {
+  if (text.substr(0, kMethodPrefix.size()) != kMethodPrefix) return false;
+  text.remove_prefix(kMethodPrefix.size());
+  const std::size_t parametersEnd = text.find('$');
+  if (parametersEnd == std::string_view::npos) return false;
+  const std::size_t saltEnd = text.find('$', parametersEnd + 1);
+  if (saltEnd == std::string_view::npos) return false;
+  const std::string_view parameters = text.substr(0, parametersEnd);
+  const std::string_view salt = text.substr(parametersEnd + 1, saltEnd - parametersEnd - 1);
+  const std::string_view hash = text.substr(saltEnd + 1);
+  return !parameters.empty() && !salt.empty() && hash.size() == kHashLength && CryptAlphabetOnly(parameters) &&
+         CryptAlphabetOnly(salt) && CryptAlphabetOnly(hash);
 }
 
 }  // namespace
@@ -56,17 +81,15 @@ std::string Make(std::int32_t password) {
 }
 
 bool Matches(std::string_view stored, std::int32_t entered) {
-  if (!IsStoredForm(stored)) return false;
+  if (!HasStoredShape(stored)) return false;
   const std::string computed = Hash(entered, std::string(stored));
   return !computed.empty() && ConstantTimeEqual(computed, stored);
 }
 
 bool IsStoredForm(std::string_view text) {
-  if (text.size() <= kMethodPrefix.size() || text.substr(0, kMethodPrefix.size()) != kMethodPrefix) return false;
-  for (char c : text) {
-    if (!IsCryptAlphabet(c)) return false;
-  }
-  return true;
+  // A text of the right shape whose parameters or salt the method refuses
+  // would be a password no number matches.
+  return HasStoredShape(text) && !Hash(0, std::string(text)).empty();
 }
 
 }  // namespace PasswordHashing

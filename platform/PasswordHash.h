@@ -18,7 +18,9 @@ std::string Make(std::int32_t password);
 // Whether `entered` hashes, with the salt and parameters of `stored`, to `stored`.
 bool Matches(std::string_view stored, std::int32_t entered);
 
-// Whether `text` has the shape of a stored form that Make produces.
+// Whether `text` is a stored form as Make produces it: the whole shape
+// (method prefix, parameters, salt, a hash part of full length), and a
+// number hashes with it as the setting.
 bool IsStoredForm(std::string_view text);
 
 }  // namespace PasswordHashing

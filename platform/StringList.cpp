@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/LineEnds.h"
 #include "platform/ListError.h"
 
 const std::string& TStringList::Strings(int index) const {
@@ -64,18 +65,7 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(const std::string& text) {
   std::vector<std::string> lines;
-  std::string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current);
-      current.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) lines.push_back(current);
+  for (const TTextLine& line : SplitTextLines(text)) lines.emplace_back(line.Text);
   lines_ = std::move(lines);
   Changed();
 }

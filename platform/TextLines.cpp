@@ -1,26 +1,19 @@
 #include "platform/TextLines.h"
 
+#include "platform/LineEnds.h"
 #include "platform/ListError.h"
 
 namespace {
-
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Calls line(begin, end) for every line of text, until it returns false.
 template <typename TLine>
 void ForEachLine(const std::string& text, TLine line) {
   std::size_t begin = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!IsBreak(text[i])) {
-      ++i;
-      continue;
-    }
-    if (!line(begin, i)) return;
-    i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    begin = i;
+  while (begin < text.size()) {
+    const TLineBreak lineBreak = NextLineBreak(text, begin);
+    if (!line(begin, lineBreak.At)) return;
+    begin = lineBreak.At + lineBreak.Length;
   }
-  if (begin < text.size()) line(begin, text.size());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/machine/TestParamFiles.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/machine/TestParameters.h"
 #include "platform/IniFile.h"
@@ -9,8 +10,14 @@ namespace {
 
 std::string CamSaveKey(int item) { return "CamSave" + std::to_string(item); }
 
-// Singles are written widened, so 0.1 reads back as the same single.
-void WriteSingle(TIniFile& ini, const char* key, float value) {
+// Singles are written widened, so 0.1 reads back as the same single. One
+// that is not finite would be written as a text the reading refuses: it is
+// not written, and the key is noted as skipped.
+void WriteSingle(TIniFile& ini, const char* key, float value, std::vector<std::string>& skipped) {
+  if (!std::isfinite(value)) {
+    skipped.push_back(key);
+    return;
+  }
   ini.WriteFloat(kTestParamSection, key, static_cast<double>(value));
 }
 
@@ -36,30 +43,32 @@ bool ReadFlag(const TIniFile& ini, const std::string& key, bool def) {
 
 }  // namespace
 
-void WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& c) {
+std::vector<std::string> WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& c) {
+  std::vector<std::string> skipped;
   const TTestParameter& p = c.TestParam;
-  WriteSingle(ini, "L0", p.L0);
-  WriteSingle(ini, "S0", p.S0);
-  WriteSingle(ini, "VR-Set", p.VRSetpoint);
-  WriteSingle(ini, "VK-Set", p.VKSetpoint);
-  WriteSingle(ini, "ExitFBegr", p.ExitF);
-  WriteSingle(ini, "ExitSBegr", p.Exits);
+  WriteSingle(ini, "L0", p.L0, skipped);
+  WriteSingle(ini, "S0", p.S0, skipped);
+  WriteSingle(ini, "VR-Set", p.VRSetpoint, skipped);
+  WriteSingle(ini, "VK-Set", p.VKSetpoint, skipped);
+  WriteSingle(ini, "ExitFBegr", p.ExitF, skipped);
+  WriteSingle(ini, "ExitSBegr", p.Exits, skipped);
   ini.WriteInteger(kTestParamSection, "TestMode", p.TestMode);
   ini.WriteBool(kTestParamSection, "SetF0", p.SetF0);
   ini.WriteBool(kTestParamSection, "Sets0", p.Sets0);
-  WriteSingle(ini, "SetS0Range", p.SetS0Range);
+  WriteSingle(ini, "SetS0Range", p.SetS0Range, skipped);
   ini.WriteBool(kTestParamSection, "ExitBruch", p.ExitBruch);
   ini.WriteInteger(kTestParamSection, "DriveBack", p.DriveBack);
   ini.WriteInteger(kTestParamSection, "StartDriveMode", p.StartDriveMode);
   ini.WriteBool(kTestParamSection, "RecordDriveBack", p.RecordDriveBack);
-  WriteSingle(ini, "DriveBackSpeed", p.DriveBackSpeed);
+  WriteSingle(ini, "DriveBackSpeed", p.DriveBackSpeed, skipped);
   ini.WriteInteger(kTestParamSection, "CamMeasFunc", c.CamMeasFunc);
   ini.WriteInteger(kTestParamSection, "Plotter Evaluation", c.PlotterEvaluation);
-  WriteSingle(ini, "FLimitSetup", c.FLimitSetup);
+  WriteSingle(ini, "FLimitSetup", c.FLimitSetup, skipped);
   for (int item = 0; item < kCamSaveItems; ++item) ini.WriteBool(kTestParamSection, CamSaveKey(item), c.CamSave[item]);
   ini.WriteInteger(kTestParamSection, "BorderX", c.BorderX);
   ini.WriteInteger(kTestParamSection, "BorderY", c.BorderY);
   ini.WriteInteger(kTestParamSection, "CrossHeadOnPress", p.HasCrossHead);
+  return skipped;
 }
 
 TTestParamFileContents ReadTestParamKeys(const TIniFile& ini) {
@@ -94,8 +103,9 @@ TTestParamFileContents ReadTestParamKeys(const TIniFile& ini) {
 void SaveTestParamFile(const std::string& fileName, const TTestParamFileContents& contents) {
   TIniFile ini(fileName);
   ini.SetCacheUpdates(true);  // one complete file replaces the old one
-  WriteTestParamKeys(ini, contents);
+  const std::vector<std::string> skipped = WriteTestParamKeys(ini, contents);
   ini.UpdateFile();
+  if (!skipped.empty()) throw ETestParamValueError(ValuesNotSavedText(skipped));
 }
 
 TTestParamFileContents LoadTestParamFile(const std::string& fileName) {

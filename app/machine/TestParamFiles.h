@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/machine/FolderFiles.h"
 #include "app/machine/MachineTypes.h"
@@ -31,8 +33,15 @@ struct TTestParamFileContents {
   std::int32_t BorderY = 16;
 };
 
-// Writes the 28 keys in their order; other sections and keys stay.
-void WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& contents);
+// A value the file cannot hold (no finite number) was left unwritten.
+class ETestParamValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the 28 keys in their order; other sections and keys stay. A single
+// that is not finite is not written: returns the keys so skipped.
+std::vector<std::string> WriteTestParamKeys(TIniFile& ini, const TTestParamFileContents& contents);
 // Reads the 28 keys. An enumeration outside what its control takes (-1 up
 // to its last item; the drive enumerations 0 up to 2) reads as its default,
 // and so does a single beyond the single range, so one bad value never stops
@@ -41,7 +50,8 @@ TTestParamFileContents ReadTestParamKeys(const TIniFile& ini);
 
 // The file as a whole: written at once through a temporary file beside it
 // (whose name the lists' mask does not match) and a rename. Both throw the
-// INI class's error when the file cannot be read or written.
+// INI class's error when the file cannot be read or written; the save throws
+// ETestParamValueError, after writing every other key, for a skipped one.
 void SaveTestParamFile(const std::string& fileName, const TTestParamFileContents& contents);
 TTestParamFileContents LoadTestParamFile(const std::string& fileName);
 

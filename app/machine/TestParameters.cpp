@@ -6,26 +6,60 @@ namespace {
 
 float Single(double value) { return static_cast<float>(value); }
 
+// The value as a single, or the last one when it is no finite single, which
+// `refused` then notes. By value: most of the record's fields are packed.
+float FiniteOr(double value, float last, bool& refused) {
+  refused = !FitsSingle(value);
+  return refused ? last : Single(value);
+}
+
 }  // namespace
 
-void TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& p, float& FLimitSetup) {
-  p.L0 = Single(pages.L0);
-  p.S0 = Single(pages.S0);
-  p.VRSetpoint = Single(pages.VRSetpoint);
-  p.VKSetpoint = Single(pages.VKSetpoint);
+std::string ValuesNotSavedText(const std::vector<std::string>& keys) {
+  std::string text = std::string(kValueOutOfRangeText) + ", nicht gespeichert:";
+  for (const std::string& key : keys) text += " \"" + key + "\"";
+  return text;
+}
+
+bool FitsSingle(double value) { return std::isfinite(Single(value)); }
+
+bool TRefusedPageValues::Any() const {
+  return L0 || S0 || VRSetpoint || VKSetpoint || ExitF || Exits || Sets0Value || FLimitSetup || DriveBackSpeed;
+}
+
+TRefusedPageValues TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& p, float& FLimitSetup) {
+  TRefusedPageValues refused;
+  p.L0 = FiniteOr(pages.L0, p.L0, refused.L0);
+  p.S0 = FiniteOr(pages.S0, p.S0, refused.S0);
+  p.VRSetpoint = FiniteOr(pages.VRSetpoint, p.VRSetpoint, refused.VRSetpoint);
+  p.VKSetpoint = FiniteOr(pages.VKSetpoint, p.VKSetpoint, refused.VKSetpoint);
   p.TestMode = static_cast<TTestMode>(pages.ControlModeItem);
   p.SetF0 = pages.SetF0;
   p.Sets0 = pages.Sets0;
-  p.SetS0Range = Single(pages.Sets0Value);
-  FLimitSetup = Single(pages.FLimitSetup);
+  p.SetS0Range = FiniteOr(pages.Sets0Value, p.SetS0Range, refused.Sets0Value);
+  FLimitSetup = FiniteOr(pages.FLimitSetup, FLimitSetup, refused.FLimitSetup);
   p.ExitBruch = pages.ExitBruch;
-  p.ExitF = pages.ExitFChecked ? Single(pages.ExitF) : 0.0f;
-  p.Exits = pages.ExitsChecked ? Single(pages.Exits) : 0.0f;
+  // An end limit whose box is not ticked is 0 whatever its edit holds.
+  p.ExitF = FiniteOr(pages.ExitFChecked ? pages.ExitF : 0.0, p.ExitF, refused.ExitF);
+  p.Exits = FiniteOr(pages.ExitsChecked ? pages.Exits : 0.0, p.Exits, refused.Exits);
   p.DriveBack = static_cast<TDriveBackState>(DriveEnumerationAsRead(pages.DriveBackItem));
   p.StartDriveMode = static_cast<TTestDriveMode>(DriveEnumerationAsRead(pages.StartDriveItem));
   p.HasCrossHead = pages.HasCrossHead ? chsHasCrossHead : chsNoCrossHead;
   p.RecordDriveBack = pages.RecordDriveBack;
-  p.DriveBackSpeed = Single(pages.DriveBackSpeed);
+  p.DriveBackSpeed = FiniteOr(pages.DriveBackSpeed, p.DriveBackSpeed, refused.DriveBackSpeed);
+  return refused;
+}
+
+bool TakeL0FromEdit(TTestParameter& p, double value) {
+  bool refused = false;
+  p.L0 = FiniteOr(value, p.L0, refused);
+  return !refused;
+}
+
+bool TakeS0FromEdit(TTestParameter& p, double value) {
+  bool refused = false;
+  p.S0 = FiniteOr(value, p.S0, refused);
+  return !refused;
 }
 
 TTestDataPageValues PageValuesFromTestParams(const TTestParameter& p, float FLimitSetup) {

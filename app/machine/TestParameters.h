@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/machine/MachineTypes.h"
 
@@ -47,8 +48,38 @@ struct TTestDataPageValues {
   bool HasCrossHead = false;
 };
 
-// The pages into the record and the set-up force limit; no value is tested.
-void TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& p, float& FLimitSetup);
+// What the operator is told when a page value cannot go into the record.
+inline constexpr const char* kValueOutOfRangeText = "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs";
+// What a writer reports of the keys it left unwritten for that reason.
+std::string ValuesNotSavedText(const std::vector<std::string>& keys);
+
+// Whether the value, rounded to a single, is a finite number: the record,
+// the register table and the files hold nothing else.
+bool FitsSingle(double value);
+
+// The page values kept out of the record because they are no finite single;
+// record and set-up force limit keep their last value there.
+struct TRefusedPageValues {
+  bool L0 = false;
+  bool S0 = false;
+  bool VRSetpoint = false;
+  bool VKSetpoint = false;
+  bool ExitF = false;
+  bool Exits = false;
+  bool Sets0Value = false;
+  bool FLimitSetup = false;
+  bool DriveBackSpeed = false;
+  bool Any() const;
+};
+
+// The pages into the record and the set-up force limit. A value is taken as
+// the pages hold it, except one that is no finite single, which is refused.
+TRefusedPageValues TestParamsFromPageValues(const TTestDataPageValues& pages, TTestParameter& p, float& FLimitSetup);
+
+// The specimen's edits reach the record on every change: a value that is no
+// finite single is refused (false) and the record keeps its last value.
+bool TakeL0FromEdit(TTestParameter& p, double value);
+bool TakeS0FromEdit(TTestParameter& p, double value);
 // The record and the set-up force limit as the pages show them.
 TTestDataPageValues PageValuesFromTestParams(const TTestParameter& p, float FLimitSetup);
 

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/LineEnds.h"
 #include "app/machine/SettingsPassword.h"
 
 namespace {
@@ -61,6 +62,89 @@ bool ReadFileContent(const std::string& fileName, std::string& content) {
 
 std::string ErrorLine(const std::string& error) { return "Error: " + error; }
 
+struct THiddenText {
+  std::string Text;
+  bool Changed = false;  // a plain password was replaced
+};
+
+// The text with every plain Security/Password value replaced by its stored
+// form, in place; every other byte, each line's own end included, stays.
+// The same line rules as the INI class: a bracketed name opens a section,
+// a key line holds a "=" and does not begin with ";".
+THiddenText WithPasswordsHidden(std::string_view content) {
+  THiddenText out;
+  out.Text.reserve(content.size());
+  std::string section;
+  bool inSection = false;
+  bool first = true;
+  for (const TTextLine& textLine : SplitTextLines(content)) {
+    const std::string_view raw = textLine.Text;
+    std::string_view body = raw;
+    if (first && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    first = false;
+
+    std::string line(raw);
+    const std::string_view trimmed = Trim(body);
+    const std::size_t equals = trimmed.find('=');
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+      section = std::string(Trim(trimmed.substr(1, trimmed.size() - 2)));
+      inSection = true;
+    } else if (inSection && !trimmed.empty() && trimmed.front() != ';' && equals != std::string::npos &&
+               IsPasswordKey(section, Trim(trimmed.substr(0, equals)))) {
+      const PasswordHashing::TStoredPassword password =
+          PasswordHashing::FromSettingsText(Unquoted(Trim(trimmed.substr(equals + 1))));
+      if (password.foundInClear) {
+        const std::size_t equalsInRaw = raw.find('=');
+        line = std::string(raw.substr(0, equalsInRaw + 1)) + PasswordHashing::ToSettingsText(password.stored);
+        out.Changed = true;
+      }
+    }
+    out.Text += line;
+    out.Text += textLine.End;
+  }
+  return out;
+}
+
+struct TKeptFile {
+  bool Kept = false;  // the original is gone and lives on under the kept name
+  std::string Error;  // empty when nothing went wrong
+};
+
+// The original under the kept name without a password in clear: the kept
+// file is written afresh (a new file, mode 0644) and the original deleted,
+// so a read-only original is no obstacle. When that write fails the
+// original is still renamed, so that it is not taken up again, and the
+// error names the file that keeps a password in clear.
+TKeptFile KeepWithoutPasswordInClear(const std::string& original, const std::string& keptName) {
+  TKeptFile kept;
+  std::string content;
+  const bool read = ReadFileContent(original, content);
+  const std::string readError = read ? std::string() : SystemError("Cannot read", original);
+  if (NameExists(keptName)) DeleteFileName(keptName);
+  const THiddenText hidden = read ? WithPasswordsHidden(content) : THiddenText{};
+  const std::string writeError = read ? ReplaceFileContent(keptName, hidden.Text) : readError;
+  if (writeError.empty()) {
+    if (std::remove(original.c_str()) == 0) {
+      kept.Kept = true;
+      return kept;
+    }
+    kept.Error = SystemError("Cannot remove", original);
+    DeleteFileName(keptName);  // the original stays the only copy
+    return kept;
+  }
+  if (std::rename(original.c_str(), keptName.c_str()) != 0) {
+    kept.Error = SystemError("Cannot rename", original);
+    return kept;
+  }
+  kept.Kept = true;
+  if (!read) {
+    kept.Error = writeError + "; " + Quoted(keptName) + " may keep a password in clear";
+  } else if (hidden.Changed) {
+    kept.Error = writeError + "; " + Quoted(keptName) + " keeps the password in clear";
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string KeptUpdateFileName(const std::string& updateFile) {
@@ -84,6 +168,11 @@ TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string
         // A key given twice is applied twice, both times with its first value
         // in the file, also when a later block of the section gives it.
         const std::string value = update.ReadString(section, key, "");
+        if (IniText::KeyLineReadsAsSection(key, value)) {
+          // Its line would open a section in the settings file: the key would be lost.
+          result.Log.push_back("Skip " + Quoted(key) + ": cannot be written back");
+          continue;
+        }
         if (IsPasswordKey(section, key)) {
           result.Log.push_back("Update " + Quoted(key));
           const PasswordHashing::TStoredPassword password = PasswordHashing::FromSettingsText(value);
@@ -104,17 +193,12 @@ TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string
 
   // Also after a failure: the merge is not to be repeated at every start.
   result.Merged = true;
-  const std::string kept = KeptUpdateFileName(updateFile);
-  if (NameExists(kept)) DeleteFileName(kept);
-  if (std::rename(updateFile.c_str(), kept.c_str()) == 0) {
-    result.Renamed = true;
-    if (std::string error = HidePasswordsInClear(kept); !error.empty()) {
-      result.Errors.push_back(error);
-      result.Log.push_back(ErrorLine(error));
-    }
-  } else {
-    const std::string error = SystemError("Cannot rename", updateFile) + "; remove " + Quoted(updateFile) +
-                              " by hand, or it is merged again at the next start";
+  const TKeptFile kept = KeepWithoutPasswordInClear(updateFile, KeptUpdateFileName(updateFile));
+  result.Renamed = kept.Kept;
+  const std::string error =
+      kept.Kept ? kept.Error
+                : kept.Error + "; remove " + Quoted(updateFile) + " by hand, or it is merged again at the next start";
+  if (!error.empty()) {
     result.Errors.push_back(error);
     result.Log.push_back(ErrorLine(error));
   }
@@ -125,48 +209,9 @@ std::string HidePasswordsInClear(const std::string& fileName) {
   if (!NameExists(fileName)) return {};
   std::string content;
   if (!ReadFileContent(fileName, content)) return SystemError("Cannot read", fileName);
-
-  // The same line rules as the INI class: a bracketed name opens a section,
-  // a key line holds a "=" and does not begin with ";".
-  std::string out;
-  out.reserve(content.size());
-  std::string section;
-  bool inSection = false;
-  bool changed = false;
-  std::size_t pos = 0;
-  while (pos < content.size()) {
-    std::size_t end = content.find('\n', pos);
-    const bool lastLine = end == std::string::npos;
-    if (lastLine) end = content.size();
-    std::string_view raw(content.data() + pos, end - pos);
-    const bool cr = !raw.empty() && raw.back() == '\r';
-    if (cr) raw.remove_suffix(1);
-    std::string_view body = raw;
-    if (pos == 0 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-
-    std::string line(raw);
-    const std::string_view trimmed = Trim(body);
-    const std::size_t equals = trimmed.find('=');
-    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-      section = std::string(Trim(trimmed.substr(1, trimmed.size() - 2)));
-      inSection = true;
-    } else if (inSection && !trimmed.empty() && trimmed.front() != ';' && equals != std::string::npos &&
-               IsPasswordKey(section, Trim(trimmed.substr(0, equals)))) {
-      const PasswordHashing::TStoredPassword password =
-          PasswordHashing::FromSettingsText(Unquoted(Trim(trimmed.substr(equals + 1))));
-      if (password.foundInClear) {
-        const std::size_t equalsInRaw = raw.find('=');
-        line = std::string(raw.substr(0, equalsInRaw + 1)) + PasswordHashing::ToSettingsText(password.stored);
-        changed = true;
-      }
-    }
-    out += line;
-    if (cr) out += '\r';
-    if (!lastLine) out += '\n';
-    pos = end + 1;
-  }
-  if (!changed) return {};
-  return ReplaceFileContent(fileName, out);
+  const THiddenText hidden = WithPasswordsHidden(content);
+  if (!hidden.Changed) return {};
+  return ReplaceFileContent(fileName, hidden.Text);
 }
 
 bool FactorySettingsRetire(const TUpdateMergeResult& result) { return result.Completed && result.Renamed; }
@@ -174,11 +219,7 @@ bool FactorySettingsRetire(const TUpdateMergeResult& result) { return result.Com
 std::string RetireFactorySettings(const std::string& factoryFile, const std::string& retiredFile) {
   // Without a factory copy the retired one is the only one left: keep it.
   if (!FileExists(factoryFile)) return {};
-  if (NameExists(retiredFile)) DeleteFileName(retiredFile);
-  if (std::rename(factoryFile.c_str(), retiredFile.c_str()) != 0) {
-    return SystemError("Cannot rename", factoryFile);
-  }
-  return HidePasswordsInClear(retiredFile);
+  return KeepWithoutPasswordInClear(factoryFile, retiredFile).Error;
 }
 
 bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& factoryFile) {
@@ -186,7 +227,9 @@ bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& facto
   if (FileExists(factoryFile)) return true;
   std::string content;
   if (!ReadFileContent(settingsFile, content)) return false;
-  return ReplaceFileContent(factoryFile, content).empty();
+  // A settings file that could not take the stored form still holds the
+  // password in clear: the copy holds its stored form, every other byte as is.
+  return ReplaceFileContent(factoryFile, WithPasswordsHidden(content).Text).empty();
 }
 
 void TakeMergeResult(TUpdateMergeState& s, const TUpdateMergeResult& result) {

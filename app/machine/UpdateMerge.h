@@ -9,6 +9,7 @@
 // "default.ini" is retired to "last_default.ini" so the self test makes it
 // afresh from the merged settings.
 
+inline constexpr const char* kSettingsFileName = "kx.ini";
 inline constexpr const char* kUpdateSettingsFile = "update_kx.ini";
 inline constexpr const char* kFactorySettingsFile = "default.ini";
 inline constexpr const char* kRetiredFactoryFile = "last_default.ini";
@@ -43,8 +44,11 @@ std::string KeptUpdateFileName(const std::string& updateFile);
 
 // Merges updateFile into iniFile as the start-up does. Nothing happens
 // when either file is missing. A plain password under Security/Password is
-// written in its stored form and never shown in the log; after the rename
-// the kept update file holds no plain password either.
+// written in its stored form and never shown in the log. A key whose line
+// would read back as a section header is skipped with a log line. The kept
+// update file is written afresh (mode 0644) without a plain password and the
+// update file deleted; if that write fails the update file is renamed, and
+// the log says that the kept file holds the password in clear.
 TUpdateMergeResult MergeUpdateFile(const std::string& iniFile, const std::string& updateFile);
 
 // Replaces every plain (non-zero integer) Security/Password value of the
@@ -58,11 +62,13 @@ std::string HidePasswordsInClear(const std::string& fileName);
 bool FactorySettingsRetire(const TUpdateMergeResult& result);
 
 // Retires the factory copy after a merge: only when it exists, the older
-// retired copy is replaced by it, and a plain password in it is hidden.
+// retired copy is replaced by it, written afresh without a plain password
+// (or, when that write fails, renamed, and the error says so).
 // Returns an error text, empty on success or when there was nothing to retire.
 std::string RetireFactorySettings(const std::string& factoryFile, const std::string& retiredFile);
 
 // Makes the factory copy from the settings file when it is missing: true when
-// it exists afterwards. The copy is written under a temporary name and
-// renamed, so a failed copy leaves no half factory file behind.
+// it exists afterwards. Byte for byte but for a plain password, which the
+// copy holds in its stored form. The copy is written under a temporary name
+// and renamed, so a failed copy leaves no half factory file behind.
 bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& factoryFile);

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/machine/SettingsPassword.h"
+#include "app/machine/TestParameters.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "devicelink/ZIMP_UDP.h"
@@ -24,6 +27,7 @@ constexpr const char* kFactoryFile = "default.ini";
 constexpr const char* kPasswordSection = "Security";
 constexpr const char* kPasswordKey = "Password";
 constexpr const char* kBroadcastHost = "255.255.255.255";
+constexpr const char* kPasswordNotTakenText = "Das neue Passwort ist nicht \xC3\xBC" "bernommen; die Eingabe bleibt stehen.";
 constexpr std::uint16_t kLocalUdpPort = 2233;
 
 // Where a setting lives in the window. Password has no control of its own.
@@ -43,6 +47,13 @@ struct TSettingKey {
 };
 
 }  // namespace
+
+// What a save leaves to do once the file holds every key: the new password
+// is taken only then, and a value the file cannot hold is reported.
+struct TSettingsSave {
+  std::optional<std::string> NewPasswordHash;  // stored form of a typed password; empty: none
+  std::vector<std::string> SkippedKeys;        // no finite number: not written
+};
 
 // The settings file's side of the window: its keys and its copies name the
 // window's private controls, so it is the window's friend.
@@ -101,7 +112,8 @@ struct TFormMainSettingsFile {
 
   static void LoadSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
                           std::exception_ptr& rejected);
-  static void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key);
+  static void SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
+                          TSettingsSave& save);
   static void ApplyLoadedSettings(TForm_Main& form, TMachine& machine);
 };
 
@@ -194,21 +206,29 @@ void TFormMainSettingsFile::LoadSetting(TForm_Main& form, TMachine& machine, TIn
       key.Control);
 }
 
-void TFormMainSettingsFile::SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key) {
+void TFormMainSettingsFile::SaveSetting(TForm_Main& form, TMachine& machine, TIniFile& ini, const TSettingKey& key,
+                                        TSettingsSave& save) {
   if (IsPasswordKey(key)) {
+    std::string stored = machine.Settings.PasswordHash;
     if (!form.Edit_PasswortDef->Text().empty()) {
       const std::int32_t password = form.Edit_PasswortDef->Value();
-      machine.Settings.PasswordHash = password == 0 ? std::string() : PasswordHashing::Make(password);
-      form.Edit_PasswortDef->SetText("");
+      stored = password == 0 ? std::string() : PasswordHashing::Make(password);
+      save.NewPasswordHash = stored;
     }
-    ini.WriteString(key.Section, key.Key, PasswordHashing::ToSettingsText(machine.Settings.PasswordHash));
+    ini.WriteString(key.Section, key.Key, PasswordHashing::ToSettingsText(stored));
     return;
   }
   std::visit(
       [&](auto control) {
         using TControlPtr = decltype(control);
         if constexpr (std::is_same_v<TControlPtr, TFloatEdit* TForm_Main::*>) {
-          ini.WriteFloat(key.Section, key.Key, (form.*control)->Value());
+          // "inf" or "nan" would read back as the key's default.
+          const double value = (form.*control)->Value();
+          if (std::isfinite(value)) {
+            ini.WriteFloat(key.Section, key.Key, value);
+          } else {
+            save.SkippedKeys.push_back(std::string(key.Section) + "/" + key.Key);
+          }
         } else if constexpr (std::is_same_v<TControlPtr, TIntEdit* TForm_Main::*>) {
           ini.WriteInteger(key.Section, key.Key, (form.*control)->Value());
         } else if constexpr (std::is_same_v<TControlPtr, TRadioGroup* TForm_Main::*>) {
@@ -274,19 +294,28 @@ void TForm_Main::LoadSettings(const std::string& FileName) {
 bool TForm_Main::SaveSettings(const std::string& FileName) {
   bool result = false;
   std::exception_ptr failure;
-  {
+  TSettingsSave save;
+  try {
     TIniFile ini(FileName);
     ini.SetCacheUpdates(true);  // one complete file replaces the old one
-    try {
-      for (const TSettingKey& key : kSettingKeys) TFormMainSettingsFile::SaveSetting(*this, Machine, ini, key);
-      ini.UpdateFile();
-      result = true;
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    for (const TSettingKey& key : kSettingKeys) TFormMainSettingsFile::SaveSetting(*this, Machine, ini, key, save);
+    ini.UpdateFile();
+    result = true;
+  } catch (const EIniFileError& error) {
+    // The file keeps its password: so do the program and the entry.
+    failure = Edit_PasswortDef->Text().empty()
+                  ? std::current_exception()
+                  : std::make_exception_ptr(EIniFileError(std::string(error.what()) + "\n" + kPasswordNotTakenText));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (result && save.NewPasswordHash) {
+    Machine.Settings.PasswordHash = *save.NewPasswordHash;
+    Edit_PasswortDef->SetText("");
   }
   Machine.Display.AskForRefresh();
   if (failure) std::rethrow_exception(failure);
+  if (!save.SkippedKeys.empty()) throw std::runtime_error(ValuesNotSavedText(save.SkippedKeys));
   return result;
 }
 

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/machine/LeftoverFiles.h"
 #include "app/machine/OperatorSteps.h"
+#include "app/machine/TestParamFiles.h"
 #include "app/window/FormDescription.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -66,6 +68,7 @@ void TForm_Main::ApplyWindowProperties() {
 void TForm_Main::FormCreate(TObject*) {
   std::exception_ptr loadFailure;
   try {
+    RemoveLeftoverWriteFiles(ProgramFolderOf(Env.ProgramFile) + kTestParamFolder);
     Memo_Log->SetVisible(UpdateIniFile("kx.ini", "update_kx.ini"));
     if (Memo_Log->Visible()) {
       Memo_Log->SetAlign(alClient);

@@ -5,6 +5,23 @@
 #include "app/window/main_Controls.h"
 #include "widgets/numkeypad2.h"
 
+namespace {
+
+// A refused entry: the edit shows the record's last value again, also while
+// the edit is still reporting the change that was refused.
+void ShowLastValue(TFloatEdit& edit, float last) {
+  edit.SetValue(last);
+  const std::string text = FloatEditText(last, edit.Precision);
+  edit.SetText(text);
+  edit.SetSelStart(static_cast<int>(text.size()));
+}
+
+void ReportValueOutOfRange(TApplication* application) {
+  if (application) application->ShowMessage(kValueOutOfRangeText);
+}
+
+}  // namespace
+
 TTestDataPageValues TForm_Main::ReadTestDataPages() const {
   TTestDataPageValues v;
   v.L0 = Edit_L0->Value();
@@ -29,7 +46,22 @@ TTestDataPageValues TForm_Main::ReadTestDataPages() const {
   return v;
 }
 
-void TForm_Main::TestParamsFromGui() { TestParamsFromPageValues(ReadTestDataPages(), Machine.TestParameters.TestParam, Machine.ForceLimits.FLimitSetup); }
+void TForm_Main::TestParamsFromGui() {
+  const TRefusedPageValues refused =
+      TestParamsFromPageValues(ReadTestDataPages(), Machine.TestParameters.TestParam, Machine.ForceLimits.FLimitSetup);
+  if (!refused.Any()) return;
+  const TTestParameter& p = Machine.TestParameters.TestParam;
+  if (refused.L0) ShowLastValue(*Edit_L0, p.L0);
+  if (refused.S0) ShowLastValue(*Edit_S0, p.S0);
+  if (refused.VRSetpoint) ShowLastValue(*Edit_VR_Setpoint, p.VRSetpoint);
+  if (refused.VKSetpoint) ShowLastValue(*Edit_VK_Setpoint, p.VKSetpoint);
+  if (refused.ExitF) ShowLastValue(*Edit_ExitF, p.ExitF);
+  if (refused.Exits) ShowLastValue(*Edit_Exits, p.Exits);
+  if (refused.Sets0Value) ShowLastValue(*Edit_Sets0, p.SetS0Range);
+  if (refused.FLimitSetup) ShowLastValue(*Edit_FLimitSetup, Machine.ForceLimits.FLimitSetup);
+  if (refused.DriveBackSpeed) ShowLastValue(*Edit_DriveBackSpeed, p.DriveBackSpeed);
+  ReportValueOutOfRange(Application());
+}
 
 // In this order: a changed start drive of item 0 selects "Kolbengeschw."
 // through its click handler, over the test mode written first.
@@ -92,9 +124,17 @@ void TForm_Main::PageControl_VersuchsdatenChanging(TObject*, bool&) {}
 
 void TForm_Main::TabSheet_VD_FahrenShow(TObject*) { Panel_HasCrossHead->SetVisible(CheckBox_CrossHead->Checked()); }
 
-void TForm_Main::Edit_L0Change(TObject*) { Machine.TestParameters.TestParam.L0 = static_cast<float>(Edit_L0->Value()); }
+void TForm_Main::Edit_L0Change(TObject*) {
+  if (TakeL0FromEdit(Machine.TestParameters.TestParam, Edit_L0->Value())) return;
+  ShowLastValue(*Edit_L0, Machine.TestParameters.TestParam.L0);
+  ReportValueOutOfRange(Application());
+}
 
-void TForm_Main::Edit_S0Change(TObject*) { Machine.TestParameters.TestParam.S0 = static_cast<float>(Edit_S0->Value()); }
+void TForm_Main::Edit_S0Change(TObject*) {
+  if (TakeS0FromEdit(Machine.TestParameters.TestParam, Edit_S0->Value())) return;
+  ShowLastValue(*Edit_S0, Machine.TestParameters.TestParam.S0);
+  ReportValueOutOfRange(Application());
+}
 
 void TForm_Main::RadioGroup_StartDriveStatusClick(TObject*) {
   if (RadioGroup_StartDriveStatus->ItemIndex() == tdmManual) RadioGroup_ControlMode->SetItemIndex(tmManual);

@@ -1,7 +1,7 @@
 // Linked into the targets that merge settings in place of the system's
 // yescrypt, whose cost is the point in use and a waste under a fuzzer: a
 // cheap hash with the same shape, a salt of "$y$" and crypt characters
-// followed by crypt characters only. What the merge does with the stored
+// followed by a hash part of the full 43 crypt characters. What the merge does with the stored
 // form is under test, not the hash.
 #include <crypt.h>
 
@@ -26,7 +26,7 @@ extern "C" char* crypt_r(const char* phrase, const char* setting, struct crypt_d
   const std::size_t saltLength = std::strlen(setting) < 15 ? std::strlen(setting) : 15;
   std::memcpy(out, setting, saltLength);
   out[saltLength] = '$';
-  for (int i = 0; i < 11; ++i) out[saltLength + 1 + i] = kCryptAlphabet[(h >> (6 * i)) & 63];
-  out[saltLength + 12] = 0;
+  for (int i = 0; i < 43; ++i) out[saltLength + 1 + i] = kCryptAlphabet[(h >> (6 * (i % 10))) & 63];
+  out[saltLength + 44] = 0;
   return out;
 }

@@ -1,8 +1,9 @@
 // Any settings file and any update file (the input split at a line
 // "@@update@@"), merged as at start-up: every key of the update then reads
-// in the settings with the update's value, every other key as before, the
-// update is kept under its "last_" name, and neither file nor the log holds
-// a plain password afterwards.
+// in the settings with the update's value, but for one whose line would read
+// back as a section header, which is skipped with its log line and reads as
+// before, every other key as before, the update is kept under its "last_"
+// name, and neither file nor the log holds a plain password afterwards.
 #include <string>
 #include <vector>
 
@@ -41,9 +42,16 @@ bool BlankAtEnd(const std::string& value) {
 }
 
 // A key that begins with "[" written with a value that ends with "]" makes
-// a line that reads as a section header: left out until that is decided.
+// a line that reads as a section header: the merge skips it.
 bool WrittenAsSectionHeader(const std::string& key, const std::string& value) {
   return !key.empty() && key.front() == '[' && !value.empty() && value.back() == ']';
+}
+
+bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  for (const std::string& entry : log) {
+    if (entry == line) return true;
+  }
+  return false;
 }
 
 struct TEntry {
@@ -115,12 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (IsPassword(e.section, e.key) && NamedIn(updates, e.section, e.key)) FUZZ_CHECK(!PlainPassword(e.value));
   }
 
-  for (const TEntry& u : updates) {
-    if (WrittenAsSectionHeader(u.key, u.value)) return 0;  // what follows it moves into the new section
-  }
+  const auto before = [&](const std::string& section, const std::string& key) {
+    for (const TEntry& e : settingsBefore) {
+      if (SameName(e.section, section) && SameName(e.key, key)) return e.value;
+    }
+    return std::string("\x01");
+  };
   for (const TEntry& u : updates) {
     const std::string now = merged.ReadString(u.section, u.key, "\x01");
-    if (IsPassword(u.section, u.key)) {
+    if (WrittenAsSectionHeader(u.key, u.value)) {
+      FUZZ_CHECK(Logged(result.Log, "Skip \"" + u.key + "\": cannot be written back"));
+      FUZZ_CHECK(now == before(u.section, u.key));
+    } else if (IsPassword(u.section, u.key)) {
       const auto password = PasswordHashing::FromSettingsText(u.value);
       if (password.foundInClear) {
         // A plain number is its pad value's password; one of value 0 is none.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "app/window/main_Controls.h"
@@ -150,6 +152,28 @@ TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactory
   EXPECT_FALSE(std::filesystem::exists(w.WorkDir() / "default.ini") &&
                ReadWholeFile(w.WorkDir() / "default.ini") == "factory of this version\n");
   EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of this version\n");
+}
+
+// Writes killed before their rename leave temporary files beside the files
+// the program writes; start-up removes those and nothing else.
+TEST(StartUp, RemovesTheTemporaryFilesOfKilledWritesAndNothingElse) {
+  TMainWindowUnderTest w;
+  const std::filesystem::path work = w.WorkDir();
+  const std::filesystem::path tests = w.ProgramFolder() / "test";
+  const struct {
+    std::filesystem::path path;
+    bool removed;
+  } entries[] = {
+      {work / ".kx.ini.aB3dE9", true},          {work / ".default.ini.ZZZZZZ", true},
+      {work / ".last_default.ini.q1W2e3", true}, {work / ".last_update_kx.ini.000000", true},
+      {work / ".dhcpcd.conf.Xy7Zk2", true},      {tests / ".a.tst.Rt5Yu6", true},
+      {work / ".a.tst.Rt5Yu6", false},           {tests / ".kx.ini.aB3dE9", false},
+      {work / ".kx.ini.aB3dE", false},           {work / ".notes.txt.aB3dE9", false},
+      {work / "kx.ini.aB3dE9", false},           {w.ProgramFolder() / ".kx.ini.aB3dE9", false},
+  };
+  for (const auto& e : entries) std::ofstream(e.path) << "left over";
+  TForm_Main f(&w.Application(), w.F().Environment());  // the start-up under test
+  for (const auto& e : entries) EXPECT_EQ(std::filesystem::exists(e.path), !e.removed) << e.path;
 }
 
 TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
@@ -133,9 +135,10 @@ struct TPadCase {
 
 void PrintTo(const TPadCase& c, std::ostream* os) { *os << c.tab << (c.sets0Ticked ? "" : " unticked"); }
 
-class TestDataPad : public TestDataPages, public ::testing::WithParamInterface<TPadCase> {
+// The number pad on screen over the test-data page, as the operator sees it.
+class PadOnScreen : public TestDataPages {
  protected:
-  TestDataPad() {
+  PadOnScreen() {
     pad = new TForm_NumKeypad(&window.Application());
     pad->TargetForm = &F();
     F().SetNumKeypad(pad);
@@ -145,6 +148,8 @@ class TestDataPad : public TestDataPages, public ::testing::WithParamInterface<T
   }
   TForm_NumKeypad* pad = nullptr;
 };
+
+class TestDataPad : public PadOnScreen, public ::testing::WithParamInterface<TPadCase> {};
 
 TEST_P(TestDataPad, TheTabChoosesThePadAndTheFocusedEdit) {
   const TPadCase& c = GetParam();
@@ -183,6 +188,50 @@ INSTANTIATE_TEST_SUITE_P(Table, TestDataPad,
                                            TPadCase{"CAM-Mess", true, nullptr, false},
                                            TPadCase{"Speichern", true, nullptr, false},
                                            TPadCase{"Laden", true, nullptr, false}));
+
+const std::string kOutOfRange = "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs";
+
+// 39 nines are beyond the single range: the key that makes them is refused,
+// the record and the edit keep the last length that is a single.
+TEST_F(PadOnScreen, NinesBeyondTheSingleRangeAreRefusedAndTheLengthStaysFinite) {
+  TFloatEdit* l0 = ControlOf<TFloatEdit>(F(), "Edit_L0");
+  l0->SetFocus();
+  l0->SetText("");
+  for (int key = 0; key < 40; ++key) pad->KeyPressed('9');
+  const float length = MachineOf(F()).TestParameters.TestParam.L0;
+  EXPECT_TRUE(std::isfinite(length));
+  EXPECT_EQ(length, static_cast<float>(std::stod(std::string(38, '9'))));
+  EXPECT_TRUE(std::isfinite(l0->Value()));
+  EXPECT_EQ(l0->Text().find("Inf"), std::string::npos) << l0->Text();
+  EXPECT_EQ(l0->Text().rfind("9999999", 0), 0u) << l0->Text();  // the last single it held, and one key more
+  EXPECT_EQ(window.Messages, std::vector<std::string>{kOutOfRange});
+
+  F().TestParamsFromGui();  // "OK"
+  EXPECT_EQ(+MachineOf(F()).TestParameters.TestParam.L0, length);
+  EXPECT_EQ(window.Messages.size(), 1u) << "what the edit holds now is a single";
+}
+
+TEST_F(TestDataPages, ConfirmedValuesBeyondTheSingleRangeAreRefusedWithTheirEdits) {
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.VRSetpoint = 9.0f;
+  p.DriveBackSpeed = 20.0f;
+  MachineOf(F()).ForceLimits.FLimitSetup = 5.0f;
+  F().TestParamsToGui();
+  const std::string fortyNines(40, '9');
+  ControlOf<TFloatEdit>(F(), "Edit_VR_Setpoint")->SetText(fortyNines);
+  ControlOf<TFloatEdit>(F(), "Edit_DriveBackSpeed")->SetText("-" + fortyNines);
+  ControlOf<TFloatEdit>(F(), "Edit_FLimitSetup")->SetText(fortyNines);
+  ControlOf<TFloatEdit>(F(), "Edit_VK_Setpoint")->SetText("7");
+  F().TestParamsFromGui();
+  EXPECT_EQ(+p.VRSetpoint, 9.0f);
+  EXPECT_EQ(+p.DriveBackSpeed, 20.0f);
+  EXPECT_EQ(MachineOf(F()).ForceLimits.FLimitSetup, 5.0f);
+  EXPECT_EQ(+p.VKSetpoint, 7.0f) << "a value that fits is taken";
+  EXPECT_EQ(ControlOf<TFloatEdit>(F(), "Edit_VR_Setpoint")->Text(), "9.0000");
+  EXPECT_EQ(ControlOf<TFloatEdit>(F(), "Edit_DriveBackSpeed")->Text(), "20.0000");
+  EXPECT_EQ(ControlOf<TFloatEdit>(F(), "Edit_FLimitSetup")->Text(), "5.0");
+  EXPECT_EQ(window.Messages, std::vector<std::string>{kOutOfRange}) << "one message for the confirmation";
+}
 
 TEST_F(TestDataPages, TheDriveTabShowsTheCrossHeadOptionOnlyWhenTheMachineHasOne) {
   for (bool crossHead : {true, false}) {

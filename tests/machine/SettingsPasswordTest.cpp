@@ -29,6 +29,8 @@ TEST_F(SettingsPasswordTest, SettingsTextGivesTheStoredFormOrNone) {
       {"abc", false, false, 0},      {"12.5", false, false, 0},   {"$y$", false, false, 0},
       {"$y$j9T$a b", false, false, 0}, {"1234", true, true, 1234}, {"00042", true, true, 42},
       {"-7", true, true, -7},        {stored, true, false, -12},
+      // only the whole shape of a hash is one: this locks nothing
+      {"$y$j9T$abc", false, false, 0}, {stored.substr(0, stored.size() - 1), false, false, 0},
   };
   for (const TCase& c : cases) {
     const PasswordHashing::TStoredPassword read = PasswordHashing::FromSettingsText(c.text);

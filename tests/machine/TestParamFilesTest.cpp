@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,32 @@ INSTANTIATE_TEST_SUITE_P(Keys, SingleKeysBeyondTheRange,
                            std::erase(name, '-');
                            return name;
                          });
+
+// A single that is not finite would be written as a text the reading
+// refuses: the key is not written (the file keeps what it held), every other
+// key is, and the save names the key it skipped.
+TEST(TestParamFile, ASingleThatIsNotFiniteIsNotWrittenAndNamed) {
+  TTempFolder folder;
+  const std::string file = folder.Write("a.tst", "[TestParam]\nL0=55\nS0=9\n");
+  TTestParamFileContents c = Sample();
+  c.TestParam.L0 = std::numeric_limits<float>::infinity();
+  c.TestParam.DriveBackSpeed = std::numeric_limits<float>::quiet_NaN();
+  try {
+    SaveTestParamFile(file, c);
+    ADD_FAILURE() << "the skipped keys are reported";
+  } catch (const ETestParamValueError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs, nicht gespeichert: \"L0\" \"DriveBackSpeed\"");
+  }
+  const std::string text = ReadWholeFile(file);
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  const TTestParamFileContents read = LoadTestParamFile(file);
+  EXPECT_EQ(+read.TestParam.L0, 55.0f) << "the file keeps its earlier value";
+  EXPECT_EQ(+read.TestParam.S0, 78.5f);
+  EXPECT_EQ(+read.TestParam.DriveBackSpeed, 20.0f) << "missing, so the read default";
+  EXPECT_EQ(read.BorderY, 40) << "the keys after it are written";
+}
 
 TEST(TestParamFile, WrittenWholeLeavingNoTemporaryFileTheListsWouldShow) {
   TTempFolder folder;

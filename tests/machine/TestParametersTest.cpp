@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -135,6 +137,81 @@ TEST(TestParamsFromPageValues, UntickedEndLimitsGiveZeroAndValuesBecomeSingles) 
   EXPECT_EQ(+p.HasCrossHead, 1);
   EXPECT_EQ(+p.SetS0Range, 0.3f);
   EXPECT_EQ(fLimitSetup, 2.5f);
+}
+
+// A page value that is no finite single never reaches the record: that field
+// (or the set-up force limit) keeps its last value and is named as refused;
+// every other value is taken.
+struct TRefusedCase {
+  const char* name;
+  double value;  // put into every numeric value of the pages
+  bool refused;
+};
+
+class PageValuesNoSingle : public ::testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(PageValuesNoSingle, AreRefusedAndTheRecordKeepsItsLastValues) {
+  const TRefusedCase& c = GetParam();
+  TTestDataPageValues v;
+  v.L0 = v.S0 = v.VRSetpoint = v.VKSetpoint = v.ExitF = v.Exits = v.Sets0Value = v.FLimitSetup = v.DriveBackSpeed =
+      c.value;
+  v.ExitFChecked = v.ExitsChecked = true;
+  v.ControlModeItem = 1;
+  v.SetF0 = true;
+  const TTestParameter before{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, tmControlVRVA, false, false, 7.0f,
+                              false, dbsNo, tdmManual, false, 8.0f, 0};
+  TTestParameter p = before;
+  float fLimitSetup = 9.0f;
+  const TRefusedPageValues refused = TestParamsFromPageValues(v, p, fLimitSetup);
+  EXPECT_EQ(refused.Any(), c.refused);
+  for (bool one : {refused.L0, refused.S0, refused.VRSetpoint, refused.VKSetpoint, refused.ExitF, refused.Exits,
+                   refused.Sets0Value, refused.FLimitSetup, refused.DriveBackSpeed}) {
+    EXPECT_EQ(one, c.refused);
+  }
+  const float taken = static_cast<float>(c.value);
+  for (float field : {+p.L0, +p.S0, +p.VRSetpoint, +p.VKSetpoint, +p.ExitF, +p.Exits, +p.SetS0Range, +p.DriveBackSpeed,
+                      fLimitSetup}) {
+    EXPECT_TRUE(std::isfinite(field));
+    if (!c.refused) {
+      EXPECT_EQ(field, taken);
+    }
+  }
+  if (c.refused) {
+    EXPECT_EQ(std::memcmp(&p.L0, &before.L0, 6 * sizeof(float)), 0);
+    EXPECT_EQ(+p.SetS0Range, 7.0f);
+    EXPECT_EQ(+p.DriveBackSpeed, 8.0f);
+    EXPECT_EQ(fLimitSetup, 9.0f);
+  }
+  // what is no number is taken all the same
+  EXPECT_EQ(+p.TestMode, tmControlVK);
+  EXPECT_TRUE(p.SetF0);
+
+  TTestParameter edited = before;
+  EXPECT_EQ(TakeL0FromEdit(edited, c.value), !c.refused);
+  EXPECT_EQ(TakeS0FromEdit(edited, c.value), !c.refused);
+  EXPECT_EQ(+edited.L0, c.refused ? 1.0f : taken);
+  EXPECT_EQ(+edited.S0, c.refused ? 2.0f : taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageValuesNoSingle,
+    ::testing::Values(TRefusedCase{"FortyNines", 9.999999999999999e39, true},
+                      TRefusedCase{"BeyondTheSingleRangeBelow", -1e39, true},
+                      TRefusedCase{"Infinity", std::numeric_limits<double>::infinity(), true},
+                      TRefusedCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), true},
+                      TRefusedCase{"LargestSingle", 3.4e38, false}, TRefusedCase{"Zero", 0.0, false},
+                      TRefusedCase{"Negative", -12.5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TestParamsFromPageValues, AnUntickedEndLimitIsZeroWhateverItsEditHolds) {
+  TTestDataPageValues v;
+  v.ExitF = v.Exits = std::numeric_limits<double>::infinity();
+  TTestParameter p{};
+  p.ExitF = 5.0f;
+  float fLimitSetup = 0.0f;
+  EXPECT_FALSE(TestParamsFromPageValues(v, p, fLimitSetup).Any());
+  EXPECT_EQ(+p.ExitF, 0.0f);
+  EXPECT_EQ(+p.Exits, 0.0f);
 }
 
 struct TPageDriveCase {

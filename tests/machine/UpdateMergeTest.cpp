@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -119,6 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Open update_kx.ini", "Open kx.ini", "Process section \"Drive\"", "Update \"X=1\"", kClosing1,
                     kClosing2},
                    "[Force]\r\nF_Fac=1\r\n\r\n[Drive]\r\nX=1"},
+        TMergeCase{"LoneCRUpdateFileIsMerged", kSettings, "[Force]\rMaximumForce=80\r", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"MaximumForce=80\"",
+                    kClosing1, kClosing2},
+                   "[Force]\nF_Fac=1\nMaximumForce=80\n\n[Drive]\nMinimumSpeedUp=15\n"},
+        TMergeCase{"EveryLineKeepsItsEndAnAddedOneTakesTheFirsts", "[Force]\r\nF_Fac=1\nMaximumForce=120\r",
+                   "[Force]\nMaximumForce=80\nF_Mul=2\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"", "Update \"MaximumForce=80\"",
+                    "Update \"F_Mul=2\"", kClosing1, kClosing2},
+                   "[Force]\r\nF_Fac=1\nMaximumForce=80\rF_Mul=2\r\n"},
+        TMergeCase{"KeyThatWouldReadAsASectionIsSkipped", kSettings, "[Force]\n[a=\"b]\"\nF_Fac=2\n", true,
+                   {"Open update_kx.ini", "Open kx.ini", "Process section \"Force\"",
+                    "Skip \"[a\": cannot be written back", "Update \"F_Fac=2\"", kClosing1, kClosing2},
+                   "[Force]\nF_Fac=2\nMaximumForce=120\n\n[Drive]\nMinimumSpeedUp=15\n"},
         TMergeCase{"NoSettingsFileNoMerge", std::nullopt, "[Force]\nF_Fac=2\n", false, {}, std::nullopt},
         TMergeCase{"NoUpdateFileNoMerge", kSettings, std::nullopt, false, {}, kSettings}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -420,6 +436,167 @@ TEST(FactoryCopy, FailedCopyLeavesNoFactoryFile) {
            std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()) == 1;
   }));
 }
+
+mode_t ModeOf(const std::string& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// A plain number anywhere in a file the program wrote, or wants to keep.
+bool HoldsInClear(const std::string& file, const std::string& number) {
+  return ReadWholeFile(file).find(number) != std::string::npos;
+}
+
+// The update file as it arrives: any line ends, also read-only. The kept
+// file is written afresh, mode 0644, with the stored form; the update file
+// is gone. Run without root, for whom no mode holds.
+struct TKeptUpdateCase {
+  const char* name;
+  std::string update;
+  mode_t mode;
+  std::string keptStart;  // the kept file up to the stored form
+};
+
+void PrintTo(const TKeptUpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptUpdateFile : public ::testing::TestWithParam<TKeptUpdateCase> {};
+
+TEST_P(KeptUpdateFile, IsWrittenAfreshWithoutThePasswordInClear) {
+  const TKeptUpdateCase& c = GetParam();
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("kx.ini", "[Security]\nPassword=0\n");
+  folder.Write("update_kx.ini", c.update);
+  ::chmod("kx.ini", 0666);
+  ::chmod("update_kx.ini", c.mode);
+  ::chmod(folder.Path().c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([] {
+    const TUpdateMergeResult result = MergeUpdateFile("kx.ini", "update_kx.ini");
+    return result.Renamed && result.Errors.empty() && !std::filesystem::exists("update_kx.ini") &&
+           ModeOf("last_update_kx.ini") == 0644;
+  }));
+  const std::string kept = ReadWholeFile("last_update_kx.ini");
+  EXPECT_EQ(kept.rfind(c.keptStart + "$y$", 0), 0u) << kept;
+  for (const char* file : {"kx.ini", "last_update_kx.ini"}) EXPECT_FALSE(HoldsInClear(file, "4711")) << file;
+  EXPECT_TRUE(PasswordHashing::Matches(ValueOfPassword(ReadWholeFile("kx.ini")), 4711));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptUpdateFile,
+    ::testing::Values(TKeptUpdateCase{"ReadOnly", "[Security]\nPassword=4711\n", 0444, "[Security]\nPassword="},
+                      TKeptUpdateCase{"ReadOnlyLoneCR", "[Force]\rF_Fac=2\r[Security]\rPassword=4711\r", 0444,
+                                      "[Force]\rF_Fac=2\r[Security]\rPassword="},
+                      TKeptUpdateCase{"ReadOnlyCRLFWithMark", "\xEF\xBB\xBF[Security]\r\nPassword=4711\r\n", 0444,
+                                      "\xEF\xBB\xBF[Security]\r\nPassword="},
+                      TKeptUpdateCase{"Writable", "[Security]\nPassword=4711\n", 0666, "[Security]\nPassword="}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A kept file that cannot be written (here: a file-size limit the content
+// exceeds): the original is still renamed, and the log names the file that
+// keeps the password in clear; the settings the program wrote hold none.
+TEST(MergeKeptFile, AKeptFileThatCannotBeWrittenLeavesTheRenamedUpdateAndSaysSo) {
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  const std::string update = "; " + std::string(600, '-') + "\n[Security]\nPassword=4711\n";
+  folder.Write("kx.ini", "[Security]\nPassword=0\n");
+  folder.Write("update_kx.ini", update);
+  ::chmod("kx.ini", 0666);
+  ::chmod(folder.Path().c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};  // kx.ini fits, the kept file does not
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    const TUpdateMergeResult result = MergeUpdateFile("kx.ini", "update_kx.ini");
+    return result.Renamed && result.Completed && result.Errors.size() == 1 &&
+           result.Log.back() ==
+               "Error: Cannot write \"last_update_kx.ini\": File too large; \"last_update_kx.ini\" keeps the "
+               "password in clear" &&
+           !std::filesystem::exists("update_kx.ini");
+  }));
+  EXPECT_EQ(ReadWholeFile("last_update_kx.ini"), update) << "renamed as it was";
+  EXPECT_FALSE(HoldsInClear("kx.ini", "4711"));
+  EXPECT_TRUE(PasswordHashing::Matches(ValueOfPassword(ReadWholeFile("kx.ini")), 4711));
+}
+
+TEST(RetireFactory, AReadOnlyFactoryCopyIsRetiredAfreshWithoutItsPassword) {
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("default.ini", "[Security]\rPassword=1234\r");
+  folder.Write("last_default.ini", "older");
+  ::chmod("default.ini", 0444);
+  ::chmod("last_default.ini", 0444);
+  ::chmod(folder.Path().c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([] {
+    return RetireFactorySettings("default.ini", "last_default.ini").empty() &&
+           !std::filesystem::exists("default.ini") && ModeOf("last_default.ini") == 0644;
+  }));
+  const std::string retired = ReadWholeFile("last_default.ini");
+  EXPECT_EQ(retired.rfind("[Security]\rPassword=$y$", 0), 0u) << retired;
+  EXPECT_FALSE(HoldsInClear("last_default.ini", "1234"));
+}
+
+TEST(RetireFactory, ARetiredCopyThatCannotBeWrittenIsRenamedAndTheErrorSaysSo) {
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  const std::string factory = "; " + std::string(600, '-') + "\n[Security]\nPassword=1234\n";
+  folder.Write("default.ini", factory);
+  ::chmod(folder.Path().c_str(), 0777);
+  EXPECT_TRUE(RunUnprivileged([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    return RetireFactorySettings("default.ini", "last_default.ini") ==
+               "Cannot write \"last_default.ini\": File too large; \"last_default.ini\" keeps the password in clear" &&
+           !std::filesystem::exists("default.ini");
+  }));
+  EXPECT_EQ(ReadWholeFile("last_default.ini"), factory);
+}
+
+// The factory copy is the settings file byte for byte, but a plain password
+// (one the settings file could not take in its stored form) is stored.
+struct TFactoryCopyCase {
+  const char* name;
+  std::string settings;
+  std::string copy;  // "#" where the stored form of 1357 stands
+};
+
+void PrintTo(const TFactoryCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class FactoryCopyPassword : public ::testing::TestWithParam<TFactoryCopyCase> {};
+
+TEST_P(FactoryCopyPassword, HoldsAPlainPasswordOnlyInItsStoredForm) {
+  const TFactoryCopyCase& c = GetParam();
+  TTempFolder folder;
+  std::filesystem::current_path(folder.Path());
+  folder.Write("kx.ini", c.settings);
+  ASSERT_TRUE(EnsureFactoryCopy("kx.ini", "default.ini"));
+  std::string copy = ReadWholeFile("default.ini");
+  EXPECT_FALSE(HoldsInClear("default.ini", "1357")) << copy;
+  const std::size_t at = copy.find("$y$");
+  if (c.copy.find('#') == std::string::npos) {
+    EXPECT_EQ(copy, c.copy);
+    return;
+  }
+  ASSERT_NE(at, std::string::npos) << copy;
+  const std::size_t end = copy.find_first_of("\r\n", at);
+  const std::string stored = copy.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  EXPECT_TRUE(PasswordHashing::Matches(stored, 1357)) << stored;
+  EXPECT_EQ(copy.replace(at, stored.size(), "#"), c.copy);
+  EXPECT_EQ(ReadWholeFile("kx.ini"), c.settings) << "the settings file itself is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FactoryCopyPassword,
+    ::testing::Values(
+        TFactoryCopyCase{"Plain", "[Force]\nF_Fac=1\n[Security]\nPassword=1357\n", "[Force]\nF_Fac=1\n[Security]\nPassword=#\n"},
+        TFactoryCopyCase{"MarkCRLFAndBlanks", "\xEF\xBB\xBF[security]\r\n password = 1357\r\nX=1\r\n",
+                         "\xEF\xBB\xBF[security]\r\n password =#\r\nX=1\r\n"},
+        TFactoryCopyCase{"LoneCRWithoutFinalEnd", "[Security]\rPassword=1357\r[Force]\rF_Fac=1",
+                         "[Security]\rPassword=#\r[Force]\rF_Fac=1"},
+        TFactoryCopyCase{"Quoted", "[Security]\nPassword='1357'\n", "[Security]\nPassword=#\n"},
+        TFactoryCopyCase{"OtherSectionStays", "[Other]\nPassword=2468\n", "[Other]\nPassword=2468\n"},
+        TFactoryCopyCase{"NoneStays", "[Security]\nPassword=0\n", "[Security]\nPassword=0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeptName, PrefixGoesBeforeTheNameNotTheFolder) {
   EXPECT_EQ(KeptUpdateFileName("update_kx.ini"), "last_update_kx.ini");

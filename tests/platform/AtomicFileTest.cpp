@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
@@ -114,6 +116,66 @@ TEST(MayWriteExistingFile, AgreesWithAnOpenForWriting) {
     ::chmod(file.c_str(), 0644);
   }
   EXPECT_TRUE(MayWriteExistingFile(folder / "not-there"));
+}
+
+// What a killed write leaves: "." + the target's name + "." + six characters
+// of the temporary-name alphabet. Only regular files of such a name go.
+struct TLeftoverCase {
+  const char* Entry;
+  enum { File, Folder, Link } Kind;
+  bool Removed;
+};
+
+TEST(LeftoverTemporaryFiles, OnlyTheTemporaryFilesOfNamedTargetsAreRemoved) {
+  TTempFolder folder{"kx-atomic"};
+  const TLeftoverCase cases[] = {
+      {".kx.ini.AbC123", TLeftoverCase::File, true},
+      {".default.ini.zzzzzz", TLeftoverCase::File, true},
+      {".a.tst.Q0w9E8", TLeftoverCase::File, true},
+      {".b c.tst.XXXXXX", TLeftoverCase::File, true},
+      {".kx.ini.AbC12", TLeftoverCase::File, false},     // five characters
+      {".kx.ini.AbC1234", TLeftoverCase::File, false},   // seven
+      {".kx.ini.AbC-12", TLeftoverCase::File, false},    // outside the alphabet
+      {".kx.ini_AbC123", TLeftoverCase::File, false},    // no point before them
+      {"kx.ini.AbC123", TLeftoverCase::File, false},     // no leading point
+      {".other.ini.AbC123", TLeftoverCase::File, false}, // a name not written here
+      {".a.tab.AbC123", TLeftoverCase::File, false},
+      {"..AbC123", TLeftoverCase::File, false},
+      {".kx.ini.Folder", TLeftoverCase::Folder, false},
+      {".kx.ini.LinkAB", TLeftoverCase::Link, false},
+      {"kx.ini", TLeftoverCase::File, false},
+      {"a.tst", TLeftoverCase::File, false},
+  };
+  for (const TLeftoverCase& c : cases) {
+    const std::string path = folder / c.Entry;
+    if (c.Kind == TLeftoverCase::File) folder.Write(c.Entry, "x");
+    if (c.Kind == TLeftoverCase::Folder) fs::create_directory(path);
+    if (c.Kind == TLeftoverCase::Link) fs::create_symlink(folder / "kx.ini", path);
+  }
+  std::vector<std::string> removed = RemoveLeftoverTemporaryFiles(folder.Path(), {"kx.ini", "default.ini", "*.tst"});
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::string> expected;
+  for (const TLeftoverCase& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.Entry)), !c.Removed);
+    if (c.Removed) expected.push_back(c.Entry);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  EXPECT_EQ(ReadWholeFile(folder / "kx.ini"), "x") << "the link's target stays";
+}
+
+TEST(LeftoverTemporaryFiles, TheNameOfAnInterruptedReplaceIsOneOfThem) {
+  // A replace that cannot finish leaves nothing itself; the name it would
+  // have left is what start-up removes.
+  TTempFolder folder{"kx-atomic"};
+  std::string temporary = folder / ".kx.ini.XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_TRUE(IsTemporaryNameFor(BaseNameOf(temporary), {"kx.ini"})) << temporary;
+  EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.Path(), {"kx.ini"}), std::vector<std::string>{BaseNameOf(temporary)});
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 
 struct TPathCase {

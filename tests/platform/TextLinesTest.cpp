@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/LineEnds.h"
 #include "platform/ListError.h"
 #include "platform/StringList.h"
 #include "platform/TextLines.h"
@@ -61,6 +63,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TSplitCase{"EmptyCRLFLines", "\r\n\r\n", {"", ""}},
                     TSplitCase{"CRAtTheVeryEnd", "a\r\nb\r", {"a", "b"}},
                     TSplitCase{"TabsAndBlanksStay", " 1\t2 \t\n", {" 1\t2 \t"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The one line-end rule, with each line's own end as the INI class and the
+// password hiding write it back.
+struct TEndsCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::pair<std::string, std::string>> Lines;  // text, end
+};
+
+void PrintTo(const TEndsCase& c, std::ostream* os) { *os << c.Name; }
+
+class LineEndsSplit : public testing::TestWithParam<TEndsCase> {};
+
+TEST_P(LineEndsSplit, EachLineKeepsItsOwnEnd) {
+  const TEndsCase& c = GetParam();
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::string joined;
+  for (const TTextLine& line : SplitTextLines(c.Text)) {
+    lines.emplace_back(line.Text, line.End);
+    joined += std::string(line.Text) + std::string(line.End);
+  }
+  EXPECT_EQ(lines, c.Lines);
+  EXPECT_EQ(joined, c.Text) << "nothing is lost between the lines";
+  TStringList list;
+  list.SetText(c.Text);
+  ASSERT_EQ(list.Count(), static_cast<int>(c.Lines.size())) << "the string list splits the same way";
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list[i], c.Lines[static_cast<std::size_t>(i)].first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineEndsSplit,
+    testing::Values(TEndsCase{"Empty", "", {}}, TEndsCase{"NoEnd", "a", {{"a", ""}}},
+                    TEndsCase{"LF", "a\nb\n", {{"a", "\n"}, {"b", "\n"}}},
+                    TEndsCase{"CRLF", "a\r\nb\r\n", {{"a", "\r\n"}, {"b", "\r\n"}}},
+                    TEndsCase{"LoneCR", "[A]\rx=1\r", {{"[A]", "\r"}, {"x=1", "\r"}}},
+                    TEndsCase{"MixedPerLine", "a\r\nb\nc\rd", {{"a", "\r\n"}, {"b", "\n"}, {"c", "\r"}, {"d", ""}}},
+                    TEndsCase{"CRThenCRLF", "a\r\r\n", {{"a", "\r"}, {"", "\r\n"}}},
+                    TEndsCase{"LFThenCR", "\n\r", {{"", "\n"}, {"", "\r"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TextLines, CountingStopsOneBeyondTheLimit) {

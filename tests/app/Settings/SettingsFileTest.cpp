@@ -450,9 +450,30 @@ TEST_F(SettingsFileTest, APlainPasswordInAFileThatCannotBeWrittenStillLocks) {
   ::umount("factory");
 }
 
+TEST_F(SettingsFileTest, ASettingsFileThatKeepsItsPlainPasswordGivesAFactoryCopyWithoutIt) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no private mount namespace";
+  }
+  const std::string settings = "[Force]\nF_Fac=2\n\n[Security]\nPassword=1357\n";
+  Put("kx.ini", settings);
+  ASSERT_EQ(::mount("kx.ini", "kx.ini", nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(::mount(nullptr, "kx.ini", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  F& form = Form();
+  form.Button_LoadClick(&form);
+  EXPECT_TRUE(form.SettingsPasswordMatches(1357));
+  EXPECT_EQ(Get("kx.ini"), settings) << "the load goes on with the clear value";
+  ASSERT_TRUE(form.EnsureDefaultIni());  // as the self test makes it
+  ::umount("kx.ini");
+  const std::string copy = Get("default.ini");
+  EXPECT_EQ(copy.find("1357"), std::string::npos) << copy;
+  EXPECT_EQ(copy.rfind("[Force]\nF_Fac=2\n\n[Security]\nPassword=$y$", 0), 0u) << copy;
+  form.Button_DefaultClick(&form);
+  EXPECT_TRUE(form.SettingsPasswordMatches(1357)) << "the factory copy locks with the same number";
+}
+
 TEST_F(SettingsFileTest, NoPasswordMeansNoLock) {
   for (const char* file : {"[Security]\nPassword=0\n", "[Security]\nPassword=\n", "[Force]\nF_Fac=1\n",
-                           "[Security]\nPassword=secret\n"}) {
+                           "[Security]\nPassword=secret\n", "[Security]\nPassword=$y$j9T$abc\n"}) {
     SCOPED_TRACE(file);
     Put("kx.ini", file);
     F& form = Form();
@@ -481,6 +502,68 @@ TEST_F(SettingsFileTest, ANewPasswordIsSavedOnlyInItsStoredForm) {
   form.Button_SaveClick(&form);
   EXPECT_FALSE(form.SettingsPasswordSet());
   EXPECT_EQ(TIniFile("kx.ini").ReadString("Security", "Password", ""), "0");
+}
+
+// A "Speicher" that cannot write the file takes no new password: the
+// program stays locked by the number the file holds, the entry stays typed
+// and the error says so; no file holds the new number.
+TEST_F(SettingsFileTest, AFailedSaveKeepsThePasswordOfTheFileAndTheEntry) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no private mount namespace";
+  }
+  const std::string settings = "[Security]\nPassword=" + PasswordHashing::Make(1111) + "\n";
+  Put("kx.ini", settings);
+  F& form = Form();
+  form.Button_LoadClick(&form);
+  ASSERT_TRUE(form.SettingsPasswordMatches(1111));
+  ASSERT_EQ(::mount("kx.ini", "kx.ini", nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(::mount(nullptr, "kx.ini", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+  ControlOf<TIntEdit>(form, "Edit_PasswortDef")->SetText("2468");
+  try {
+    form.Button_SaveClick(&form);
+    ADD_FAILURE() << "the failed save is reported";
+  } catch (const EIniFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("Das neue Passwort ist nicht \xC3\xBC" "bernommen"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(form.SettingsPasswordMatches(1111));
+  EXPECT_FALSE(form.SettingsPasswordMatches(2468));
+  EXPECT_EQ(ControlOf<TIntEdit>(form, "Edit_PasswortDef")->Text(), "2468");
+  ::umount("kx.ini");
+  EXPECT_EQ(Get("kx.ini"), settings);
+  for (const auto& entry : fs::directory_iterator(".")) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(Get(entry.path().string()).find("2468"), std::string::npos) << entry.path();
+    }
+  }
+
+  form.Button_SaveClick(&form);  // once the file can be written, the entry is taken
+  EXPECT_TRUE(form.SettingsPasswordMatches(2468));
+  EXPECT_TRUE(ControlOf<TIntEdit>(form, "Edit_PasswortDef")->Text().empty());
+  EXPECT_EQ(Get("kx.ini").find("2468"), std::string::npos);
+}
+
+// A float control whose value is no finite number would be written as a
+// text the load refuses: its key keeps what the file held, every other key
+// is saved, and the save says which key it left.
+TEST_F(SettingsFileTest, AValueThatIsNoFiniteNumberIsNotSavedAndNamed) {
+  Put("kx.ini", "[Force]\nF_Fac=3\n");
+  F& form = Form();
+  form.Button_LoadClick(&form);
+  ControlOf<TFloatEdit>(form, "Edit_F_Fac")->SetValue(std::numeric_limits<double>::infinity());
+  ControlOf<TFloatEdit>(form, "Edit_MaximumForce")->SetValue(90.0);
+  try {
+    form.Button_SaveClick(&form);
+    ADD_FAILURE() << "the skipped key is reported";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Wert au\xC3\x9F" "erhalb des zul\xC3\xA4ssigen Bereichs, nicht gespeichert: \"Force/F_Fac\"");
+  }
+  TIniFile file("kx.ini");
+  EXPECT_EQ(file.ReadString("Force", "F_Fac", ""), "3");
+  EXPECT_EQ(file.ReadString("Force", "MaximumForce", ""), "90");
+  EXPECT_EQ(file.ReadString("Simulation", "Endles", ""), "0") << "the keys after it are saved";
 }
 
 TEST_F(SettingsFileTest, PathScalingChangesOnlyAfterSaveAndLoad) {

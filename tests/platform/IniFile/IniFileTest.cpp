@@ -313,6 +313,68 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineEndCase{"NewFileEndsWithOne", "", "A", "y", "[A]\ny=2\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every line end reads as one (CR LF, LF, a lone CR); each line read keeps
+// its own end when the file is written back, an added line takes the end
+// of the first line.
+struct TMixedEndsCase {
+  const char* name;
+  std::string before;
+  const char* section;
+  const char* key;
+  std::string readBefore;  // the key's value before the write, "-" when missing
+  std::string after;
+};
+
+class IniFileLineEnds : public ::testing::TestWithParam<TMixedEndsCase> {
+ protected:
+  void SetUp() override { dir_.Enter(); }
+  TTempFolder dir_{"kx-ini"};
+};
+
+TEST_P(IniFileLineEnds, ReadAsLinesAndWrittenBackWithTheirOwnEnds) {
+  const TMixedEndsCase& c = GetParam();
+  std::ofstream("e.ini", std::ios::binary) << c.before;
+  TIniFile ini("e.ini");
+  EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.readBefore);
+  ini.WriteString(c.section, c.key, "2");
+  EXPECT_EQ(ReadWholeFile("e.ini"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileLineEnds,
+    ::testing::Values(
+        TMixedEndsCase{"LoneCRChanged", "[A]\rx=1\ry=1\r", "A", "y", "1", "[A]\rx=1\ry=2\r"},
+        TMixedEndsCase{"LoneCRAdded", "[A]\rx=1\r", "A", "y", "-", "[A]\rx=1\ry=2\r"},
+        TMixedEndsCase{"LoneCRNewSection", "[A]\rx=1\r", "B", "y", "-", "[A]\rx=1\r\r[B]\ry=2\r"},
+        TMixedEndsCase{"MixedKeptPerLine", "[A]\r\nx=1\ny=1\rz=1\r\n", "A", "y", "1",
+                       "[A]\r\nx=1\ny=2\rz=1\r\n"},
+        TMixedEndsCase{"AddedTakesTheFirstLinesEnd", "[A]\r\nx=1\nz=1\r", "A", "y", "-",
+                       "[A]\r\nx=1\nz=1\ry=2\r\n"},
+        TMixedEndsCase{"LoneCRWithoutFinalEnd", "[A]\rx=1", "A", "y", "-", "[A]\rx=1\ry=2"},
+        TMixedEndsCase{"ByteOrderMarkAndLoneCR", "\xEF\xBB\xBF[A]\rx=1\r", "A", "x", "1",
+                       "\xEF\xBB\xBF[A]\rx=2\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniText, AKeyLineThatWouldReadAsASectionHeaderIsKnown) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool header;
+  } cases[] = {{"[a", "b]", true},   {" [a", "b] ", true}, {"[a", "b", false},
+               {"a", "b]", false},    {"[a", "", false},    {"a[", "]", false},
+               {"[", "]", true}};
+  TTempFolder dir{"kx-ini"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    EXPECT_EQ(IniText::KeyLineReadsAsSection(c.key, c.value), c.header);
+    // What it foretells: the written key is gone when the file is read again.
+    const std::string file = dir / "h.ini";
+    fs::remove(file);
+    TIniFile(file).WriteString("S", c.key, c.value);
+    EXPECT_EQ(TIniFile(file).ValueExists("S", c.key), !c.header);
+  }
+}
+
 TEST_F(IniFileTest, UnreadableOrUnwritableFilesRaise) {
   fs::create_directory("folder.ini");
   EXPECT_THROW(TIniFile("folder.ini"), EIniFileError);

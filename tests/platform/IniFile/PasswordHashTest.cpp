@@ -35,4 +35,36 @@ TEST_F(PasswordHashTest, NothingMatchesAMalformedStoredForm) {
   }
 }
 
+// Only the whole shape of the stored form, with parameters and a salt the
+// method takes, is a stored form; a text that merely begins like one is not.
+TEST_F(PasswordHashTest, OnlyTheWholeShapeThatHashesIsAStoredForm) {
+  const std::string made = PasswordHashing::Make(4711);
+  const std::size_t hashAt = made.rfind('$') + 1;
+  const std::string setting = made.substr(0, hashAt);  // "$y$<parameters>$<salt>$"
+  const std::string hash = made.substr(hashAt);
+  ASSERT_EQ(hash.size(), 43u);
+  const struct {
+    const char* name;
+    std::string text;
+    bool stored;
+  } cases[] = {
+      {"Made", made, true},
+      {"OtherHashOfTheSameShape", setting + std::string(43, 'A'), true},
+      {"PrefixOnly", "$y$", false},
+      {"ParametersAndShortSalt", "$y$j9T$abc", false},
+      {"NoHashPart", setting, false},
+      {"HashPartOneShort", setting + hash.substr(1), false},
+      {"HashPartOneLong", setting + hash + "A", false},
+      {"ForeignCharacterInTheHash", setting + hash.substr(1) + "!", false},
+      {"ShortSaltTheMethodRefuses", "$y$j9T$abc$" + hash, false},
+      {"ParametersTheMethodRefuses", "$y$zzzz$" + made.substr(7), false},
+      {"EmptyParameters", "$y$$" + made.substr(7), false},
+      {"OtherMethod", "$6$" + made.substr(3), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PasswordHashing::IsStoredForm(c.text), c.stored) << c.name << ": " << c.text;
+  }
+  EXPECT_FALSE(PasswordHashing::Matches(setting + std::string(43, 'A'), 4711)) << "a shape is no hash of the number";
+}
+
 }  // namespace
