@@ -170,7 +170,9 @@ TEST_F(TestActionSteps, ADriveBackThatDoesNotRunToItsEndLeavesNoReturnForTheNext
     TTestActionSnapshot atTheStop = Controls();
     atTheStop.Move.NotSteerable = c.DriveRefuses;
     steps::StopTest(m, atTheStop, out);
-    if (c.DriveRefuses) ASSERT_EQ(m.Positioning.DrivePointState, dpsOff) << c.Name;
+    if (c.DriveRefuses) {
+      ASSERT_EQ(m.Positioning.DrivePointState, dpsOff) << c.Name;
+    }
     if (c.StoppedOnItsWay) {
       ASSERT_EQ(m.Positioning.DrivePointState, dpsDrive) << c.Name;
       steps::StopDrive(m);
