@@ -5,6 +5,10 @@
 
 namespace {
 
+// A piece may end between the two characters of "\r\n", so the pieces are
+// scanned by character rather than through NextLineBreak.
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
 // Calls line(begin, end) for every line of text, until it returns false.
 template <typename TLine>
 void ForEachLine(const std::string& text, TLine line) {
