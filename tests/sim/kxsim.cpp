@@ -7,10 +7,11 @@
 // Prints the pseudo-terminal's path on the first line of its output. Reads
 // script lines on its input (the language is in SimScript.h).
 // Ends on "quit", at the end of its input when --seconds is not given, after
-// --seconds, or on SIGINT/SIGTERM. The machine is the first run's
-// (SimFirstRunMachine.h): its specimen hangs 5 mm below the piston, and
-// "mount" on the input clamps a new one where the piston stands. --log appends one line per received frame:
+// --seconds, or on SIGINT/SIGTERM. --log appends one line per received frame:
 // the time in ms, the record type and the bytes as they came, in hex.
+// The machine is the first run's (SimFirstRunMachine.h): its specimen hangs
+// 5 mm below the piston, and "mount" on the input clamps a new one where the
+// piston stands.
 
 #include <poll.h>
 #include <unistd.h>
