@@ -7,8 +7,13 @@
 # pseudo-terminal and in a private network namespace, so that neither /dev
 # nor any network of this machine is touched. Without a display it runs under
 # a private Xvfb. A screenshot goes to <builddir>/kx-screenshot.png after a
-# few seconds. KX_RUN_SECONDS, when set, ends a simulated run after that many
-# seconds (for unattended checks).
+# few seconds. A simulated run works in <builddir>/kx-run (or KX_RUN_DIR):
+# a kx.ini there is the run's own and is kept; where there is none, the
+# calibration of the simulated machine (tests/sim/kx-sim.ini) is put there,
+# so that the program starts as on a machine calibrated at the factory. Lines
+# written to kxsim.in in that folder reach the simulator ("mount" clamps a
+# new specimen). KX_RUN_SECONDS, when set, ends a simulated run after that
+# many seconds (for unattended checks).
 set -euo pipefail
 
 build="$(cd "${1:?usage: start-kx.sh <builddir>}" && pwd)"
@@ -23,10 +28,12 @@ if [[ -c /dev/ttyAMA0 ]] && stty -F /dev/ttyAMA0 >/dev/null 2>&1; then
   exec "$kx"
 fi
 
-# A simulated run keeps its settings and logs in the build folder.
-workdir="$build/kx-run"
+# A simulated run keeps its settings and logs in a folder of its own.
+workdir="${KX_RUN_DIR:-$build/kx-run}"
 mkdir -p "$workdir"
+workdir="$(cd "$workdir" && pwd)"
 cd "$workdir"
+[[ -e kx.ini ]] || cp "$root/tests/sim/kx-sim.ini" kx.ini
 
 [[ -x "$sim" ]] || { echo "start-kx: $sim is not built" >&2; exit 1; }
 pids=()

@@ -29,6 +29,10 @@ TScriptResult RunScriptLine(TSimDevice& device, const std::string& line, std::in
     unsigned b = 0;
     while (in >> std::hex >> b) bytes.push_back(static_cast<std::uint8_t>(b));
     device.InjectRawBytes(bytes);
+  } else if (verb == "mount") {
+    device.Machine().MountSpecimen();
+  } else if (verb == "unmount") {
+    device.Machine().RemoveSpecimen();
   } else if (verb == "samplingext" || verb == "trulostat") {
     unsigned value = 0;
     in >> value;

@@ -39,10 +39,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TSimDevice& d) { return d.DeviceInfo().samplingExt == 0 && d.DeviceInfo().truloStat == 20; }},
         TScriptCase{"ConverterFault", "trulostat 3", TScriptResult::Done,
                     [](TSimDevice& d) { return d.DeviceInfo().truloStat == 3; }},
+        TScriptCase{"Unmount", "unmount", TScriptResult::Done,
+                    [](TSimDevice& d) {
+                      d.Machine().SetPositionMm(d.Machine().Config().startMm - 10.0);
+                      return d.Machine().ForceKn() == 0.0;
+                    }},
         TScriptCase{"Empty", "   ", TScriptResult::Done, [](TSimDevice&) { return true; }},
         TScriptCase{"Quit", "quit", TScriptResult::Quit, [](TSimDevice&) { return true; }},
         TScriptCase{"Unknown", "explode now", TScriptResult::Unknown,
                     [](TSimDevice&) { return true; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimScriptMount, MountsAFreshSpecimenAfterTheFracture) {
+  TSimDevice device;
+  TSimMachine& m = device.Machine();
+  m.SetPositionMm(m.Config().startMm - 20.0);  // far past the breaking stretch
+  ASSERT_TRUE(m.SpecimenBroken());
+  EXPECT_EQ(RunScriptLine(device, "mount", 1000), TScriptResult::Done);
+  EXPECT_FALSE(m.SpecimenBroken());
+  EXPECT_EQ(m.PlasticMm(), 0.0);
+  m.SetPositionMm(m.PositionMm() - 0.1);
+  EXPECT_NEAR(m.ForceKn(), 0.1 * m.Config().stiffnessKnPerMm, 1e-9) << "the new specimen is clamped where the piston stood";
+}
 
 }  // namespace

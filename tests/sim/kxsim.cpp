@@ -9,6 +9,9 @@
 // Ends on "quit", at the end of its input when --seconds is not given, after
 // --seconds, or on SIGINT/SIGTERM. --log appends one line per received frame:
 // the time in ms, the record type and the bytes as they came, in hex.
+// The machine is the first run's (SimFirstRunMachine.h): its specimen hangs
+// 5 mm below the piston, and "mount" on the input clamps a new one where the
+// piston stands.
 
 #include <poll.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include <iostream>
 #include <string>
 
+#include "tests/sim/SimFirstRunMachine.h"
 #include "tests/sim/SimRunner.h"
 #include "tests/sim/SimScript.h"
 
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
 
-  TSimDeviceConfig config;
+  TSimDeviceConfig config = FirstRunMachine();
   config.measurementPeriodMs = options.periodMs;
   TSimRunner sim(config);
   const std::string slave = sim.SlavePath();

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "tests/sim/SimFirstRunMachine.h"
+
+namespace {
+
+constexpr std::uint8_t kUp = 0x01;
+constexpr std::uint8_t kDown = 0x02;
+
+// Drives for ms with the command renewed every 100 ms, as the program does.
+void DriveFor(TSimMachine& m, std::uint16_t speedWord, std::uint8_t commandByte, std::int64_t ms) {
+  TDriveCommandSeen d;
+  d.SpeedWord = speedWord;
+  d.CommandByte = commandByte;
+  const std::int64_t end = m.NowMs() + ms;
+  while (m.NowMs() < end) {
+    m.ApplyDriveCommand(d, m.NowMs());
+    m.AdvanceTo(std::min(end, m.NowMs() + 100));
+  }
+}
+
+TEST(SimFirstRunMachine, TheEncoderCountsDownAsThePistonRises) {
+  TSimMachine m(FirstRunMachine().machine);
+  const std::int32_t before = m.Impulses();
+  DriveFor(m, 100, kUp, 1000);
+  EXPECT_LT(m.Impulses(), before);
+}
+
+TEST(SimFirstRunMachine, ClosingApproachesThroughTheGapThenLoadsYieldsAndBreaks) {
+  TSimMachine m(FirstRunMachine().machine);
+  const double gap = m.Config().contactGapMm;
+  // 100 speed units are 1 mm/s: 0.5 mm short of the gap nothing is loaded.
+  DriveFor(m, 100, kDown, static_cast<std::int64_t>((gap - 0.5) * 1000));
+  EXPECT_EQ(m.ForceKn(), 0.0);
+  DriveFor(m, 100, kDown, 2000);
+  EXPECT_NEAR(m.ForceKn(), 1.5 * m.Config().stiffnessKnPerMm, 0.01) << "1.5 mm past the gap";
+  double peak = 0.0;
+  for (int i = 0; i < 400 && !m.SpecimenBroken(); ++i) {
+    DriveFor(m, 100, kDown, 100);
+    peak = std::max(peak, m.ForceKn());
+  }
+  ASSERT_TRUE(m.SpecimenBroken()) << "within the stroke";
+  EXPECT_NEAR(peak, m.Config().ultimateKn, 0.1);
+  EXPECT_GT(m.PositionMm(), 0.0) << "before the lower end switch";
+}
+
+}  // namespace
