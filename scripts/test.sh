@@ -31,11 +31,11 @@ print_stage_times() {
   local i total=0
   echo "== stage times"
   for i in "${!stage_names[@]}"; do
-    printf '%-28s %5d s  (%d:%02d)\n' "${stage_names[$i]}" "${stage_seconds[$i]}" \
+    printf '%-32s %5d s  (%d:%02d)\n' "${stage_names[$i]}" "${stage_seconds[$i]}" \
       $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
     total=$((total + stage_seconds[i]))
   done
-  printf '%-28s %5d s  (%d:%02d)\n' "all stages" "$total" $((total / 60)) $((total % 60))
+  printf '%-32s %5d s  (%d:%02d)\n' "all stages" "$total" $((total / 60)) $((total % 60))
 }
 
 # A failed build ends the run; the stage times still show.
