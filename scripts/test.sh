@@ -100,7 +100,11 @@ LOCPATH="$locales" LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure
 stage "build for the sanitizers"
 # The unit tests' programs, as the suite's build has found them labelled.
 mapfile -t unit_targets < <(bash scripts/test-targets.sh "$root/build" -L unit)
-bash scripts/build.sh "$root/build-asan" -DKX_SANITIZE=ON -DKX_BENCH=OFF -- "${unit_targets[@]}"
+# -O1 with line tables only: the sanitizers' usual level, and close to half
+# the compile time of the suite's -O2 with full debug information.
+bash scripts/build.sh "$root/build-asan" -DKX_SANITIZE=ON -DKX_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -- "${unit_targets[@]}"
 stage "unit tests under the sanitizers"
 echo "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -O build-asan/ctest-sanitizers.log -L unit -j"$(nproc)" || note_failures "sanitizers" build-asan
