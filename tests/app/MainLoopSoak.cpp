@@ -79,8 +79,13 @@ bool TMainLoopSoak::HeldOrSwitched() {
                     (maximum > 0.0 && force > maximum);
   const int mode = controls_.RefPointMode->ItemIndex();
   const std::uint16_t status = m.Measurement.DeviceStatus;
-  const bool switched = SwitchRefuses(mode, status, true, false) || SwitchRefuses(mode, status, false, true) ||
-                        (mode == rpBoth2 && (status & 1) != 0);
+  // Any switch input backs the drive off, whatever the mode but "Keine".
+  const bool switched = mode != rpOff && (status & 3) != 0;
+  // A back-off is the switch's request, as good as the operator's, for as
+  // long as it may run (5 mm at 20 %, its slow stretch at the positioning
+  // speed).
+  if (switched) lastSwitchTick_ = programTicks_;
+  if (lastSwitchTick_ >= 0 && programTicks_ - lastSwitchTick_ <= 150) Asked();
   return held || switched;
 }
 

@@ -76,6 +76,12 @@ struct TSoakTickOutcome {
   std::int32_t DeviceImpulses = 0;
   std::int32_t DriveBackTarget = 0;
   bool Simulating = false;
+  // How the last test ended and what its drive back had to go by.
+  int EndKind = -1;
+  int DriveBack = 0;
+  int TestDirection = 0;
+  int DrivePointState = 0;
+  int ControlMode = 0;
 
   bool Broken() const {
     return PastForceLimit || PastMaximumForce || StatusNotTaken || IntoActiveSwitch || AfterSilence || Thrown ||
@@ -249,6 +255,7 @@ class TMainLoopSoak {
   std::vector<std::string> replayFiles_;
   bool cameraAround_ = false;
   int handsOffFor_ = 0;
+  std::int64_t lastSwitchTick_ = -1;
   // Controls the reach reads on every command, found once per window.
   struct TReachControls {
     TFloatEdit* MaximumForce = nullptr;

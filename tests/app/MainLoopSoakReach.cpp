@@ -126,6 +126,11 @@ void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte
   tick_.MeasuredForce = m.Measurement.MeasuredForce;
   tick_.DeviceImpulses = H().report.Impulses;
   tick_.Simulating = m.Simulation.Simulating;
+  tick_.EndKind = lastEnd_;
+  tick_.DriveBack = static_cast<int>(v.Test->DriveBack);
+  tick_.TestDirection = static_cast<int>(testDirection_);
+  tick_.DrivePointState = static_cast<int>(m.Positioning.DrivePointState);
+  tick_.ControlMode = static_cast<int>(m.Control.ControlMode);
 }
 
 TEndRuleView TMainLoopSoak::RuleView() const {
@@ -206,9 +211,9 @@ void TMainLoopSoak::NoteTestEnd() {
   const bool notSteerable = controls_.NotSteerable->Checked();
   // A PC's stop may drive in the same message (a manual test's drive bits).
   const std::optional<TDriveStatus> direction = pcStops_ ? std::nullopt : std::optional<TDriveStatus>(testDirection_);
-  rules_.TestEnded(RuleView(), direction, notSteerable, ticksWithoutRecord_ != 0, DriveBackGeometry());
+  rules_.TestEnded(programTicks_, RuleView(), direction, notSteerable, ticksWithoutRecord_ != 0, DriveBackGeometry());
   // ... and watch the drive back.
-  if (pressed_ == nullptr && Chance(0.5)) HandsOff();
+  if (pressed_ == nullptr && Chance(0.8)) HandsOff();
 }
 
 // For a while nobody touches the machine: no operator, no wheel, no PC
@@ -316,6 +321,8 @@ void TMainLoopSoak::ExitAndStartAgain() {
   silentFor_ = 0;
   ticksWithoutRecord_ = 0;
   handsOffFor_ = 0;
+  lastSwitchTick_ = -1;
+  programTicks_ = 0;
   lineSpoiled_ = false;
   pcWasPresent_ = false;
   exceptionsSeen_ = 0;

@@ -46,7 +46,11 @@ TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
                                     << int(o.CommandByte) << ", replay " << o.Simulating;
     ASSERT_FALSE(o.End.PastForceEnd) << "tick " << o.Tick << ": force end " << o.ExitF << " kN, command "
                                      << int(o.CommandByte) << " replay " << o.Simulating;
-    ASSERT_FALSE(o.End.DriveWithoutDriveBack) << "tick " << o.Tick << ": command " << int(o.CommandByte);
+    ASSERT_FALSE(o.End.DriveWithoutDriveBack)
+        << "tick " << o.Tick << ": command " << int(o.CommandByte) << " after an end by "
+        << (o.EndKind >= 0 ? TestEndKindName(static_cast<TTestEndKind>(o.EndKind)) : "none") << ", drive back "
+        << o.DriveBack << ", drive " << o.TestDirection << " at the end, move state " << o.DrivePointState
+        << ", control " << o.ControlMode;
     ASSERT_FALSE(o.End.DriveBackMissesStart) << "tick " << o.Tick << ": stopped at " << o.DeviceImpulses
                                              << " impulses, start " << o.End.Target << ", within " << o.End.Bound;
     ASSERT_FALSE(o.ExitWithDirection) << "tick " << o.Tick << ": last command " << int(o.CommandByte);

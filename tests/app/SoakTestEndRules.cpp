@@ -99,11 +99,12 @@ void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
   }
 }
 
-void TSoakTestEndRules::TestEnded(const TEndRuleView& v, std::optional<TDriveStatus> testDirection, bool notSteerable,
-                                  bool recordsLate, const TDriveBackGeometry& g) {
+void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std::optional<TDriveStatus> testDirection,
+                                  bool notSteerable, bool recordsLate, const TDriveBackGeometry& g) {
   pathPassTick_ = -1;
   forcePassTick_ = -1;
-  if (!testDirection) {
+  // A request just before the end may have set the direction it ended in.
+  if (!testDirection || AskedSince(tick - 1)) {
     // The message that ended the test also set the direction it ended in.
     afterEnd_ = v.Test->DriveBack == dbsNo ? TAfterEnd::NoMove : TAfterEnd::Nothing;
     return;

@@ -89,8 +89,8 @@ class TSoakTestEndRules {
   // The test ended; the drive status is the one it had while running
   // (none when the end came with a change of direction); recordsLate: a
   // record has not arrived lately.
-  void TestEnded(const TEndRuleView& v, std::optional<TDriveStatus> testDirection, bool notSteerable,
-                 bool recordsLate, const TDriveBackGeometry& g);
+  void TestEnded(std::int64_t tick, const TEndRuleView& v, std::optional<TDriveStatus> testDirection,
+                 bool notSteerable, bool recordsLate, const TDriveBackGeometry& g);
   // The command a tick sent, after the tick; deviceOwnImpulses is where the
   // piston really is.
   TEndRuleBreaks TickCommandLeft(std::uint8_t commandByte, std::int32_t deviceOwnImpulses);
