@@ -22,9 +22,9 @@ void PublishForceAndPath(TMachine& m, const TTickSnapshot& in) {
   m.RegisterTable[regPath] = invert ? -m.Measurement.Path : m.Measurement.Path;
 }
 
-void AutoZeroPathStep(TMachine& m) {
+void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
-  if (std::fabs(m.Measurement.Force) < m.TestParameters.TestParam.SetS0Range) {
+  if (std::fabs(steps::ForceForAutoZero(m, DriveOf(in))) < m.TestParameters.TestParam.SetS0Range) {
     m.Measurement.ZeroDisplacement();
   } else {
     m.TestSequence.AutoZeroPath = false;  // for good
@@ -125,7 +125,7 @@ void MainLoopTick(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepE
   m.Derived.FollowCrossSection(m.TestParameters.TestParam.S0);
   PublishForceAndPath(m, in);
   bool forceStopped = CheckForceLimitOutsideTest(m, drive.SettingsPageShown);
-  AutoZeroPathStep(m);
+  AutoZeroPathStep(m, in);
   DerivedValuesStep(m, in, c, out);
   if (m.TestSequence.TestRunning) CheckTestEnd(m, in.Test, c, out);
   forceStopped = CheckMaximumForce(m, drive.MaximumForce) || forceStopped;

@@ -24,7 +24,9 @@ void TakeTestParameters(TMachine& m, const TTestStartSnapshot& in) {
   m.TestSequence.StartPosStored = true;
   if (p.DriveBack == dbsSaveStartpos) m.TestSequence.TestStartImpulses = m.Measurement.DeviceImpulses;
   m.TestSequence.AutoZeroPath = p.Sets0;
-  if (m.TestSequence.AutoZeroPath && std::fabs(m.Measurement.Force) < p.SetS0Range) m.Measurement.ZeroDisplacement();
+  if (m.TestSequence.AutoZeroPath && std::fabs(steps::ForceForAutoZero(m, in.Drive)) < p.SetS0Range) {
+    m.Measurement.ZeroDisplacement();
+  }
 }
 
 void StartControlOfTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, bool moving) {
@@ -84,6 +86,11 @@ TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TContr
 }
 
 namespace steps {
+
+float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in) {
+  const std::optional<TDeviceValues> device = DeviceValuesNow(m, in);
+  return device ? device->Force : m.Measurement.Force;
+}
 
 void StopDriveBackRecording(TMachine& m, double maximumForce) {
   if (m.TestSequence.RecordingDriveBack) m.RegisterTable[regCommandWord] = EndCommandWord(false);

@@ -404,6 +404,74 @@ TEST_F(ReplayedTest, TheDriveBackIsPlannedFromTheDevicesImpulses) {
   }
 }
 
+// The file shows 0.2 kN all along while the specimen in the machine takes
+// up force: the automatic path zero, which zeroes the device's position,
+// ends once the device measures the zero's range, so that the path end
+// limit sees the travel from there.
+TEST_F(ReplayedTest, TheAutomaticPathZeroEndsOnTheMeasuredForceAndThePathEndLimitSeesTheTravel) {
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
+  StartAtLineOne(lines);
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.Sets0 = true;
+  p.SetS0Range = 0.5f;
+  ReportForce(0.1f);
+  Tick();
+  PressStartOfManualTest(0.0f, 8.0f);
+  ASSERT_TRUE(MachineOf(F()).TestSequence.AutoZeroPath);
+  std::int32_t zeroedAt = report.Impulses;
+  int ticks = 0;
+  while (MachineOf(F()).TestSequence.TestRunning && ticks < 600) {
+    ++ticks;
+    report.Impulses -= 4;  // 0.1 mm up a tick
+    ReportForce(std::min(17.8f, 0.1f * static_cast<float>(ticks)));
+    Tick();
+    if (MachineOf(F()).TestSequence.AutoZeroPath) zeroedAt = report.Impulses;
+  }
+  EXPECT_FALSE(MachineOf(F()).TestSequence.TestRunning) << "still running after " << ticks << " ticks";
+  EXPECT_FALSE(MachineOf(F()).TestSequence.AutoZeroPath);
+  // The zero held until the device's force reached 0.5 kN, at the fifth tick.
+  EXPECT_EQ(zeroedAt, 1000 - 4 * 4);
+  const float travel = static_cast<float>(zeroedAt - report.Impulses) * 0.025f;
+  EXPECT_GT(travel, 8.0f);
+  EXPECT_LT(travel, 8.2f);
+  EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 0.2f);  // the screen still shows the file
+}
+
+struct TStartZeroRow {
+  const char* Name;
+  float MeasuredForce;  // [kN] while the file shows 0.2 kN
+  bool Zeroed;
+};
+
+class ReplayedTestStart : public ReplayedTest, public ::testing::WithParamInterface<TStartZeroRow> {};
+
+// The test start's own path zero decides on the device's force as well.
+TEST_P(ReplayedTestStart, ZeroesThePathOnlyWhileTheMeasuredForceIsBelowTheRange) {
+  const TStartZeroRow& row = GetParam();
+  std::string lines = "h\n";
+  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
+  StartAtLineOne(lines);
+  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+  p.Sets0 = true;
+  p.SetS0Range = 0.5f;
+  ReportForce(row.MeasuredForce);
+  report.Impulses = 1200;  // 5 mm from the frozen count
+  Tick();
+  const float pathBefore = MachineOf(F()).Measurement.DevicePath();
+  ASSERT_NE(pathBefore, 0.0f);
+  PressStartOfManualTest(0.0f, 0.0f);
+  EXPECT_EQ(MachineOf(F()).Measurement.DevicePath() == 0.0f, row.Zeroed);
+  EXPECT_EQ(MachineOf(F()).TestSequence.AutoZeroPath, row.Zeroed);  // the first tick ended it
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplayedTestStart,
+                         ::testing::Values(TStartZeroRow{"BelowTheRange", 0.1f, true},
+                                           TStartZeroRow{"APullBelowTheRange", -0.4f, true},
+                                           TStartZeroRow{"AtTheRange", 0.5f, false},
+                                           TStartZeroRow{"SpecimenLoaded", 17.8f, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(Replay, ZeroingThePathDuringAReplayZeroesTheDevicesPosition) {
   StartAtLineOne(ThreeLines);
   report.Impulses = 1400;  // the device is 10 mm from where the replay froze the count

@@ -179,6 +179,39 @@ TEST_F(MainLoopTick, TheAutomaticPathZeroZeroesWhileTheForceIsLowAndStopsForGood
   }
 }
 
+// During a replay the shown force is the file's, but the zero moves the
+// device's position: it decides on the device's force while it reports.
+TEST_F(MainLoopTick, DuringAReplayTheAutomaticPathZeroDecidesOnTheDevicesForceWhileItReports) {
+  struct TCase {
+    const char* Name;
+    bool Silent;
+    float Shown;
+    float Measured;
+    bool AutoZeroAfter;
+    double OffsetAfter;
+  } const cases[] = {
+      {"the file low, the device at the range", false, 2.0f, 3.0f, false, -100.0},
+      {"the file at the range, the device low", false, 5.0f, -1.0f, true, -1234.0},
+      {"a silent device: the file low", true, 1.0f, 5.0f, true, -1234.0},
+      {"a silent device: the file at the range", true, 3.0f, 1.0f, false, -100.0},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    m.Simulation.Simulating = true;
+    if (row.Silent) m.LinkSupervision.TicksWithoutMeasurement = 10;
+    m.Measurement.DeviceImpulses = 1234;
+    m.Measurement.ImpulseOffset = -100.0;
+    m.TestParameters.TestParam.SetS0Range = 3.0f;
+    m.TestSequence.AutoZeroPath = true;
+    m.Measurement.Force = row.Shown;
+    m.Measurement.MeasuredForce = row.Measured;
+    Tick(m, TickControls(), c);
+    EXPECT_EQ(m.TestSequence.AutoZeroPath, row.AutoZeroAfter) << row.Name;
+    EXPECT_DOUBLE_EQ(m.Measurement.ImpulseOffset, row.OffsetAfter) << row.Name;
+  }
+}
+
 TEST_F(MainLoopTick, TheForceLimitStopsADriveOutsideATestAndTheMaximumForceAlways) {
   struct TCase {
     const char* Name;

@@ -253,6 +253,33 @@ TEST_F(TestStartSteps, TheAutomaticPathZeroZeroesAtOnceWhileTheForceIsLow) {
   }
 }
 
+TEST_F(TestStartSteps, DuringAReplayTheStartsPathZeroDecidesOnTheDevicesForceWhileItReports) {
+  struct TCase {
+    const char* Name;
+    TSituation Situation;
+    float Shown;
+    float Measured;
+    double OffsetAfter;
+  } const cases[] = {
+      {"the file low, the device at the range", TSituation::Standing, 2.0f, 3.0f, -100.0},
+      {"the file at the range, the device low", TSituation::Standing, 5.0f, -1.0f, -1234.0},
+      {"a silent device: the file low", TSituation::SilentDevice, 1.0f, 5.0f, -1234.0},
+      {"a silent device: the file at the range", TSituation::SilentDevice, 3.0f, 1.0f, -100.0},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = MachineFor(row.Situation);
+    m.Simulation.Simulating = true;
+    m.TestParameters.TestParam.Sets0 = true;
+    m.TestParameters.TestParam.SetS0Range = 3.0f;
+    m.Measurement.Force = row.Shown;
+    m.Measurement.MeasuredForce = row.Measured;
+    TStepEffects out;
+    steps::StartTest(m, Controls(), c, out);
+    EXPECT_TRUE(m.TestSequence.AutoZeroPath) << row.Name;
+    EXPECT_DOUBLE_EQ(m.Measurement.ImpulseOffset, row.OffsetAfter) << row.Name;
+  }
+}
+
 TEST_F(TestStartSteps, TheTestsForceLimitReplacesARecordingsAndTheWordSaysRunning) {
   struct TCase {
     const char* Name;
