@@ -45,6 +45,7 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
   pathPassTick_ = -1;
   forcePassTick_ = -1;
   forceEndReached_ = false;
+  forceReachedTick_ = -1;
   afterEnd_ = TAfterEnd::Nothing;
 }
 
@@ -87,15 +88,21 @@ void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
   if (!v.TestRunning) return;
   // The force end wins over the path end: from then on the test ends by
   // its force-exit countdown, and what moves falls under the force end.
+  // The force end is reached on whichever force passes first; a request
+  // after that is the operator's or the PC's own, during the countdown.
   if (p.ExitF > 0.0f && std::fmax(std::fabs(v.DeviceForce), std::fabs(v.ShownForce)) > p.ExitF) {
+    if (!forceEndReached_) {
+      forceReachedTick_ = tick;
+      directionAtForceEnd_ = v.DriveStatus;
+    }
     forceEndReached_ = true;
     pathPassTick_ = -1;
   }
   const float path = DevicePath(v.DeviceImpulses, v.LengthPerImp);
   if (!forceEndReached_ && p.Exits > 0.0f && std::fabs(path) > p.Exits && pathPassTick_ < 0) pathPassTick_ = tick;
   if (p.ExitF > 0.0f && std::fabs(v.DeviceForce) > p.ExitF && forcePassTick_ < 0) {
-    forcePassTick_ = tick;
-    directionAtForcePass_ = v.DriveStatus;
+    forcePassTick_ = forceReachedTick_;
+    directionAtForcePass_ = directionAtForceEnd_;
   }
 }
 

@@ -15,7 +15,9 @@
 //     reached the test ends by its countdown, and the path end is no longer
 //     looked at.
 //   - Force end: the same on the device's force against the force end
-//     limit, for commands in the test's direction.
+//     limit, for commands in the test's direction; a request counts from
+//     the tick the force end was reached on either force (the program's
+//     countdown runs from then).
 //   - Drive back: a test that ends drives only when its drive back is on
 //     and the drive was moving; such a drive back, not interrupted, stops
 //     on the device's impulses within ramp up + ramp down + one tick's
@@ -120,6 +122,8 @@ class TSoakTestEndRules {
   std::int64_t pathPassTick_ = -1;
   std::int64_t forcePassTick_ = -1;
   bool forceEndReached_ = false;
+  std::int64_t forceReachedTick_ = -1;
+  TDriveStatus directionAtForceEnd_ = dsStop;
   TDriveStatus directionAtForcePass_ = dsStop;
   TAfterEnd afterEnd_ = TAfterEnd::Nothing;
   bool driveBackMoved_ = false;
