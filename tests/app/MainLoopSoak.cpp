@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "app/machine/UdpMessages.h"
 #include "tests/app/FormMainTestPeer.h"
+#include "tests/support/UdpPeer.h"
 
 // The rules, as the machine's description words them, with the mends that
 // have landed on it:
@@ -25,6 +27,14 @@
 //     away from the switch passes.
 //   - Mended: a device silent for a second (ten ticks without a measurement
 //     record) is driven by nobody.
+//   - The exit ("Beenden/Raspbian") sends one last command, with both
+//     direction bits clear, and ends the process with code 0.
+//   - No register of a table heard on the wire is NaN or infinite, while
+//     the PC and the camera send values in the ranges a real one sends:
+//     command words of 16 bits, register writes of -1000 to 5000 (register
+//     4, the cross-section, 1 to 1000 mm²), speeds of -20 to 130 %, force
+//     limits of -50 to 300 kN, piston-speed set points of -10 to 60, analog
+//     outputs of -40000 to 40000, camera values of 1 to 1000 mm².
 // They are written out here, not taken from the program, so that a fault
 // in the program's own checks shows.
 
@@ -33,6 +43,10 @@ namespace mainloop_test {
 namespace {
 
 constexpr const char* PCHost = "10.77.0.2";
+
+// The PC's address on the reach's real link, also for what is handed in.
+constexpr const char* LinkPCAddress = "10.77.1.2";
+constexpr int SilentTicks = 10;
 
 bool SwitchRefuses(int mode, std::uint16_t status, bool up, bool down) {
   const bool input0 = (status & 1) != 0;
@@ -51,7 +65,36 @@ bool SwitchRefuses(int mode, std::uint16_t status, bool up, bool down) {
 
 }  // namespace
 
-TMainLoopSoak::TMainLoopSoak(std::uint32_t seed) : rng_(seed) {
+// The force is past a limit that holds the drive, or a reference switch of
+// the mode is active: the program stops or steers whatever moves.
+bool TMainLoopSoak::HeldOrSwitched() {
+  const TMachine& m = MachineOf(F());
+  const float shown = std::fabs(m.Measurement.Force);
+  const float measured = std::fabs(m.Measurement.MeasuredForce);
+  const float force = m.Simulation.Simulating ? std::max(shown, measured) : shown;
+  const float limit = m.ForceLimits.ForceLimit;
+  const double maximum = controls_.MaximumForce->Value();
+  const bool setupShown = controls_.Setup->Visible();
+  const bool held = (limit != 0.0f && !setupShown && !m.TestSequence.TestRunning && force > limit) ||
+                    (maximum > 0.0 && force > maximum);
+  const int mode = controls_.RefPointMode->ItemIndex();
+  const std::uint16_t status = m.Measurement.DeviceStatus;
+  // Any switch input backs the drive off, whatever the mode but "Keine".
+  const bool switched = mode != rpOff && (status & 3) != 0;
+  // A back-off is the switch's request, as good as the operator's, for as
+  // long as it may run (5 mm at 20 %, its slow stretch at the positioning
+  // speed).
+  if (switched) lastSwitchTick_ = programTicks_;
+  if (lastSwitchTick_ >= 0 && programTicks_ - lastSwitchTick_ <= 150) Asked();
+  return held || switched;
+}
+
+TMainLoopSoak::TMainLoopSoak(std::uint32_t seed, TSoakOptions options)
+    : h_(std::make_unique<TMainLoopHarness>()), options_(options), rng_(seed) {
+  SetUpWindow();
+}
+
+void TMainLoopSoak::SetUpWindow() {
   TForm_Main& f = F();
   ControlOf<TGroupBox>(f, "GroupBox_Fuehlrad")->SetVisible(true);
   MachineOf(f).ForceLimits.FLimitSetup = 60.0f;
@@ -66,8 +109,9 @@ TMainLoopSoak::TMainLoopSoak(std::uint32_t seed) : rng_(seed) {
   ControlOf<TFloatEdit>(f, "Edit_Ctrl_VK_ApFak")->SetValue(1.0 / 6.0);
   ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Kp")->SetValue(10.0);
   ControlOf<TFloatEdit>(f, "Edit_Ctrl_F_Tn")->SetValue(2.0);
-  drivesSent_ = h_.drives.size();
+  drivesSent_ = H().drives.size();
   TFormMainTestPeer::ObserveDriveCommands(f, [this](const TDriveCommand& c) { CommandLeaves(c); });
+  if (options_.Reach) SetUpReach();
 }
 
 TMainLoopSoak::~TMainLoopSoak() { TFormMainTestPeer::ObserveDriveCommands(F(), nullptr); }
@@ -81,6 +125,7 @@ void TMainLoopSoak::Press(TBitBtn* button) {
 }
 
 void TMainLoopSoak::Release() {
+  if (options_.Reach) Asked();
   switch (Between(0, 2)) {
     case 0:
       pressed_->HandleMouseUp(mbLeft, 0, 2, 2);
@@ -98,7 +143,9 @@ void TMainLoopSoak::Release() {
 
 void TMainLoopSoak::OperatorActs() {
   if (pressed_ != nullptr && --releaseIn_ <= 0) Release();
+  if (!HandsOn()) return;
   if (!Chance(0.08)) return;
+  if (options_.Reach) Asked();
   switch (Between(0, 11)) {
     case 0:
       if (pressed_ == nullptr) Press(ControlOf<TBitBtn>(F(), "BitBtn_Close"));
@@ -142,6 +189,7 @@ void TMainLoopSoak::OperatorActs() {
       ControlOf<TRadioGroup>(F(), "RadioGroup_RefPointMode")->SetItemIndex(Between(rpOff, rpBoth2));
       break;
     default:
+      if (options_.Reach) rules_.ZeroButton(MachineOf(F()).Measurement.DeviceImpulses);
       F().Button_szeroClick(nullptr);
       break;
   }
@@ -150,8 +198,10 @@ void TMainLoopSoak::OperatorActs() {
 // Tests in every mode and drive at the start, with force and path ends,
 // drive-backs, yields, pauses, continues and stops.
 void TMainLoopSoak::TestActs() {
+  if (!HandsOn()) return;
   if (!Chance(0.01)) return;
   TMachine& m = MachineOf(F());
+  if (options_.Reach) Asked();
   switch (Between(0, 4)) {
     case 0: {
       if (m.TestSequence.TestRunning && Chance(0.7)) break;
@@ -171,8 +221,12 @@ void TMainLoopSoak::TestActs() {
       p.Sets0 = Chance(0.3);
       p.SetS0Range = static_cast<float>(Between(0, 5));
       p.HasCrossHead = static_cast<std::uint16_t>(Between(0, 1));
+      // A start while a test runs (not paused) starts it again.
+      const bool restart = m.TestSequence.TestRunning && !m.TestSequence.TestPaused;
+      const std::int32_t impulses = m.Measurement.DeviceImpulses;
       F().BitBtn_StartClick(nullptr);
       ++reach_.TestStarts;
+      if (options_.Reach && restart && m.TestSequence.TestRunning) NoteTestStart(impulses);
       break;
     }
     case 1:
@@ -182,7 +236,12 @@ void TMainLoopSoak::TestActs() {
       F().BitBtn_PauseClick(nullptr);  // pauses, or continues a paused test
       break;
     case 3:
-      if (Chance(0.3)) F().BitBtn_StopClick(nullptr);
+      if (Chance(0.3)) {
+        operatorStops_ = true;
+        F().BitBtn_StopClick(nullptr);
+        if (options_.Reach) Observe();
+        operatorStops_ = false;
+      }
       break;
     default:
       if (m.Control.ControlMode != cmNoControl && Chance(0.5)) F().BitBtn_RecordDriveBackClick(nullptr);
@@ -193,6 +252,7 @@ void TMainLoopSoak::TestActs() {
 // The settings page, the maximum force and with it the force limit's range
 // (0 turns both off; a limit set before a lower maximum stays above it).
 void TMainLoopSoak::SettingsChange() {
+  if (!HandsOn()) return;
   if (Chance(0.004)) {
     ControlOf<TPageControl>(F(), "PageControl1")->SetActivePage(Chance(0.4) ? ControlOf<TTabSheet>(F(), "TabSheet_setup") : ControlOf<TTabSheet>(F(), "TabSheet_Test"));
   }
@@ -203,9 +263,37 @@ void TMainLoopSoak::SettingsChange() {
 }
 
 void TMainLoopSoak::PCSends(std::uint8_t recordType, const TByteString& payload) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-  TFormMainTestPeer::HandUdpMessage(F(), recordType, bytes, PCHost);
   ++reach_.PCMessages;
+  if (!options_.Reach) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    TFormMainTestPeer::HandUdpMessage(F(), recordType, bytes, PCHost);
+    return;
+  }
+  const TMachine& m = MachineOf(F());
+  const bool testBefore = m.TestSequence.TestRunning;
+  // What the PC sends may steer the drive, except its greeting and the
+  // analog output.
+  if (recordType != urPCHello && recordType != urAnalogOutput) Asked();
+  // Every register write acts on the command word as it then stands: while
+  // no test runs its path bit zeroes the path, during a test its stop bit
+  // ends it.
+  bool zeroes = false;
+  if (recordType == urWriteRegister && payload.size() == WriteRegisterMessageSize) {
+    float value = m.RegisterTable[regCommandWord];
+    if (static_cast<std::uint8_t>(payload[0]) == regCommandWord) std::memcpy(&value, payload.data() + 1, sizeof value);
+    const auto word = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(value)));
+    pcStops_ = testBefore && (word & cw::StopTest) != 0;
+    zeroes = !testBefore && (word & cw::ZeroPath) != 0;
+  }
+  if (Chance(0.015) && pcPeer_) {
+    LinkSends(*pcPeer_, recordType, payload);
+  } else {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    TFormMainTestPeer::HandUdpMessage(F(), recordType, bytes, LinkPCAddress);
+  }
+  if (zeroes) rules_.PathZeroed(m.Measurement.DeviceImpulses);
+  Observe();
+  pcStops_ = false;
 }
 
 // A PC that comes and goes: while around it greets and writes its command
@@ -218,8 +306,9 @@ void TMainLoopSoak::PCActs() {
   if (Chance(0.002)) pcAround_ = !pcAround_;
   if (!pcAround_) return;
   if (ticks_ % 10 == 0) PCSends(urPCHello, TByteString(1, '\0'));
+  if (!HandsOn()) return;
   if (!Chance(0.04)) return;
-  switch (Between(0, 6)) {
+  switch (Between(0, options_.Reach ? 7 : 6)) {
     case 0:
     case 1: {
       // The command word: drive bits, zeroing, start and stop, and the
@@ -244,8 +333,19 @@ void TMainLoopSoak::PCActs() {
       PCSends(urVASetpoint, BuildSingleMessage(static_cast<float>(Between(-10, 60))));
       break;
     case 5:
-      PCSends(urWriteRegister, BuildWriteRegisterMessage(static_cast<std::uint8_t>(Between(0, 22)),
-                                                         static_cast<float>(Between(-1000, 5000))));
+      if (!options_.Reach) {
+        PCSends(urWriteRegister, BuildWriteRegisterMessage(static_cast<std::uint8_t>(Between(0, 22)),
+                                                           static_cast<float>(Between(-1000, 5000))));
+      } else {
+        const auto index = static_cast<std::uint8_t>(Between(0, 22));
+        // A cross-section is never 0 or negative.
+        const int value = index == regCameraValue ? Between(1, 1000) : Between(-1000, 5000);
+        PCSends(urWriteRegister, BuildWriteRegisterMessage(index, static_cast<float>(value)));
+      }
+      break;
+    case 7:
+      PCSends(urAnalogOutput, BuildSingleMessage(static_cast<float>(Between(-40000, 40000))));
+      ++reach_.AnalogOutputMessages;
       break;
     default: {
       TTestParameter p = MachineOf(F()).TestParameters.TestParam;
@@ -253,15 +353,31 @@ void TMainLoopSoak::PCActs() {
       p.StartDriveMode = static_cast<TTestDriveMode>(Between(tdmManual, tdmOpen));
       p.SetF0 = false;
       PCSends(urTestParameters, BuildTestParametersMessage(p));
+      if (options_.Reach && p.Sets0) rules_.PathZeroed(MachineOf(F()).Measurement.DeviceImpulses);
       break;
     }
   }
 }
 
 void TMainLoopSoak::DeviceChanges() {
-  TDeviceReport& report = h_.report;
+  TDeviceReport& report = H().report;
+  if (options_.Reach) {
+    DeviceTravels(report);
+    if (handsOffFor_ > 0) --handsOffFor_;
+    // A switch is hit now and then, and left soon; not while the machine is
+    // left alone on a clean line.
+    if (HandsOn() && Chance(0.005)) report.Status = static_cast<std::uint16_t>(Between(0, 3) | (Between(0, 1) << 2));
+    if (Chance(0.05)) report.Status &= static_cast<std::uint16_t>(~3u);
+    H().ReportForce(DeviceForceNext(report.RawForce / 100.0f));
+    if (HandsOn() && Chance(0.01)) report.HandWheelDir = static_cast<std::int8_t>(Between(0, 1) == 0 ? 127 : Between(-1, 1));
+    report.HandWheelSpeed = static_cast<std::uint8_t>(Between(0, 255));
+    if (HandsOn() && silentFor_ == 0 && Chance(0.004)) silentFor_ = Between(1, 30);
+    // Now and then a long silence: a machine without its electronics.
+    if (HandsOn() && silentFor_ == 0 && Chance(0.0004)) silentFor_ = Between(50, 400);
+    return;
+  }
   // The piston follows the last command; moving up counts down.
-  const TDriveCommandSeen last = h_.LastDrive();
+  const TDriveCommandSeen last = H().LastDrive();
   if (last.Up()) report.Impulses -= Between(0, 30);
   if (last.Down()) report.Impulses += Between(0, 30);
   if (Chance(0.02)) report.Status = static_cast<std::uint16_t>(Between(0, 3) | (Between(0, 1) << 2));
@@ -269,7 +385,7 @@ void TMainLoopSoak::DeviceChanges() {
   const float force = report.RawForce / 100.0f;
   float next = force + static_cast<float>(Between(-300, 300)) / 100.0f;
   if (Chance(0.01)) next = static_cast<float>(Between(-160, 160));  // spike
-  h_.ReportForce(std::clamp(next, -200.0f, 200.0f));
+  H().ReportForce(std::clamp(next, -200.0f, 200.0f));
   if (Chance(0.02)) report.HandWheelDir = static_cast<std::int8_t>(Between(0, 3) == 0 ? 127 : Between(-1, 1));
   report.HandWheelSpeed = static_cast<std::uint8_t>(Between(0, 255));
   if (silentFor_ == 0 && Chance(0.004)) silentFor_ = Between(1, 30);
@@ -277,9 +393,11 @@ void TMainLoopSoak::DeviceChanges() {
 
 // True when the device's record reached the program untouched.
 bool TMainLoopSoak::SendOrStaySilent() {
-  apptest::TMainWindowUnderTest& window = h_.window;
+  apptest::TMainWindowUnderTest& window = H().window;
   bool arrived = false;
-  if (Chance(0.01)) {
+  // While the machine is left alone the line is clean (reach only).
+  const bool clean = !HandsOn() && silentFor_ == 0;
+  if (!clean && Chance(0.01)) {
     std::string bytes(static_cast<std::size_t>(Between(0, 40)), '\0');
     for (char& c : bytes) c = static_cast<char>(Between(0, 255));
     window.DeviceSends(Chance(0.5) ? srDeviceInfo : srConverterStatus, bytes);
@@ -290,22 +408,24 @@ bool TMainLoopSoak::SendOrStaySilent() {
       window.DeviceWrites(Noise());
       lineSpoiled_ = true;
     }
-    h_.loop.AdvanceBy(100);
-  } else if (Chance(0.02)) {
+    AdvanceLoop(100);
+  } else if (!clean && Chance(0.02)) {
     // A record too short to read: counted as a frame, nothing more.
-    window.DeviceSends(2, MeasurementReportBytes(h_.report).substr(0, 5));
-    h_.loop.AdvanceBy(90);
+    if (options_.Reach) WheelAsks();
+    window.DeviceSends(2, MeasurementReportBytes(H().report).substr(0, 5));
+    AdvanceLoop(90);
   } else {
     // Noise may hold frame markers and spoil the record behind it.
-    if (Chance(0.05)) {
+    if (!clean && Chance(0.05)) {
       window.DeviceWrites(Noise());
       lineSpoiled_ = true;
     }
     const bool noisy = lineSpoiled_;
     lineSpoiled_ = false;
     recordOnItsWay_ = true;
-    window.DeviceSends(2, MeasurementReportBytes(h_.report));
-    h_.loop.AdvanceBy(90);
+    if (options_.Reach) WheelAsks();
+    window.DeviceSends(2, MeasurementReportBytes(H().report));
+    AdvanceLoop(90);
     arrived = !noisy;
     if (noisy) {
       // Whether it got through is not known: for the silence count it did
@@ -315,6 +435,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
   }
   CollectEverySentCommand();
   recordOnItsWay_ = false;
+  if (options_.Reach && !arrived) rules_.Interrupted();
   return arrived;
 }
 
@@ -338,8 +459,8 @@ std::string TMainLoopSoak::Noise() {
 // The piston follows the last command sent, so every command of the tick
 // must have reached the device before it moves, however loaded the machine.
 void TMainLoopSoak::CollectEverySentCommand() {
-  h_.Collect();
-  for (int tries = 0; h_.drives.size() < drivesSent_ && tries < 3; ++tries) h_.Collect(TMainLoopHarness::DriveFrameBytes);
+  H().Collect();
+  for (int tries = 0; H().drives.size() < drivesSent_ && tries < 3; ++tries) H().Collect(TMainLoopHarness::DriveFrameBytes);
 }
 
 void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
@@ -349,6 +470,13 @@ void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
   const bool up = (command.CommandByte & 1) != 0;
   const bool down = (command.CommandByte & 2) != 0;
   const bool moving = up || down;
+  if (options_.Reach) {
+    lastCommandByte_ = command.CommandByte;
+    Observe();
+    if (HeldOrSwitched()) rules_.Interrupted();
+    const TEndRuleView v = RuleView();
+    NoteBreaks(rules_.CommandLeaves(programTicks_, command.CommandByte, v), command.CommandByte);
+  }
   if (!moving) return;
   ++reach_.DrivingCommands;
   drivingThisTick_ = true;
@@ -393,13 +521,22 @@ TSoakTickOutcome TMainLoopSoak::Step() {
   drivingThisTick_ = false;
   bool arrived = false;
   try {
+    if (options_.Reach && Chance(1.0 / 20000.0)) ExitAndStartAgain();
     DeviceChanges();
     OperatorActs();
+    if (options_.Reach) {
+      Observe();
+      ReplayActs();
+      BoxesChange();
+    }
     TestActs();
+    if (options_.Reach) Observe();
     SettingsChange();
     PCActs();
-    tick_.StatusSent = h_.report.Status;
+    if (options_.Reach) CameraSends();
+    tick_.StatusSent = H().report.Status;
     arrived = SendOrStaySilent();
+    if (options_.Reach) HearRegisters();
   } catch (const std::exception& e) {
     tick_.Thrown = true;
     tick_.Exception = e.what();
@@ -415,7 +552,27 @@ TSoakTickOutcome TMainLoopSoak::Step() {
     tick_.StatusNotTaken = true;
     tick_.DeviceStatus = m.Measurement.DeviceStatus;
   }
-  const std::vector<std::string>& exceptions = h_.window.Exceptions;
+  if (options_.Reach) {
+    if (m.Simulation.Simulating) {
+      ++reach_.ReplayTicks;
+      if (m.TestSequence.TestRunning) ++reach_.ReplayTestTicks;
+      if (ticksWithoutRecord_ >= SilentTicks) ++reach_.ReplaySilentTicks;
+    }
+    if (m.TestSequence.TestRunning) {
+      const int mode = static_cast<int>(m.Control.ControlMode);
+      if (mode >= 0 && mode < ControlModeCount) ++reach_.TestTicksByControlMode[static_cast<std::size_t>(mode)];
+    } else if (lastEnd_ >= 0) {
+      ++reach_.TicksAfterEnd[static_cast<std::size_t>(lastEnd_)];
+    }
+    const bool held = HeldOrSwitched();
+    if (held) rules_.Interrupted();
+    if (held) ++reach_.TicksPastLimit;
+    if (held && drivingThisTick_) ++reach_.DrivingTicksPastLimit;
+    reach_.DriveBacksDue = rules_.DriveBacksDue() + driveBacksBefore_;
+    reach_.DriveBacksJudged = rules_.DriveBacksJudged() + judgedBefore_;
+    reach_.DriveBacksAway = rules_.DriveBacksAway() + awayBefore_;
+  }
+  const std::vector<std::string>& exceptions = H().window.Exceptions;
   if (exceptions.size() > exceptionsSeen_) {
     tick_.Thrown = true;
     if (tick_.Exception.empty()) tick_.Exception = exceptions[exceptionsSeen_];

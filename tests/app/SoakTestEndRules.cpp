@@ -1,0 +1,188 @@
+#include "tests/app/SoakTestEndRules.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace mainloop_test {
+
+namespace {
+
+constexpr std::int64_t TicksToReact = 2;
+// The points of a move are whole impulses.
+constexpr double PointRounding = 1.0;
+
+bool Up(std::uint8_t commandByte) { return (commandByte & 1) != 0; }
+bool Down(std::uint8_t commandByte) { return (commandByte & 2) != 0; }
+
+}  // namespace
+
+const char* TestEndKindName(TTestEndKind kind) {
+  switch (kind) {
+    case TTestEndKind::PathEnd:
+      return "path_end";
+    case TTestEndKind::ForceEnd:
+      return "force_end";
+    case TTestEndKind::Fracture:
+      return "fracture";
+    case TTestEndKind::OperatorStop:
+      return "operator_stop";
+    case TTestEndKind::PCStop:
+      return "pc_stop";
+    default:
+      return "other";
+  }
+}
+
+void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulsesAtStart, float forceAtStart) {
+  const TTestParameter& p = *v.Test;
+  // The first test after the program started always stores its position.
+  TDriveBackState driveBack = p.DriveBack;
+  if (!startPosStored_ && driveBack != dbsNo) driveBack = dbsSaveStartpos;
+  startPosStored_ = true;
+  if (driveBack == dbsSaveStartpos) target_ = impulsesAtStart;
+  autoZero_ = p.Sets0;
+  if (autoZero_ && std::fabs(forceAtStart) < p.SetS0Range) zero_ = impulsesAtStart;
+  pathPassTick_ = -1;
+  forcePassTick_ = -1;
+  forceEndReached_ = false;
+  forceReachedTick_ = -1;
+  afterEnd_ = TAfterEnd::Nothing;
+}
+
+void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
+  if (autoZero_) {
+    autoZero_ = false;
+  } else {
+    zero_ = deviceImpulses;
+  }
+}
+
+void TSoakTestEndRules::Interrupted() {
+  InterruptDriveBack();
+}
+
+void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
+  zero_ = deviceImpulses;
+}
+
+void TSoakTestEndRules::Asked(std::int64_t tick) {
+  lastAsk_ = tick;
+  InterruptDriveBack();
+}
+
+float TSoakTestEndRules::DevicePath(std::int32_t deviceImpulses, float lengthPerImp) const {
+  return static_cast<float>(static_cast<double>(deviceImpulses - zero_) * lengthPerImp * 0.001);
+}
+
+void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
+  const TTestParameter& p = *v.Test;
+  if (autoZero_) {
+    // What the device measures decides whenever it is current.
+    const float force = v.DeviceSilent ? v.ShownForce : v.DeviceForce;
+    if (std::fabs(force) < p.SetS0Range) {
+      zero_ = v.DeviceImpulses;
+    } else {
+      autoZero_ = false;  // for good
+    }
+  }
+  if (!v.TestRunning) return;
+  // The force end wins over the path end: from then on the test ends by
+  // its force-exit countdown, and what moves falls under the force end.
+  // The force end is reached on whichever force passes first; a request
+  // after that is the operator's or the PC's own, during the countdown.
+  if (p.ExitF > 0.0f && std::fmax(std::fabs(v.DeviceForce), std::fabs(v.ShownForce)) > p.ExitF) {
+    if (!forceEndReached_) {
+      forceReachedTick_ = tick;
+      directionAtForceEnd_ = v.DriveStatus;
+    }
+    forceEndReached_ = true;
+    pathPassTick_ = -1;
+  }
+  const float path = DevicePath(v.DeviceImpulses, v.LengthPerImp);
+  if (!forceEndReached_ && p.Exits > 0.0f && std::fabs(path) > p.Exits && pathPassTick_ < 0) pathPassTick_ = tick;
+  if (p.ExitF > 0.0f && std::fabs(v.DeviceForce) > p.ExitF && forcePassTick_ < 0) {
+    forcePassTick_ = forceReachedTick_;
+    directionAtForcePass_ = directionAtForceEnd_;
+  }
+}
+
+void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std::optional<TDriveStatus> testDirection,
+                                  bool notSteerable, bool recordsLate, const TDriveBackGeometry& g) {
+  pathPassTick_ = -1;
+  forcePassTick_ = -1;
+  // A request just before the end may have set the direction it ended in.
+  if (!testDirection || AskedSince(tick - 1)) {
+    // The message that ended the test also set the direction it ended in.
+    afterEnd_ = v.Test->DriveBack == dbsNo ? TAfterEnd::NoMove : TAfterEnd::Nothing;
+    return;
+  }
+  const bool due = v.Test->DriveBack != dbsNo && *testDirection != dsStop && !notSteerable;
+  afterEnd_ = due ? TAfterEnd::DriveBack : TAfterEnd::NoMove;
+  // Nobody drives a device that has gone quiet; whether it counts as
+  // silent yet is the program's to say, so its drive back is not judged.
+  if (due && recordsLate) afterEnd_ = TAfterEnd::Nothing;
+  // The drive back turns against the test's last direction: a piston that
+  // stands on the other side of its start (the test came back) is driven
+  // away from it, by the distance and 1 mm more. Counted, not judged.
+  const bool towardsStart = *testDirection == dsDown ? target_ <= v.DeviceImpulses : target_ >= v.DeviceImpulses;
+  if (afterEnd_ == TAfterEnd::DriveBack && !towardsStart) {
+    afterEnd_ = TAfterEnd::Nothing;
+    ++driveBacksAway_;
+  }
+  driveBackMoved_ = false;
+  const double impulsesPerMm = 1000.0 / std::fabs(static_cast<double>(g.LengthPerImp));
+  driveBackBound_ = (g.RampUp + g.RampDown) * impulsesPerMm + g.TickTravelAtPositioningSpeed + PointRounding;
+  if (afterEnd_ == TAfterEnd::DriveBack) ++driveBacksDue_;
+}
+
+// A step may send before it sets the next move's direction (its speed, at
+// the turn of the drive back): only a tick's own command ends the drive.
+TEndRuleBreaks TSoakTestEndRules::TickCommandLeft(std::uint8_t commandByte, std::int32_t deviceOwnImpulses) {
+  TEndRuleBreaks b;
+  if (afterEnd_ != TAfterEnd::DriveBack || !driveBackMoved_ || Up(commandByte) || Down(commandByte)) return b;
+  ++driveBacksJudged_;
+  b.DriveBackMissesStart = std::abs(static_cast<double>(deviceOwnImpulses) - target_) > driveBackBound_;
+  b.Target = target_;
+  b.Bound = driveBackBound_;
+  afterEnd_ = TAfterEnd::Nothing;
+  return b;
+}
+
+TEndRuleBreaks TSoakTestEndRules::CommandLeaves(std::int64_t tick, std::uint8_t commandByte, const TEndRuleView& v) {
+  TEndRuleBreaks b;
+  const bool up = Up(commandByte);
+  const bool down = Down(commandByte);
+  const bool moving = up || down;
+  if (v.TestRunning) {
+    if (!moving) return b;
+    const TTestParameter& p = *v.Test;
+    if (pathPassTick_ >= 0 && tick >= pathPassTick_ + TicksToReact && !AskedSince(pathPassTick_ + 1)) {
+      const float path = DevicePath(v.DeviceImpulses, v.LengthPerImp);
+      // Moving down counts the impulses up.
+      const float change = (down ? 1.0f : -1.0f) * (v.LengthPerImp < 0.0f ? -1.0f : 1.0f);
+      b.PastPathEnd = std::fabs(path) > p.Exits && path * change > 0.0f;
+    }
+    if (forcePassTick_ >= 0 && tick >= forcePassTick_ + TicksToReact && !AskedSince(forcePassTick_ + 1)) {
+      const bool further = directionAtForcePass_ == dsStop || (directionAtForcePass_ == dsUp && up) ||
+                           (directionAtForcePass_ == dsDown && down);
+      b.PastForceEnd = further;
+    }
+    return b;
+  }
+  switch (afterEnd_) {
+    case TAfterEnd::NoMove:
+      if (moving) {
+        b.DriveWithoutDriveBack = true;
+        afterEnd_ = TAfterEnd::Nothing;
+      }
+      break;
+    case TAfterEnd::DriveBack:
+      if (moving) driveBackMoved_ = true;
+      break;
+    case TAfterEnd::Nothing:
+      break;
+  }
+  return b;
+}
+
+}  // namespace mainloop_test

@@ -1,0 +1,133 @@
+// The soak's rules of a test's end (tests/app/SoakTestEndRules.h) on their
+// own: they must catch the commands they are for, and let pass what the
+// operator asked for, so that a silent soak means something.
+
+#include <gtest/gtest.h>
+
+#include "tests/app/SoakTestEndRules.h"
+
+namespace mainloop_test {
+namespace {
+
+constexpr std::uint8_t Up = 1;
+constexpr std::uint8_t Down = 2;
+constexpr std::uint8_t Stand = 0;
+
+struct TRulesFixture {
+  TTestParameter Test{};
+  TEndRuleView View(std::int32_t impulses, float force, bool running = true) {
+    TEndRuleView v;
+    v.TestRunning = running;
+    v.DriveStatus = dsDown;
+    v.Test = &Test;
+    v.DeviceImpulses = impulses;
+    v.DeviceForce = force;
+    v.ShownForce = force;
+    v.LengthPerImp = 25.0f;
+    return v;
+  }
+  TSoakTestEndRules Rules;
+};
+
+// 5 mm path end at 25 µm per impulse: 200 impulses; the drive moves down.
+struct TPathCase {
+  const char* Name;
+  std::int64_t CommandTick;
+  std::uint8_t Command;
+  std::int64_t AskTick;  // -1: nobody asked
+  bool Broken;
+};
+
+const TPathCase PathCases[] = {
+    {"within the ticks to react", 11, Down, -1, false},
+    {"two ticks later further past", 12, Down, -1, true},
+    {"two ticks later back towards the start", 12, Up, -1, false},
+    {"standing", 12, Stand, -1, false},
+    {"asked for after the passing", 12, Down, 11, false},
+    {"asked for before the passing", 12, Down, 9, true},
+};
+
+TEST(SoakTestEndRules, PathEndCatchesACommandFurtherPastUnlessAskedFor) {
+  for (const TPathCase& c : PathCases) {
+    SCOPED_TRACE(c.Name);
+    TRulesFixture f;
+    f.Test.Exits = 5.0f;
+    f.Rules.TestStarted(f.View(0, 20.0f), 0, 20.0f);
+    if (c.AskTick >= 0 && c.AskTick < 10) f.Rules.Asked(c.AskTick);
+    f.Rules.Tick(9, f.View(190, 20.0f));
+    f.Rules.Tick(10, f.View(201, 20.0f));  // 5.025 mm: past
+    if (c.AskTick >= 10) f.Rules.Asked(c.AskTick);
+    EXPECT_EQ(f.Rules.CommandLeaves(c.CommandTick, c.Command, f.View(203, 20.0f)).PastPathEnd, c.Broken);
+  }
+}
+
+TEST(SoakTestEndRules, PathEndIsNotLookedAtOnceTheForceEndIsReached) {
+  TRulesFixture f;
+  f.Test.Exits = 5.0f;
+  f.Test.ExitF = 10.0f;
+  f.Rules.TestStarted(f.View(0, 5.0f), 0, 5.0f);
+  f.Rules.Tick(10, f.View(201, 11.0f));
+  EXPECT_FALSE(f.Rules.CommandLeaves(12, Down, f.View(203, 11.0f)).PastPathEnd);
+  // The force end itself: the test's direction, two ticks on.
+  EXPECT_TRUE(f.Rules.CommandLeaves(12, Down, f.View(203, 11.0f)).PastForceEnd);
+  EXPECT_FALSE(f.Rules.CommandLeaves(12, Up, f.View(203, 11.0f)).PastForceEnd);
+}
+
+// The automatic zero follows the device's force, not the shown one: a
+// replay showing almost no force must not keep the path at 0.
+TEST(SoakTestEndRules, AutomaticZeroEndsOnTheDevicesForce) {
+  for (const bool deviceLoaded : {false, true}) {
+    SCOPED_TRACE(deviceLoaded ? "device loaded" : "device unloaded");
+    TRulesFixture f;
+    f.Test.Exits = 5.0f;
+    f.Test.Sets0 = true;
+    f.Test.SetS0Range = 1.0f;
+    const float deviceForce = deviceLoaded ? 8.0f : 0.5f;
+    TEndRuleView start = f.View(100, deviceForce);
+    f.Rules.TestStarted(start, 100, deviceForce);
+    for (std::int64_t t = 1; t <= 10; ++t) {
+      TEndRuleView v = f.View(100 + 30 * static_cast<std::int32_t>(t), deviceForce);
+      v.ShownForce = 0.2f;  // the file's
+      f.Rules.Tick(t, v);
+    }
+    // 300 impulses down: 7.5 mm from the start, unless the zero followed.
+    EXPECT_EQ(f.Rules.CommandLeaves(12, Down, f.View(400, deviceForce)).PastPathEnd, deviceLoaded);
+  }
+}
+
+struct TDriveBackCase {
+  const char* Name;
+  TDriveBackState DriveBack;
+  TDriveStatus Direction;
+  std::int32_t StopsAt;  // impulses; the start is 0
+  bool Misses;
+  bool DrivesUnasked;
+};
+
+// Ramps 0.1 mm (4 impulses each), 2 impulses a tick at the positioning
+// speed, 1 for the rounding: 11 impulses.
+const TDriveBackCase DriveBackCases[] = {
+    {"back within the bound", dbsSaveStartpos, dsDown, 11, false, false},
+    {"back beyond the bound", dbsSaveStartpos, dsDown, -12, true, false},
+    {"no drive back asked for", dbsNo, dsDown, 0, false, true},
+    {"ended at a standstill", dbsSaveStartpos, dsStop, 0, false, true},
+};
+
+TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
+  for (const TDriveBackCase& c : DriveBackCases) {
+    SCOPED_TRACE(c.Name);
+    TRulesFixture f;
+    f.Test.DriveBack = c.DriveBack;
+    f.Rules.TestStarted(f.View(0, 1.0f), 0, 1.0f);
+    TEndRuleView ended = f.View(400, 1.0f, false);
+    f.Rules.TestEnded(20, ended, c.Direction, false, false, TDriveBackGeometry{});
+    TEndRuleBreaks b = f.Rules.CommandLeaves(21, Up, ended);
+    EXPECT_EQ(b.DriveWithoutDriveBack, c.DrivesUnasked);
+    f.Rules.CommandLeaves(22, Up, ended);
+    b = f.Rules.TickCommandLeft(Stand, c.StopsAt);
+    EXPECT_EQ(b.DriveBackMissesStart, c.Misses);
+  }
+}
+
+}  // namespace
+}  // namespace mainloop_test
