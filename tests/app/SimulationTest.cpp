@@ -449,6 +449,15 @@ class ReplayedTest : public Replay {
     ASSERT_TRUE(LastDrive().Up());
   }
   bool ForceExitStarted() { return RegisterBitSet(MachineOf(F()).RegisterTable[regConfigBits], cfg::MoveOrForceExit); }
+  // A long file showing 0.2 kN, and a test that zeroes the path below 0.5 kN.
+  void StartFileShowing0_2kNWithTheAutomaticZero() {
+    std::string lines = "h\n";
+    for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
+    StartAtLineOne(lines);
+    TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
+    p.Sets0 = true;
+    p.SetS0Range = 0.5f;
+  }
 };
 
 TEST_F(ReplayedTest, AMeasuredForceOverTheEndLimitStartsTheForceExit) {
@@ -525,12 +534,7 @@ TEST_F(ReplayedTest, TheDriveBackIsPlannedFromTheDevicesImpulses) {
 // ends once the device measures the zero's range, so that the path end
 // limit sees the travel from there.
 TEST_F(ReplayedTest, TheAutomaticPathZeroEndsOnTheMeasuredForceAndThePathEndLimitSeesTheTravel) {
-  std::string lines = "h\n";
-  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
-  StartAtLineOne(lines);
-  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
-  p.Sets0 = true;
-  p.SetS0Range = 0.5f;
+  StartFileShowing0_2kNWithTheAutomaticZero();
   ReportForce(0.1f);
   Tick();
   PressStartOfManualTest(0.0f, 8.0f);
@@ -565,12 +569,7 @@ class ReplayedTestStart : public ReplayedTest, public ::testing::WithParamInterf
 // The test start's own path zero decides on the device's force as well.
 TEST_P(ReplayedTestStart, ZeroesThePathOnlyWhileTheMeasuredForceIsBelowTheRange) {
   const TStartZeroRow& row = GetParam();
-  std::string lines = "h\n";
-  for (int i = 0; i < 100; ++i) lines += "0\t0,2\t\n";
-  StartAtLineOne(lines);
-  TTestParameter& p = MachineOf(F()).TestParameters.TestParam;
-  p.Sets0 = true;
-  p.SetS0Range = 0.5f;
+  StartFileShowing0_2kNWithTheAutomaticZero();
   ReportForce(row.MeasuredForce);
   report.Impulses = 1200;  // 5 mm from the frozen count
   Tick();
