@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config g++ clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libgtk2.0-dev libglib2.0-dev libcrypt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-mono xvfb xdotool x11-apps x11-utils imagemagick

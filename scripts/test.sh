@@ -46,7 +46,7 @@ bash scripts/install-deps.sh
 stage "build the suite"
 # Configured first, so that CTest can name the test programs; the start
 # script's test runs the program and the simulator themselves.
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/build.sh "$root/build" --
 mapfile -t suite_targets < <(bash scripts/test-targets.sh "$root/build")
 bash scripts/build.sh "$root/build" -- "${suite_targets[@]}" kx kxsim
 
