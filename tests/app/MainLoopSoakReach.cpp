@@ -163,7 +163,7 @@ void TMainLoopSoak::Asked() { rules_.Asked(programTicks_); }
 // A wheel in use steers the drive with the record that brings it.
 void TMainLoopSoak::WheelAsks() {
   const std::int8_t dir = H().report.HandWheelDir;
-  if (controls_.HandWheel->Checked() && dir != 127 && dir != 0) Asked();
+  if (controls_.HandWheel->Checked() && dir != 127 && dir != 0) rules_.WheelTurned(programTicks_);
 }
 
 void TMainLoopSoak::Observe() {

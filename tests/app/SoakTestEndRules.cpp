@@ -70,6 +70,11 @@ void TSoakTestEndRules::Asked(std::int64_t tick) {
   InterruptDriveBack();
 }
 
+void TSoakTestEndRules::WheelTurned(std::int64_t tick) {
+  lastWheelTurn_ = tick;
+  Asked(tick);
+}
+
 float TSoakTestEndRules::DevicePath(std::int32_t deviceImpulses, float lengthPerImp) const {
   return static_cast<float>(static_cast<double>(deviceImpulses - zero_) * lengthPerImp * 0.001);
 }
@@ -110,6 +115,12 @@ void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std:
                                   bool notSteerable, bool recordsLate, const TDriveBackGeometry& g) {
   pathPassTick_ = -1;
   forcePassTick_ = -1;
+  // The wheel's record may reach the program only after this end: what it
+  // drives then is the operator's.
+  if (lastWheelTurn_ >= tick) {
+    afterEnd_ = TAfterEnd::Nothing;
+    return;
+  }
   // A request just before the end may have set the direction it ended in.
   if (!testDirection || AskedSince(tick - 1)) {
     // The message that ended the test also set the direction it ended in.

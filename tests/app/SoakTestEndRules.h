@@ -19,12 +19,15 @@
 //     the tick the force end was reached on either force (the program's
 //     countdown runs from then).
 //   - Drive back: a test that ends drives only when its drive back is on
-//     and the drive was moving; such a drive back, not interrupted, stops
-//     on the device's impulses within ramp up + ramp down + one tick's
-//     travel at the positioning speed (and one impulse for the rounding of
-//     the points) of the test's start position. It is judged where its
-//     direction (against the test's last one) leads towards the start. Anything that may stop or
-//     steer a move interrupts it: a request, a new test, a record that did
+//     and the drive was moving, or when someone asks after the end (a hand
+//     wheel's record that reaches the program after the end's tick
+//     included: the wheel acts in the record's handler); such a drive
+//     back, not interrupted, stops on the device's impulses within ramp up
+//     + ramp down + one tick's travel at the positioning speed (and one
+//     impulse for the rounding of the points) of the test's start position.
+//     It is judged where its direction (against the test's last one) leads
+//     towards the start. Anything that may stop or steer a move interrupts
+//     it: a request, a new test, a record that did
 //     not arrive, a force past a limit, an active reference switch.
 // Ticks are the program's own 100 ms ticks.
 
@@ -82,6 +85,12 @@ class TSoakTestEndRules {
   // The operator, the hand wheel, the PC, a setting or the device's switch
   // asked for (or may steer) a motion.
   void Asked(std::int64_t tick);
+  // A record on its way brings a turned hand wheel. The wheel acts inside
+  // the record's own handler, which may run after the tick: a turn whose
+  // record left in the tick a test ends asks after that end. A turn the
+  // wheel may not act on yet (a test with a start drive, a move) is taken
+  // up with the next record in which it may, and that record is a turn too.
+  void WheelTurned(std::int64_t tick);
   // Something the program must stop or steer a move for happened (a record
   // that did not arrive untouched, a force past a limit, an active
   // reference switch): the drive back's end is not judged.
@@ -119,6 +128,7 @@ class TSoakTestEndRules {
   bool startPosStored_ = false;
   std::int32_t target_ = 0;
   std::int64_t lastAsk_ = -1;
+  std::int64_t lastWheelTurn_ = -1;
   std::int64_t pathPassTick_ = -1;
   std::int64_t forcePassTick_ = -1;
   bool forceEndReached_ = false;

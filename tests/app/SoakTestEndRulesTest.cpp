@@ -102,6 +102,7 @@ struct TDriveBackCase {
   std::int32_t StopsAt;  // impulses; the start is 0
   bool Misses;
   bool DrivesUnasked;
+  std::int64_t WheelTurnTick = -1;  // a record with a turned hand wheel left then
 };
 
 // Ramps 0.1 mm (4 impulses each), 2 impulses a tick at the positioning
@@ -111,6 +112,9 @@ const TDriveBackCase DriveBackCases[] = {
     {"back beyond the bound", dbsSaveStartpos, dsDown, -12, true, false},
     {"no drive back asked for", dbsNo, dsDown, 0, false, true},
     {"ended at a standstill", dbsSaveStartpos, dsStop, 0, false, true},
+    // The wheel acts in its record's handler, after the tick that ended.
+    {"no drive back, the wheel turned in the record of the end's tick", dbsNo, dsDown, 0, false, false, 20},
+    {"no drive back, the wheel turned a tick before the end", dbsNo, dsDown, 0, false, true, 19},
 };
 
 TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
@@ -119,6 +123,7 @@ TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
     TRulesFixture f;
     f.Test.DriveBack = c.DriveBack;
     f.Rules.TestStarted(f.View(0, 1.0f), 0, 1.0f);
+    if (c.WheelTurnTick >= 0) f.Rules.WheelTurned(c.WheelTurnTick);
     TEndRuleView ended = f.View(400, 1.0f, false);
     f.Rules.TestEnded(20, ended, c.Direction, false, false, TDriveBackGeometry{});
     TEndRuleBreaks b = f.Rules.CommandLeaves(21, Up, ended);
