@@ -27,8 +27,8 @@
 //     impulse for the rounding of the points) of the test's start position.
 //     It is judged where its direction (against the test's last one) leads
 //     towards the start. Anything that may stop or steer a move interrupts
-//     it: a request, a new test, a record that did
-//     not arrive, a force past a limit, an active reference switch.
+//     it: a request, a new test, a record that did not arrive, a force past
+//     a limit, an active reference switch.
 // Ticks are the program's own 100 ms ticks.
 
 #include <cstdint>
