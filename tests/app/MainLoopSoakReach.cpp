@@ -143,6 +143,7 @@ TEndRuleView TMainLoopSoak::RuleView() const {
   v.DeviceForce = m.Measurement.MeasuredForce;
   v.ShownForce = m.Measurement.Force;
   v.DeviceSilent = ticksWithoutRecord_ >= SilentTicks;
+  v.RecordOnItsWay = recordOnItsWay_;
   v.LengthPerImp = m.Measurement.LengthPerImp;
   return v;
 }

@@ -41,7 +41,11 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
   startPosStored_ = true;
   if (driveBack == dbsSaveStartpos) target_ = impulsesAtStart;
   autoZero_ = p.Sets0;
-  if (autoZero_ && std::fabs(forceAtStart) < p.SetS0Range) zero_ = impulsesAtStart;
+  autoZeroKnown_ = true;
+  if (autoZero_ && std::fabs(forceAtStart) < p.SetS0Range) {
+    zero_ = impulsesAtStart;
+    zeroKnown_ = true;
+  }
   pathPassTick_ = -1;
   forcePassTick_ = -1;
   forceEndReached_ = false;
@@ -50,10 +54,13 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
 }
 
 void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
+  // Whether the press ends a zero or zeroes is not known either.
+  if (!autoZeroKnown_) return;
   if (autoZero_) {
     autoZero_ = false;
   } else {
     zero_ = deviceImpulses;
+    zeroKnown_ = true;
   }
 }
 
@@ -63,6 +70,7 @@ void TSoakTestEndRules::Interrupted() {
 
 void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
   zero_ = deviceImpulses;
+  zeroKnown_ = true;
 }
 
 void TSoakTestEndRules::Asked(std::int64_t tick) {
@@ -79,17 +87,43 @@ float TSoakTestEndRules::DevicePath(std::int32_t deviceImpulses, float lengthPer
   return static_cast<float>(static_cast<double>(deviceImpulses - zero_) * lengthPerImp * 0.001);
 }
 
+// A record that reached the program before its tick has brought the
+// device's values with it.
+bool TSoakTestEndRules::DeviceCurrent(const TEndRuleView& v) const {
+  if (!v.DeviceSilent) return true;
+  return v.RecordOnItsWay && (v.DeviceImpulses != seenImpulses_ || v.DeviceForce != seenForce_);
+}
+
+void TSoakTestEndRules::AutoZeroTick(const TEndRuleView& v) {
+  if (!autoZero_) return;
+  const float range = v.Test->SetS0Range;
+  // What the device measures decides whenever it is current.
+  const bool current = DeviceCurrent(v);
+  const float force = current ? v.DeviceForce : v.ShownForce;
+  const bool zeroes = std::fabs(force) < range;
+  // A record on its way that brought the same values as the last one may
+  // have arrived or not: where the two forces decide differently, the
+  // program's zero cannot be told from outside.
+  const bool mayBeCurrent = !current && v.RecordOnItsWay;
+  if (mayBeCurrent && zeroes != (std::fabs(v.DeviceForce) < range)) {
+    autoZero_ = false;
+    autoZeroKnown_ = false;
+    zeroKnown_ = false;
+    pathPassTick_ = -1;
+    return;
+  }
+  if (zeroes) {
+    zero_ = v.DeviceImpulses;
+  } else {
+    autoZero_ = false;  // for good
+  }
+}
+
 void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
   const TTestParameter& p = *v.Test;
-  if (autoZero_) {
-    // What the device measures decides whenever it is current.
-    const float force = v.DeviceSilent ? v.ShownForce : v.DeviceForce;
-    if (std::fabs(force) < p.SetS0Range) {
-      zero_ = v.DeviceImpulses;
-    } else {
-      autoZero_ = false;  // for good
-    }
-  }
+  AutoZeroTick(v);
+  seenImpulses_ = v.DeviceImpulses;
+  seenForce_ = v.DeviceForce;
   if (!v.TestRunning) return;
   // The force end wins over the path end: from then on the test ends by
   // its force-exit countdown, and what moves falls under the force end.
@@ -104,7 +138,9 @@ void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
     pathPassTick_ = -1;
   }
   const float path = DevicePath(v.DeviceImpulses, v.LengthPerImp);
-  if (!forceEndReached_ && p.Exits > 0.0f && std::fabs(path) > p.Exits && pathPassTick_ < 0) pathPassTick_ = tick;
+  if (zeroKnown_ && !forceEndReached_ && p.Exits > 0.0f && std::fabs(path) > p.Exits && pathPassTick_ < 0) {
+    pathPassTick_ = tick;
+  }
   if (p.ExitF > 0.0f && std::fabs(v.DeviceForce) > p.ExitF && forcePassTick_ < 0) {
     forcePassTick_ = forceReachedTick_;
     directionAtForcePass_ = directionAtForceEnd_;

@@ -11,9 +11,13 @@
 //     for a motion after that tick. The automatic zero of a test zeroes
 //     while the device's force is below the test's zeroing range and stops
 //     for good once it is not (on the shown force only while the device is
-//     silent). The force end wins over the path end: once the force end is
-//     reached the test ends by its countdown, and the path end is no longer
-//     looked at.
+//     silent). A record on its way after a silence may reach the program
+//     before its tick or after it: the values it brought tell that it did;
+//     where they cannot and the two forces decide the zero differently,
+//     the zero is not known from outside and the path end is not judged
+//     until a zero is known again. The force end wins over the path end:
+//     once the force end is reached the test ends by its countdown, and
+//     the path end is no longer looked at.
 //   - Force end: the same on the device's force against the force end
 //     limit, for commands in the test's direction; a request counts from
 //     the tick the force end was reached on either force (the program's
@@ -48,6 +52,9 @@ struct TEndRuleView {
   float DeviceForce = 0.0f;         // [kN], as the last record brought it
   float ShownForce = 0.0f;          // [kN], the file's during a replay
   bool DeviceSilent = false;
+  // A record went out this tick: the program may have read it before its
+  // tick, or only after.
+  bool RecordOnItsWay = false;
   float LengthPerImp = 25.0f;       // [µm per impulse]
 };
 
@@ -122,8 +129,16 @@ class TSoakTestEndRules {
   void InterruptDriveBack() { afterEnd_ = TAfterEnd::Nothing; }
   bool AskedSince(std::int64_t tick) const { return lastAsk_ >= tick; }
 
+  bool DeviceCurrent(const TEndRuleView& v) const;
+  void AutoZeroTick(const TEndRuleView& v);
+
   std::int32_t zero_ = 0;  // impulses at path 0
+  bool zeroKnown_ = true;
   bool autoZero_ = false;
+  bool autoZeroKnown_ = true;
+  // The device's values at the last tick.
+  std::int32_t seenImpulses_ = 0;
+  float seenForce_ = 0.0f;
   float zeroRange_ = 0.0f;
   bool startPosStored_ = false;
   std::int32_t target_ = 0;

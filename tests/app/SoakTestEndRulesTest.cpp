@@ -95,6 +95,51 @@ TEST(SoakTestEndRules, AutomaticZeroEndsOnTheDevicesForce) {
   }
 }
 
+// A replay shows 0.2 kN while the device is silent; the automatic zero
+// (SetS0Range 3 kN) follows the frozen count at 0. Then a record comes
+// back: the piston stands at 300 impulses (7.5 mm) under 8 kN.
+struct TSilenceEndCase {
+  const char* Name;
+  std::int32_t ImpulsesBroughtFirst;  // by the record on its way
+  float ForceBroughtFirst;
+  float ForceBeforeSilence;  // what the device values held meanwhile
+  bool Broken;
+};
+
+const TSilenceEndCase SilenceEndCases[] = {
+    // The program had the record at its tick: the device's 8 kN ends the
+    // zero, and the path counts from 0.
+    {"the record reached the program", 300, 8.0f, 0.5f, true},
+    // Nothing shows the record arrived, but both forces zero alike; the
+    // next record ends the zero.
+    {"the record may be on its way, both forces zero", 0, 0.5f, 0.5f, true},
+    // Nothing shows it arrived and the forces decide differently: the
+    // program's zero is not known, the path end not judged.
+    {"the record may be on its way, the forces differ", 0, 8.0f, 8.0f, false},
+};
+
+TEST(SoakTestEndRules, AutomaticZeroAfterASilenceFollowsTheRecordThatEndsIt) {
+  for (const TSilenceEndCase& c : SilenceEndCases) {
+    SCOPED_TRACE(c.Name);
+    TRulesFixture f;
+    f.Test.Exits = 5.0f;
+    f.Test.Sets0 = true;
+    f.Test.SetS0Range = 3.0f;
+    auto silent = [&](std::int32_t impulses, float deviceForce, bool recordOnItsWay) {
+      TEndRuleView v = f.View(impulses, deviceForce);
+      v.ShownForce = 0.2f;  // the file's
+      v.DeviceSilent = true;
+      v.RecordOnItsWay = recordOnItsWay;
+      return v;
+    };
+    f.Rules.TestStarted(silent(0, c.ForceBeforeSilence, false), 0, 0.2f);
+    for (std::int64_t t = 1; t <= 5; ++t) f.Rules.Tick(t, silent(0, c.ForceBeforeSilence, false));
+    f.Rules.Tick(6, silent(c.ImpulsesBroughtFirst, c.ForceBroughtFirst, true));
+    f.Rules.Tick(7, f.View(300, 8.0f));
+    EXPECT_EQ(f.Rules.CommandLeaves(9, Down, f.View(302, 8.0f)).PastPathEnd, c.Broken);
+  }
+}
+
 struct TDriveBackCase {
   const char* Name;
   TDriveBackState DriveBack;
