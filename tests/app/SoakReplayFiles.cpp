@@ -25,8 +25,10 @@ std::string HighForces() {
   return s;
 }
 
-// Fields without their TAB, commas, blanks, words and a path that is no
-// number (the force behind it is not read).
+// Fields without their TAB, commas, blanks, words, non-finite words and a
+// force beyond single precision, and a path that is no number (the force
+// behind it is not read); none of them may reach a register as NaN or
+// infinity.
 std::string NoNumbers() {
   return "s[mm]\tF[kN]\t\n"
          "1,5\t2,25\t\n"
@@ -37,7 +39,11 @@ std::string NoNumbers() {
          "1,2,3\t4\t\n"
          "\t\t\n"
          "4\t5\n"
-         "--1\t1e2\t\n";
+         "--1\t1e2\t\n"
+         "nan\t1\t\n"
+         "2\tinf\t\n"
+         "Inf\tNan\t\n"
+         "1\t1e39\t\n";
 }
 
 }  // namespace
