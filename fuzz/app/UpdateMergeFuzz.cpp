@@ -67,6 +67,16 @@ std::vector<TEntry> Entries(const TIniFile& ini) {
   return entries;
 }
 
+// Every block of every section, as the merge reads a file: a key that only a
+// repeated section's later block holds is there too.
+std::vector<TEntry> EntriesOfEveryBlock(const TIniFile& ini) {
+  std::vector<TEntry> entries;
+  for (const auto& [section, keys] : ini.ReadSectionBlocks()) {
+    for (const std::string& key : keys) entries.push_back({section, key, ini.ReadString(section, key, "")});
+  }
+  return entries;
+}
+
 bool NamedIn(const std::vector<TEntry>& entries, const std::string& section, const std::string& key) {
   for (const TEntry& e : entries) {
     if (SameName(e.section, section) && SameName(e.key, key)) return true;
@@ -91,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const TIniFile settings(settingsFile);
     const TIniFile update(updateFile);
-    settingsBefore = Entries(settings);
+    settingsBefore = EntriesOfEveryBlock(settings);
     // Every block of a section is merged; a key's value is its first entry.
     for (const auto& [section, keys] : update.ReadSectionBlocks()) {
       for (const std::string& key : keys) updates.push_back({section, key, update.ReadString(section, key, "")});
