@@ -27,6 +27,11 @@ float ForceForLimits(const TMachine& m) {
   return ForceMagnitudeForLimits(m.Measurement.Force, m.Measurement.MeasuredForce, m.Simulation.Simulating);
 }
 
+float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in) {
+  const std::optional<TDeviceValues> device = DeviceValuesNow(m, in);
+  return device ? device->Force : m.Measurement.Force;
+}
+
 bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in) {
   return SwitchActiveTowards(in.RefPointMode, m.Measurement.DeviceStatus, DirectionOfBits(m.Drive.CommandByte));
 }

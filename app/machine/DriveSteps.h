@@ -28,6 +28,10 @@ bool DeviceSilentNow(const TMachine& m, const TDriveSnapshot& in);
 std::optional<TDeviceValues> DeviceValuesNow(const TMachine& m, const TDriveSnapshot& in);
 // The magnitude the force limits compare, from the machine as it is now.
 float ForceForLimits(const TMachine& m);
+// The force the automatic path zero decides on: it zeroes the device's
+// position, so while a replay shows other values it follows the force the
+// device measures, as long as the device reports.
+float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in);
 // The direction bits ask for a drive towards an active, guarded switch.
 bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in);
 

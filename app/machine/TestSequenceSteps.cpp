@@ -87,11 +87,6 @@ TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TContr
 
 namespace steps {
 
-float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in) {
-  const std::optional<TDeviceValues> device = DeviceValuesNow(m, in);
-  return device ? device->Force : m.Measurement.Force;
-}
-
 void StopDriveBackRecording(TMachine& m, double maximumForce) {
   if (m.TestSequence.RecordingDriveBack) m.RegisterTable[regCommandWord] = EndCommandWord(false);
   m.TestSequence.RecordingDriveBack = false;

@@ -42,10 +42,6 @@ TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TContr
 
 namespace steps {
 
-// The force the automatic path zero decides on: it zeroes the device's
-// position, so while a replay shows other values it follows the force the
-// device measures, as long as the device reports.
-float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in);
 // The PC stops recording the drive back and the setting-up limit is back.
 void StopDriveBackRecording(TMachine& m, double maximumForce);
 // Every 100 ms while a move runs: the slow zone, or the end of the move
