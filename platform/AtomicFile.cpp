@@ -22,6 +22,9 @@ constexpr mode_t kNewFileMode = 0644;
 // mkostemp replaces the six "X" by characters of this alphabet.
 constexpr std::string_view kTemporaryNameAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::string_view kTemporaryNameTemplate = "XXXXXX";
+// The "-" lies outside that alphabet, so no name of the form "." + name +
+// "." + six characters, which a person may well give a copy, carries it.
+constexpr std::string_view kTemporaryNameMark = ".kx-tmp-";
 
 bool RefusedForWriting(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
@@ -74,7 +77,7 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
   const TExistingTarget target = JudgeExistingTarget(fileName);
   if (target.Refused) return WriteError(fileName, errno);
 
-  std::string temporary = FolderOf(fileName) + "/." + BaseNameOf(fileName) + "." + std::string(kTemporaryNameTemplate);
+  std::string temporary = TemporaryNameTemplateFor(fileName);
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return WriteError(fileName, errno);
   bool ok = ::fchmod(fd, target.Mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
@@ -92,14 +95,21 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
   return WriteError(fileName, error);
 }
 
+std::string TemporaryNameTemplateFor(const std::string& fileName) {
+  return FolderOf(fileName) + "/." + BaseNameOf(fileName) + std::string(kTemporaryNameMark) +
+         std::string(kTemporaryNameTemplate);
+}
+
 bool IsTemporaryNameFor(const std::string& entry, const std::vector<std::string>& targetPatterns) {
-  const std::size_t suffix = kTemporaryNameTemplate.size();
-  // "." + at least one character of the name + "." + the six characters
-  if (entry.size() < suffix + 3 || entry.front() != '.' || entry[entry.size() - suffix - 1] != '.') return false;
-  for (std::size_t i = entry.size() - suffix; i < entry.size(); ++i) {
+  const std::size_t suffix = kTemporaryNameMark.size() + kTemporaryNameTemplate.size();
+  // "." + at least one character of the name + the mark + the six characters
+  if (entry.size() < suffix + 2 || entry.front() != '.') return false;
+  const std::size_t markAt = entry.size() - suffix;
+  if (entry.compare(markAt, kTemporaryNameMark.size(), kTemporaryNameMark) != 0) return false;
+  for (std::size_t i = entry.size() - kTemporaryNameTemplate.size(); i < entry.size(); ++i) {
     if (kTemporaryNameAlphabet.find(entry[i]) == std::string_view::npos) return false;
   }
-  const std::string target = entry.substr(1, entry.size() - suffix - 2);
+  const std::string target = entry.substr(1, markAt - 1);
   for (const std::string& pattern : targetPatterns) {
     if (MatchesMask(target, pattern)) return true;
   }
@@ -111,13 +121,15 @@ std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
   std::vector<std::string> removed;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return removed;
+  // Each entry is judged and removed relative to the folder opened here, so
+  // a name never resolves through a link made meanwhile.
+  const int folderFd = ::dirfd(dir.get());
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (!IsTemporaryNameFor(name, targetPatterns)) continue;
-    const std::string path = folder + "/" + name;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlinkat(folderFd, name.c_str(), 0) == 0) removed.push_back(name);
   }
   return removed;
 }

@@ -21,13 +21,20 @@ std::string ReplaceFileAtomically(const std::string& fileName, std::string_view 
 // of the file changes. The reason of a refusal is left in errno.
 bool MayWriteExistingFile(const std::string& fileName);
 
+// The temporary file ReplaceFileAtomically writes for `fileName`, before
+// mkostemp fills in its last six characters: beside it, "." + its name +
+// the program's mark ".kx-tmp-" + "XXXXXX".
+std::string TemporaryNameTemplateFor(const std::string& fileName);
+
 // Whether `entry` is a temporary name ReplaceFileAtomically makes for a
 // target whose name matches one of the patterns (* and ? wildcards): "."
-// + that name + "." + six characters of the temporary-name alphabet.
+// + that name + ".kx-tmp-" + six characters of the temporary-name alphabet.
+// A name without the mark is a person's, whatever its shape.
 bool IsTemporaryNameFor(const std::string& entry, const std::vector<std::string>& targetPatterns);
 
 // Removes what writes killed before their rename left in the folder: the
 // regular files (no link, no folder) whose names IsTemporaryNameFor the
-// patterns, and nothing else. Returns the names removed.
+// patterns, and nothing else; nothing below the folder. Returns the names
+// removed.
 std::vector<std::string> RemoveLeftoverTemporaryFiles(const std::string& folder,
                                                       const std::vector<std::string>& targetPatterns);

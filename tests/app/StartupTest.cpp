@@ -11,6 +11,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FormControls.h"
 #include "tests/app/FormMainTestPeer.h"
+#include "tests/support/KilledSave.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -154,26 +155,50 @@ TEST_F(FactorySettingsAtStartUp, AfterAnUpdateTheLogCoversTheWindowAndTheFactory
   EXPECT_EQ(ReadWholeFile(w.WorkDir() / "last_default.ini"), "factory of this version\n");
 }
 
-// Writes killed before their rename leave temporary files beside the files
-// the program writes; start-up removes those and nothing else.
-TEST(StartUp, RemovesTheTemporaryFilesOfKilledWritesAndNothingElse) {
-  TMainWindowUnderTest w;
+// Writes killed before their rename leave marked temporary files beside the
+// files the program writes; start-up removes those and nothing else: a
+// person's hidden copies beside them stay, whatever their shape.
+void ExpectOnlyTheMarkedFilesRemovedAtStart(TMainWindowUnderTest& w, const std::filesystem::path& tests) {
   const std::filesystem::path work = w.WorkDir();
-  const std::filesystem::path tests = w.ProgramFolder() / "test";
   const struct {
     std::filesystem::path path;
     bool removed;
   } entries[] = {
-      {work / ".kx.ini.aB3dE9", true},          {work / ".default.ini.ZZZZZZ", true},
-      {work / ".last_default.ini.q1W2e3", true}, {work / ".last_update_kx.ini.000000", true},
-      {work / ".dhcpcd.conf.Xy7Zk2", true},      {tests / ".a.tst.Rt5Yu6", true},
-      {work / ".a.tst.Rt5Yu6", false},           {tests / ".kx.ini.aB3dE9", false},
-      {work / ".kx.ini.aB3dE", false},           {work / ".notes.txt.aB3dE9", false},
-      {work / "kx.ini.aB3dE9", false},           {w.ProgramFolder() / ".kx.ini.aB3dE9", false},
+      {work / ".kx.ini.kx-tmp-aB3dE9", true},          {work / ".default.ini.kx-tmp-ZZZZZZ", true},
+      {work / ".last_default.ini.kx-tmp-q1W2e3", true}, {work / ".last_update_kx.ini.kx-tmp-000000", true},
+      {work / ".dhcpcd.conf.kx-tmp-Xy7Zk2", true},      {tests / ".a.tst.kx-tmp-Rt5Yu6", true},
+      {work / ".kx.ini.backup", false},                {work / ".kx.ini.Backup", false},
+      {work / ".default.ini.SAVED1", false},           {tests / ".Probe 1.tst.backup", false},
+      {work / ".kx.ini.aB3dE9", false},                {tests / ".a.tst.Rt5Yu6", false},
+      {work / ".a.tst.kx-tmp-Rt5Yu6", false},          {tests / ".kx.ini.kx-tmp-aB3dE9", false},
+      {work / ".notes.txt.kx-tmp-aB3dE9", false},      {work / "kx.ini.kx-tmp-aB3dE9", false},
+      {w.ProgramFolder() / ".kx.ini.kx-tmp-aB3dE9", false},
   };
   for (const auto& e : entries) std::ofstream(e.path) << "left over";
+  const std::filesystem::path killedSettings = LeaveKilledSave(work / "kx.ini");
+  const std::filesystem::path killedTestFile = LeaveKilledSave(tests / "Probe 1.tst");
   TForm_Main f(&w.Application(), w.F().Environment());  // the start-up under test
   for (const auto& e : entries) EXPECT_EQ(std::filesystem::exists(e.path), !e.removed) << e.path;
+  EXPECT_FALSE(std::filesystem::exists(killedSettings)) << killedSettings;
+  EXPECT_FALSE(std::filesystem::exists(killedTestFile)) << killedTestFile;
+}
+
+TEST(StartUp, RemovesTheTemporaryFilesOfKilledSavesAndNoneOfAPersonsFiles) {
+  TMainWindowUnderTest w;
+  ExpectOnlyTheMarkedFilesRemovedAtStart(w, w.ProgramFolder() / "test");
+}
+
+TEST(StartUp, ATestFolderThatIsALinkElsewhereKeepsAPersonsFilesToo) {
+  TMainWindowUnderTest w;
+  TTempFolder elsewhere{"kx-tests-elsewhere"};
+  const std::filesystem::path tests = w.ProgramFolder() / "test";
+  for (const auto& entry : std::filesystem::directory_iterator(tests)) {
+    std::filesystem::rename(entry.path(), std::filesystem::path(elsewhere.Path()) / entry.path().filename());
+  }
+  std::filesystem::remove(tests);
+  std::filesystem::create_directory_symlink(elsewhere.Path(), tests);
+  ExpectOnlyTheMarkedFilesRemovedAtStart(w, tests);
+  EXPECT_TRUE(std::filesystem::is_symlink(tests)) << "the link itself stays";
 }
 
 TEST(StartUp, AMissingSerialDeviceIsReportedAndStartUpGoesOn) {

@@ -16,6 +16,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
+#include "tests/support/KilledSave.h"
 #include "tests/support/TempFolder.h"
 #include "tests/utilities/Unprivileged.h"
 
@@ -118,31 +119,39 @@ TEST(MayWriteExistingFile, AgreesWithAnOpenForWriting) {
   EXPECT_TRUE(MayWriteExistingFile(folder / "not-there"));
 }
 
-// What a killed write leaves: "." + the target's name + "." + six characters
-// of the temporary-name alphabet. Only regular files of such a name go.
+// What a killed write leaves: "." + the target's name + ".kx-tmp-" + six
+// characters of the temporary-name alphabet. Only regular files of such a
+// name go; a person's copies, of whatever shape, stay.
 struct TLeftoverCase {
   const char* Entry;
   enum { File, Folder, Link } Kind;
   bool Removed;
 };
 
-TEST(LeftoverTemporaryFiles, OnlyTheTemporaryFilesOfNamedTargetsAreRemoved) {
+TEST(LeftoverTemporaryFiles, OnlyTheMarkedTemporaryFilesOfNamedTargetsAreRemoved) {
   TTempFolder folder{"kx-atomic"};
   const TLeftoverCase cases[] = {
-      {".kx.ini.AbC123", TLeftoverCase::File, true},
-      {".default.ini.zzzzzz", TLeftoverCase::File, true},
-      {".a.tst.Q0w9E8", TLeftoverCase::File, true},
-      {".b c.tst.XXXXXX", TLeftoverCase::File, true},
-      {".kx.ini.AbC12", TLeftoverCase::File, false},     // five characters
-      {".kx.ini.AbC1234", TLeftoverCase::File, false},   // seven
-      {".kx.ini.AbC-12", TLeftoverCase::File, false},    // outside the alphabet
-      {".kx.ini_AbC123", TLeftoverCase::File, false},    // no point before them
-      {"kx.ini.AbC123", TLeftoverCase::File, false},     // no leading point
-      {".other.ini.AbC123", TLeftoverCase::File, false}, // a name not written here
-      {".a.tab.AbC123", TLeftoverCase::File, false},
-      {"..AbC123", TLeftoverCase::File, false},
-      {".kx.ini.Folder", TLeftoverCase::Folder, false},
-      {".kx.ini.LinkAB", TLeftoverCase::Link, false},
+      {".kx.ini.kx-tmp-AbC123", TLeftoverCase::File, true},
+      {".default.ini.kx-tmp-zzzzzz", TLeftoverCase::File, true},
+      {".a.tst.kx-tmp-Q0w9E8", TLeftoverCase::File, true},
+      {".b c.tst.kx-tmp-XXXXXX", TLeftoverCase::File, true},
+      {".kx.ini.AbC123", TLeftoverCase::File, false},         // the unmarked shape: a person's
+      {".kx.ini.backup", TLeftoverCase::File, false},
+      {".kx.ini.Backup", TLeftoverCase::File, false},
+      {".default.ini.SAVED1", TLeftoverCase::File, false},
+      {".Probe 1.tst.backup", TLeftoverCase::File, false},
+      {".kx.ini.kx-tmp-AbC12", TLeftoverCase::File, false},   // five characters
+      {".kx.ini.kx-tmp-AbC1234", TLeftoverCase::File, false}, // seven
+      {".kx.ini.kx-tmp-AbC-12", TLeftoverCase::File, false},  // outside the alphabet
+      {".kx.ini.kx_tmp-AbC123", TLeftoverCase::File, false},  // another mark
+      {".kx.inikx-tmp-AbC123", TLeftoverCase::File, false},
+      {"kx.ini.kx-tmp-AbC123", TLeftoverCase::File, false},   // no leading point
+      {".other.ini.kx-tmp-AbC123", TLeftoverCase::File, false}, // a name not written here
+      {".a.tab.kx-tmp-AbC123", TLeftoverCase::File, false},
+      {"..kx-tmp-AbC123", TLeftoverCase::File, false},
+      {".kx-tmp-AbC123", TLeftoverCase::File, false},
+      {".kx.ini.kx-tmp-Folder", TLeftoverCase::Folder, false},
+      {".kx.ini.kx-tmp-LinkAB", TLeftoverCase::Link, false},
       {"kx.ini", TLeftoverCase::File, false},
       {"a.tst", TLeftoverCase::File, false},
   };
@@ -152,6 +161,8 @@ TEST(LeftoverTemporaryFiles, OnlyTheTemporaryFilesOfNamedTargetsAreRemoved) {
     if (c.Kind == TLeftoverCase::Folder) fs::create_directory(path);
     if (c.Kind == TLeftoverCase::Link) fs::create_symlink(folder / "kx.ini", path);
   }
+  // What lies in a folder of such a name stays too: the removal never descends.
+  const std::string inFolder = folder.Write(".kx.ini.kx-tmp-Folder/.kx.ini.kx-tmp-AbC123");
   std::vector<std::string> removed = RemoveLeftoverTemporaryFiles(folder.Path(), {"kx.ini", "default.ini", "*.tst"});
   std::sort(removed.begin(), removed.end());
   std::vector<std::string> expected;
@@ -163,19 +174,20 @@ TEST(LeftoverTemporaryFiles, OnlyTheTemporaryFilesOfNamedTargetsAreRemoved) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(removed, expected);
   EXPECT_EQ(ReadWholeFile(folder / "kx.ini"), "x") << "the link's target stays";
+  EXPECT_TRUE(fs::exists(inFolder));
 }
 
-TEST(LeftoverTemporaryFiles, TheNameOfAnInterruptedReplaceIsOneOfThem) {
-  // A replace that cannot finish leaves nothing itself; the name it would
-  // have left is what start-up removes.
+TEST(LeftoverTemporaryFiles, WhatASaveKilledBeforeItsRenameLeftIsRemoved) {
   TTempFolder folder{"kx-atomic"};
-  std::string temporary = folder / ".kx.ini.XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  EXPECT_TRUE(IsTemporaryNameFor(BaseNameOf(temporary), {"kx.ini"})) << temporary;
-  EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.Path(), {"kx.ini"}), std::vector<std::string>{BaseNameOf(temporary)});
-  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  const std::string target = folder.Write("kx.ini", "before\n");
+  const fs::path left = LeaveKilledSave(target);
+  const std::string name = left.filename().string();
+  EXPECT_EQ(name.rfind(".kx.ini.kx-tmp-", 0), 0u) << name;
+  EXPECT_TRUE(IsTemporaryNameFor(name, {"kx.ini"})) << name;
+  EXPECT_EQ(BaseNameOf(TemporaryNameTemplateFor(target)), ".kx.ini.kx-tmp-XXXXXX");
+  EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.Path(), {"kx.ini"}), std::vector<std::string>{name});
+  EXPECT_TRUE(AloneInFolder(folder.Path()));
+  EXPECT_EQ(ReadWholeFile(target), "before\n") << "the killed save never reached the file";
 }
 
 struct TPathCase {
