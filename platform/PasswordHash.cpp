@@ -7,10 +7,14 @@
 #include <stdexcept>
 
 #include "platform/IniFile.h"
+#include "platform/PasswordSetting.h"
 
 namespace {
 
 constexpr std::string_view kMethodPrefix = "$y$";
+
+// What Make's salt asks for ("$y$j9T$"): the method's default cost.
+constexpr TPasswordSetting kOwnSetting{.Flavor = 47, .NLog2 = 12, .R = 32, .P = 1, .T = 0};
 
 // crypt_r's work area is 32 KiB: keep it off the stack and wipe it afterwards.
 struct TCryptArea {
@@ -80,16 +84,24 @@ std::string Make(std::int32_t password) {
   return stored;
 }
 
-bool Matches(std::string_view stored, std::int32_t entered) {
-  if (!HasStoredShape(stored)) return false;
+TCheck Check(std::string_view stored, std::int32_t entered) {
+  if (!IsStoredForm(stored)) return TCheck::DoesNotMatch;
+  if (CostsMoreThanOwnForm(stored)) return TCheck::Costlier;
   const std::string computed = Hash(entered, std::string(stored));
-  return !computed.empty() && ConstantTimeEqual(computed, stored);
+  if (computed.empty()) return TCheck::HashFailed;
+  return ConstantTimeEqual(computed, stored) ? TCheck::Matches : TCheck::DoesNotMatch;
 }
 
+bool Matches(std::string_view stored, std::int32_t entered) { return Check(stored, entered) == TCheck::Matches; }
+
 bool IsStoredForm(std::string_view text) {
-  // A text of the right shape whose parameters or salt the method refuses
-  // would be a password no number matches.
-  return HasStoredShape(text) && !Hash(0, std::string(text)).empty();
+  return HasStoredShape(text) && ParsePasswordSetting(text.substr(0, text.size() - kHashLength)).has_value();
+}
+
+bool CostsMoreThanOwnForm(std::string_view stored) {
+  if (!HasStoredShape(stored)) return false;
+  const std::optional<TPasswordSetting> setting = ParsePasswordSetting(stored.substr(0, stored.size() - kHashLength));
+  return setting && PasswordSettingWork(*setting) > PasswordSettingWork(kOwnSetting);
 }
 
 }  // namespace PasswordHashing

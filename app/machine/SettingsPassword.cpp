@@ -30,4 +30,15 @@ TStoredPassword FromSettingsText(std::string_view text) {
 
 std::string ToSettingsText(std::string_view stored) { return stored.empty() ? "0" : std::string(stored); }
 
+bool EntryJudged(TCheck check) { return check == TCheck::Matches || check == TCheck::DoesNotMatch; }
+
+std::string EntryNotJudgedText(TCheck check) {
+  const std::string why = check == TCheck::Costlier
+                              ? "seine gespeicherte Form verlangt mehr Rechenaufwand als die dieses Programms"
+                              : "die Berechnung ist fehlgeschlagen (zu wenig Speicher)";
+  return "Das Passwort kann nicht geprüft werden: " + why +
+         ". Ein neues Passwort als Zahl in kx.ini eintragen ([Security] Password=1234) und das Programm neu "
+         "starten.";
+}
+
 }  // namespace PasswordHashing

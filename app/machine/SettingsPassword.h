@@ -29,4 +29,13 @@ TStoredPassword FromSettingsText(std::string_view text);
 // What the password key holds for a stored form: the form itself, "0" for none.
 std::string ToSettingsText(std::string_view stored);
 
+// Whether an entry was judged against the password: only a match or a
+// mismatch; a form that could not be hashed leaves the settings locked.
+bool EntryJudged(TCheck check);
+
+// The message for an entry that could not be judged: why, and how to get
+// back in (a plain number written into the settings file is the password
+// from the next start on).
+std::string EntryNotJudgedText(TCheck check);
+
 }  // namespace PasswordHashing

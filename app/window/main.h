@@ -47,6 +47,7 @@
 #include "app/machine/TestSequence.h"
 #include "app/machine/TestSequenceSteps.h"
 #include "app/window/ProgramEnvironment.h"
+#include "platform/PasswordHash.h"
 #include "platform/Timer.h"
 #include "platform/ui/Forms.h"
 
@@ -147,6 +148,7 @@ class TForm_Main : public TForm {
   // The settings password, held only in its stored form in PasswordHash.
   bool SettingsPasswordSet() const;
   bool SettingsPasswordMatches(std::int32_t Entered) const;
+  PasswordHashing::TCheck CheckSettingsPassword(std::int32_t Entered) const;
 
   // ======================================================================
   // Update merge (main_UpdateMerge.cpp)

@@ -3,8 +3,10 @@
 // page shown first after start-up, and the small handlers that only mark the
 // display for a refresh.
 #include <exception>
+#include <stdexcept>
 
 #include "app/machine/Pages.h"
+#include "app/machine/SettingsPassword.h"
 #include "app/window/main.h"
 #include "app/window/main_Controls.h"
 #include "widgets/numkeypad2.h"
@@ -63,7 +65,12 @@ void TForm_Main::TabSheet_ConfigPasswordEnter(TObject*) {
 void TForm_Main::PasswordEntered(TObject*) {
   // The hash is asked only when it decides.
   const bool set = SettingsPasswordSet();
-  const bool matches = set && !Machine.Pages.SettingsUnlocked && SettingsPasswordMatches(Edit_Passwort->Value());
+  const bool decides = set && !Machine.Pages.SettingsUnlocked;
+  const PasswordHashing::TCheck check =
+      decides ? CheckSettingsPassword(Edit_Passwort->Value()) : PasswordHashing::TCheck::DoesNotMatch;
+  // A hash that could not be made is no mismatch to wait on: say so, locked.
+  if (!PasswordHashing::EntryJudged(check)) throw std::runtime_error(PasswordHashing::EntryNotJudgedText(check));
+  const bool matches = check == PasswordHashing::TCheck::Matches;
   if (!SettingsMayOpen(matches, set, Machine.Pages.SettingsUnlocked)) return;
   Machine.Pages.UnlockSettings();
   if (Button_Werksdatei->Visible()) {

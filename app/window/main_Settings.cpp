@@ -322,7 +322,11 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
 bool TForm_Main::SettingsPasswordSet() const { return !Machine.Settings.PasswordHash.empty(); }
 
 bool TForm_Main::SettingsPasswordMatches(std::int32_t Entered) const {
-  return PasswordHashing::Matches(Machine.Settings.PasswordHash, Entered);
+  return CheckSettingsPassword(Entered) == PasswordHashing::TCheck::Matches;
+}
+
+PasswordHashing::TCheck TForm_Main::CheckSettingsPassword(std::int32_t Entered) const {
+  return PasswordHashing::Check(Machine.Settings.PasswordHash, Entered);
 }
 
 void TForm_Main::Button_LoadClick(TObject*) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FormControls.h"
 #include "tests/app/FormMainTestPeer.h"
+#include "tests/support/AddressSpaceCap.h"
 #include "tests/support/PictureSaver.h"
 #include "widgets/numkeypad2.h"
 
@@ -138,6 +140,45 @@ TEST_F(Pages, AWrongNumberLeavesThePasswordPageAndEachRetTriesAgain) {
   TypeOnPad("4711");
   EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
   EXPECT_EQ(ControlOf<TPageControl>(f_, "PageControl1")->ActivePage(), ControlOf<TTabSheet>(f_, "TabSheet_setup"));
+}
+
+// An entry the hash cannot judge (a form costlier than the program's own,
+// or a hash short of memory) never opens the settings: it is refused with a
+// message that says how to get back in, and the password page stays.
+bool RefusedWithTheWayBackIn(TForm_Main& f) {
+  try {
+    f.PasswordEntered(TFormMainTestPeer::Form_NumKeyPad(f));
+  } catch (const std::runtime_error& e) {
+    const std::string text = e.what();
+    return text.find("kx.ini") != std::string::npos && text.find("Password=") != std::string::npos;
+  }
+  return false;
+}
+
+bool StillLockedOnThePasswordPage(TForm_Main& f) {
+  return !MachineOf(f).Pages.SettingsUnlocked &&
+         ControlOf<TPageControl>(f, "PageControl1")->ActivePage() == ControlOf<TTabSheet>(f, "TabSheet_ConfigPassword") &&
+         !ControlOf<TTabSheet>(f, "TabSheet_setup")->TabVisible();
+}
+
+TEST_F(Pages, AFormCostlierThanTheOwnIsRefusedAtTheEntryWithTheWayBackIn) {
+  MachineOf(f_).Settings.PasswordHash = "$y$jFT$abcdefghijklmnopqrstu.$" + std::string(43, 'A');
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
+  ControlOf<TIntEdit>(f_, "Edit_Passwort")->SetText("4711");
+  EXPECT_TRUE(RefusedWithTheWayBackIn(f_));
+  EXPECT_TRUE(StillLockedOnThePasswordPage(f_));
+  EXPECT_TRUE(static_cast<bool>(pad_->OnKeyEnter)) << "Ret may try again";
+}
+
+TEST_F(Pages, AHashShortOfMemoryNeverOpensTheSettings) {
+  SetPassword(4711);
+  f_.Button_SetupClick(ControlOf<TButton>(f_, "Button_Setup"));
+  ControlOf<TIntEdit>(f_, "Edit_Passwort")->SetText("4711");
+  EXPECT_TRUE(RunWithAddressSpaceCap(4u << 20, [&] {
+    return RefusedWithTheWayBackIn(f_) && StillLockedOnThePasswordPage(f_);
+  }));
+  TypeOnPad("");  // with memory enough, the same entry opens them
+  EXPECT_TRUE(MachineOf(f_).Pages.SettingsUnlocked);
 }
 
 TEST_F(Pages, AbbrechenReturnsToDiagnoseStillLocked) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "tests/support/AddressSpaceCap.h"
 
 namespace {
 
@@ -44,6 +45,30 @@ TEST_F(SettingsPasswordTest, SettingsTextGivesTheStoredFormOrNone) {
   EXPECT_EQ(PasswordHashing::FromSettingsText(stored).stored, stored) << "a stored form is taken unchanged";
   EXPECT_EQ(PasswordHashing::ToSettingsText(""), "0");
   EXPECT_EQ(PasswordHashing::ToSettingsText(stored), stored);
+}
+
+// Whether the text is a stored form is told without hashing: a form of
+// 1 GiB locks even where that much memory is not to be had, and one whose
+// parameters the method cannot use is none.
+TEST_F(SettingsPasswordTest, AStoredFormIsTakenWithoutHashingIt) {
+  const std::string hashPart(43, 'A');
+  const std::string gibibyte = "$y$jFT$abcdefghijklmnopqrstu.$" + hashPart;
+  EXPECT_TRUE(RunWithAddressSpaceCap(64u << 20, [&] {
+    const PasswordHashing::TStoredPassword read = PasswordHashing::FromSettingsText(gibibyte);
+    return read.stored == gibibyte && !read.foundInClear;
+  }));
+  EXPECT_TRUE(PasswordHashing::FromSettingsText("$y$zzz$abcdefghijklmnopqrstu.$" + hashPart).stored.empty());
+}
+
+TEST_F(SettingsPasswordTest, AnEntryThatCouldNotBeJudgedSaysHowToGetBackIn) {
+  for (const PasswordHashing::TCheck check : {PasswordHashing::TCheck::Costlier, PasswordHashing::TCheck::HashFailed}) {
+    EXPECT_FALSE(PasswordHashing::EntryJudged(check));
+    const std::string text = PasswordHashing::EntryNotJudgedText(check);
+    EXPECT_NE(text.find("kx.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Security] Password="), std::string::npos) << text;
+  }
+  EXPECT_TRUE(PasswordHashing::EntryJudged(PasswordHashing::TCheck::Matches));
+  EXPECT_TRUE(PasswordHashing::EntryJudged(PasswordHashing::TCheck::DoesNotMatch));
 }
 
 // A plain number of any length is the password the pad's integer edit makes

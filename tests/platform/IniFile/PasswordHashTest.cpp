@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <crypt.h>
+
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include "platform/IniFile.h"
+#include "tests/support/AddressSpaceCap.h"
 
 namespace {
 
@@ -65,6 +69,68 @@ TEST_F(PasswordHashTest, OnlyTheWholeShapeThatHashesIsAStoredForm) {
     EXPECT_EQ(PasswordHashing::IsStoredForm(c.text), c.stored) << c.name << ": " << c.text;
   }
   EXPECT_FALSE(PasswordHashing::Matches(setting + std::string(43, 'A'), 4711)) << "a shape is no hash of the number";
+}
+
+// The method itself, run here as the judge of whether it takes a setting.
+bool MethodTakes(const std::string& setting) {
+  auto area = std::make_unique<crypt_data>();
+  const char* result = crypt_r("4711", setting.c_str(), area.get());
+  return result != nullptr && result[0] != '*';
+}
+
+const std::string kSalt = "abcdefghijklmnopqrstu.";  // 16 bytes, its last bits zero
+const std::string kHashPart(43, 'A');
+
+// Parameter fields of cheap forms, so that the method may judge each: the
+// text alone must tell a stored form as the method would.
+TEST_F(PasswordHashTest, AStoredFormIsToldFromItsTextAsTheMethodTakesIt) {
+  const char* fields[] = {
+      "j9T",    "j8T",   "j7S",   "j9.",    "j.T",     ".9T",     "/9T",     "i9T",  "k9T",
+      "j9T..",  "j9T/.", "j9T0..", "j9T1.", "j9T5.",   "j9T2.",   "zzz",     "j9",   "j",
+      "j9T.",   "j9Tz",  "J9T",   "$",      "j9T.0",   "j/T",     "j/T..",   "j0T..", "j0T0/.",
+      "..T",    "./T..", "./T/.", "//T/.",
+  };
+  for (const char* field : fields) {
+    const std::string setting = "$y$" + std::string(field) + "$" + kSalt + "$";
+    EXPECT_EQ(PasswordHashing::IsStoredForm(setting + kHashPart), MethodTakes(setting)) << field;
+  }
+  const std::string salts[] = {"a", "ab", "abc", "abcd", std::string(85, 'a'), std::string(86, '.'), std::string(88, '.')};
+  for (const std::string& salt : salts) {
+    const std::string setting = "$y$j9T$" + salt + "$";
+    EXPECT_EQ(PasswordHashing::IsStoredForm(setting + kHashPart), MethodTakes(setting)) << salt;
+  }
+}
+
+// More memory (N, r) or more work (lanes, passes) than Make's own "j9T".
+TEST_F(PasswordHashTest, FormsCostlierThanTheOwnAreToldWithoutHashing) {
+  const struct {
+    const char* field;
+    bool costlier;
+  } cases[] = {
+      {"j9T", false}, {"j8T", false}, {"j9S", false}, {"jAD", false}, {"jAT", true},  {"jDT", true},
+      {"jFT", true},  {"j9U", true},  {"j9T..", true}, {"j9T/.", true}, {".AT", true}, {"zzz", false},
+  };
+  for (const auto& c : cases) {
+    const std::string stored = "$y$" + std::string(c.field) + "$" + kSalt + "$" + kHashPart;
+    EXPECT_EQ(PasswordHashing::CostsMoreThanOwnForm(stored), c.costlier) << c.field;
+  }
+  EXPECT_FALSE(PasswordHashing::CostsMoreThanOwnForm(PasswordHashing::Make(4711)));
+  // A form of 1 GiB, short of memory: still a stored form (it locks), and the
+  // entry is refused unhashed.
+  const std::string gibibyte = "$y$jFT$" + kSalt + "$" + kHashPart;
+  EXPECT_TRUE(RunWithAddressSpaceCap(64u << 20, [&] {
+    return PasswordHashing::IsStoredForm(gibibyte) &&
+           PasswordHashing::Check(gibibyte, 4711) == PasswordHashing::TCheck::Costlier;
+  }));
+}
+
+TEST_F(PasswordHashTest, AHashThatFailsForWantOfMemoryNeverMatches) {
+  const std::string stored = PasswordHashing::Make(4711);
+  ASSERT_EQ(PasswordHashing::Check(stored, 4711), PasswordHashing::TCheck::Matches);
+  EXPECT_TRUE(RunWithAddressSpaceCap(4u << 20, [&] {
+    return PasswordHashing::Check(stored, 4711) == PasswordHashing::TCheck::HashFailed &&
+           !PasswordHashing::Matches(stored, 4711);
+  }));
 }
 
 }  // namespace
