@@ -1,6 +1,9 @@
 // While the largest replay file the program admits loads, the loop goes on:
 // the longest wall-clock gap between two drive commands that reach the
-// device, against the same loop idle just before. The window runs
+// device, from the last one before the tap on the replay panel (so a load
+// inside the tap's handler lies within a measured gap) until the replay
+// runs, against the same loop idle just before. The taps come at phases
+// spread over the 100 ms tick, one phase an iteration. The window runs
 // in-process with its device on a pseudo-terminal; its loop's time is held
 // to the wall clock (the loop catches up after whatever held it), so a
 // drive command waits as it would in the running program.
@@ -9,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,7 +61,10 @@ class TPacedLoop {
     longestMs_ = 0.0;
     lastDrive_.reset();
   }
+  // The gap running now still counts: it is the one a tap falls into.
+  void RestartLongestGap() { longestMs_ = 0.0; }
   double LongestGapMs() const { return longestMs_; }
+  std::size_t DriveCommands() const { return driveCommands_; }
 
  private:
   void TakeDriveCommands() {
@@ -65,6 +73,7 @@ class TPacedLoop {
       const TWallClock::time_point now = TWallClock::now();
       if (lastDrive_) longestMs_ = std::max(longestMs_, std::chrono::duration<double, std::milli>(now - *lastDrive_).count());
       lastDrive_ = now;
+      ++driveCommands_;
     }
   }
 
@@ -72,7 +81,12 @@ class TPacedLoop {
   TMonotonicMs nextRecordMs_ = 0;
   std::optional<TWallClock::time_point> lastDrive_;
   double longestMs_ = 0.0;
+  std::size_t driveCommands_ = 0;
 };
+
+// The taps' offsets after a drive command left, over the tick's 100 ms.
+constexpr int kTapPhases = 5;
+constexpr int kTickMs = 100;
 
 void BM_DriveCommandGapWhileTheLargestReplayFileLoads(benchmark::State& state) {
   mainloop_test::TMainLoopHarness h;
@@ -89,13 +103,18 @@ void BM_DriveCommandGapWhileTheLargestReplayFileLoads(benchmark::State& state) {
   double idleMs = 0.0;
   double loadingMs = 0.0;
   double loadMs = 0.0;
+  int phase = 0;
   for (auto _ : state) {
     paced.RunFor(100, never);
     paced.RestartGaps();
     paced.RunFor(1500, never);
     idleMs = std::max(idleMs, paced.LongestGapMs());
 
-    paced.RestartGaps();
+    const std::size_t drivesBefore = paced.DriveCommands();
+    paced.RunFor(2 * kTickMs, [&] { return paced.DriveCommands() > drivesBefore; });
+    paced.RunFor(phase * kTickMs / kTapPhases, never);
+    phase = (phase + 1) % kTapPhases;
+    paced.RestartLongestGap();
     const TWallClock::time_point tap = TWallClock::now();
     f.Panel_MsgSimulateClick(panel);  // between two ticks, as a tap comes
     paced.RunFor(5000, replaying);
@@ -115,6 +134,6 @@ void BM_DriveCommandGapWhileTheLargestReplayFileLoads(benchmark::State& state) {
   state.SetLabel(loadingMs - idleMs <= 20.0 ? "within 20 ms of idle" : "MORE than 20 ms over idle");
 }
 
-BENCHMARK(BM_DriveCommandGapWhileTheLargestReplayFileLoads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DriveCommandGapWhileTheLargestReplayFileLoads)->Unit(benchmark::kMillisecond)->Iterations(kTapPhases);
 
 }  // namespace
