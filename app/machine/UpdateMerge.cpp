@@ -133,7 +133,8 @@ TKeptFile KeepWithoutPasswordInClear(const std::string& original, const std::str
     return kept;
   }
   if (std::rename(original.c_str(), keptName.c_str()) != 0) {
-    kept.Error = SystemError("Cannot rename", original);
+    // The name it was to take goes in the text: the fault may lie there.
+    kept.Error = "Cannot rename " + Quoted(original) + " to " + Quoted(keptName) + ": " + std::strerror(errno);
     return kept;
   }
   kept.Kept = true;
@@ -234,5 +235,14 @@ bool EnsureFactoryCopy(const std::string& settingsFile, const std::string& facto
 
 void TakeMergeResult(TUpdateMergeState& s, const TUpdateMergeResult& result) {
   s.UpdateMergeErrors = result.Errors;
+  s.MergeCompleted = result.Completed;
   s.RetireFactoryCopy = FactorySettingsRetire(result);
+}
+
+std::string UpdateMergeErrorsHeadline(const TUpdateMergeState& s) {
+  const std::string files = Quoted(kSettingsFileName) + " from " + Quoted(kUpdateSettingsFile);
+  if (s.MergeCompleted) {
+    return "The update of " + files + " is complete: every key was merged. What failed after it:";
+  }
+  return "The update of " + files + " failed; the keys merged before the failure stay merged.";
 }

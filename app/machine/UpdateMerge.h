@@ -33,11 +33,18 @@ struct TUpdateMergeResult {
 // What start-up's merge left for the window to report.
 struct TUpdateMergeState {
   std::vector<std::string> UpdateMergeErrors;
+  // Every key was merged: the errors came from the steps after the merge.
+  bool MergeCompleted = false;
   // The factory copy is retired after a merge that ended without error.
   bool RetireFactoryCopy = false;
 };
 // What start-up reports of a merge and whether the factory copy retires.
 void TakeMergeResult(TUpdateMergeState& s, const TUpdateMergeResult& result);
+
+// The first line of start-up's report of the merge's errors: that the merge
+// failed part-way, or that it completed and a step after it (keeping the
+// update file, retiring the factory copy) failed.
+std::string UpdateMergeErrorsHeadline(const TUpdateMergeState& s);
 
 // "last_" in front of the file's name, in the same folder.
 std::string KeptUpdateFileName(const std::string& updateFile);

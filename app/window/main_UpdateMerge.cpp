@@ -34,8 +34,7 @@ void TForm_Main::RetireFactorySettingsAfterMerge() {
 
 void TForm_Main::ReportUpdateMergeErrors() {
   if (Machine.UpdateMerge.UpdateMergeErrors.empty()) return;
-  std::string message = "The update of \"kx.ini\" from \"update_kx.ini\" failed; the keys merged before the failure "
-                        "stay merged.";
+  std::string message = UpdateMergeErrorsHeadline(Machine.UpdateMerge);
   for (const std::string& error : Machine.UpdateMerge.UpdateMergeErrors) message += "\n" + error;
   Machine.UpdateMerge.UpdateMergeErrors.clear();
   ReportFailure(std::make_exception_ptr(std::runtime_error(message)));

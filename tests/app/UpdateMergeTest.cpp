@@ -157,6 +157,23 @@ TEST_F(StartUpMerge, AFailedMergeShowsItsLogRunsStartUpToTheEndAndReportsAfterIt
   EXPECT_TRUE(ok);
 }
 
+// A merge that completed is no failed update: the report says that every
+// key was merged and what failed after it.
+TEST_F(StartUpMerge, AnErrorAfterACompletedMergeIsReportedAsWhatFailedAfterIt) {
+  WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=1\n");
+  WriteFile(Dir() / "default.ini", "factory\n");
+  WriteFile(Dir() / "update_kx.ini", "[Force]\nF_Fac=2\n");
+  fs::create_directories(Dir() / "last_default.ini" / "kept");  // the factory copy cannot retire
+  w_.Exceptions.clear();
+  auto f = StartAgain();
+  EXPECT_EQ(FileText(Dir() / "kx.ini"), "[Force]\nF_Fac=2\n");
+  ASSERT_EQ(w_.Exceptions.size(), 1u);
+  const std::string& report = w_.Exceptions.front();
+  EXPECT_EQ(report.find("failed;"), std::string::npos) << report;
+  EXPECT_NE(report.find("is complete: every key was merged. What failed after it:"), std::string::npos) << report;
+  EXPECT_NE(report.find("last_default.ini"), std::string::npos) << report;
+}
+
 TEST_F(StartUpMerge, SpeicherIsRefusedAfterAStartUpThatCouldNotReadKxIni) {
   WriteFile(Dir() / "kx.ini", "[Force]\nF_Fac=3\n");
   ::chmod((Dir() / "kx.ini").c_str(), 0);
