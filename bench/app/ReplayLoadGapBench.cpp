@@ -118,7 +118,7 @@ void BM_DriveCommandGapWhileTheLargestReplayFileLoads(benchmark::State& state) {
     const TWallClock::time_point tap = TWallClock::now();
     f.Panel_MsgSimulateClick(panel);  // between two ticks, as a tap comes
     paced.RunFor(5000, replaying);
-    loadMs = std::chrono::duration<double, std::milli>(TWallClock::now() - tap).count();
+    loadMs = std::max(loadMs, std::chrono::duration<double, std::milli>(TWallClock::now() - tap).count());
     paced.RunFor(300, never);  // the replay's first ticks
     loadingMs = std::max(loadingMs, paced.LongestGapMs());
     if (!replaying()) {
