@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/machine/TestParamFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileNames.h"
 #include "platform/FileSearch.h"
 #include "platform/IniFile.h"
 #include "tests/support/TempFolder.h"
@@ -228,8 +230,9 @@ TEST(TestParamFile, WrittenWholeLeavingNoTemporaryFileTheListsWouldShow) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"a.tst"});
-  // The temporary name of the INI class, ".a.tst.XXXXXX", never matches the mask.
-  EXPECT_FALSE(MatchesMask(".a.tst.Ab12Cd", kTestParamMask));
+  // The temporary name of the atomic replace, ".a.tst.kx-tmp-XXXXXX", never matches the mask.
+  EXPECT_FALSE(MatchesMask(BaseNameOf(TemporaryNameTemplateFor(folder / "a.tst")), kTestParamMask));
+  EXPECT_FALSE(MatchesMask(".a.tst.kx-tmp-Ab12Cd", kTestParamMask));
 }
 
 TEST(TestParamFile, UnwritableFileThrowsAndKeepsTheOldOne) {
