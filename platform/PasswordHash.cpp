@@ -13,8 +13,14 @@ namespace {
 
 constexpr std::string_view kMethodPrefix = "$y$";
 
-// What Make's salt asks for ("$y$j9T$"): the method's default cost.
-constexpr TPasswordSetting kOwnSetting{.Flavor = 47, .NLog2 = 12, .R = 32, .P = 1, .T = 0};
+// What Make's salt asks for in this library ("$y$j9T$"), read from a salt
+// it makes, so that the program's own forms are never the costlier ones.
+TPasswordSetting OwnSetting() {
+  constexpr TPasswordSetting kDefault{.Flavor = 47, .NLog2 = 12, .R = 32, .P = 1, .T = 0};
+  char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (crypt_gensalt_rn(kMethodPrefix.data(), 0, nullptr, 0, salt, sizeof salt) == nullptr) return kDefault;
+  return ParsePasswordSetting(std::string(salt) + "$").value_or(kDefault);
+}
 
 // crypt_r's work area is 32 KiB: keep it off the stack and wipe it afterwards.
 struct TCryptArea {
@@ -101,7 +107,7 @@ bool IsStoredForm(std::string_view text) {
 bool CostsMoreThanOwnForm(std::string_view stored) {
   if (!HasStoredShape(stored)) return false;
   const std::optional<TPasswordSetting> setting = ParsePasswordSetting(stored.substr(0, stored.size() - kHashLength));
-  return setting && PasswordSettingWork(*setting) > PasswordSettingWork(kOwnSetting);
+  return setting && PasswordSettingWork(*setting) > PasswordSettingWork(OwnSetting());
 }
 
 }  // namespace PasswordHashing
