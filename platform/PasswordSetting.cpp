@@ -131,6 +131,8 @@ std::optional<TPasswordSetting> ParsePasswordSetting(std::string_view setting) {
 }
 
 double PasswordSettingWork(const TPasswordSetting& setting) {
-  // Extra passes add at most one more pass each over the memory.
-  return std::ldexp(1.0, static_cast<int>(setting.NLog2)) * setting.R * setting.P * (1.0 + setting.T);
+  // The read-write flavor passes its memory 4/3 times, scrypt's flavors
+  // twice; each extra pass adds at most as much again.
+  const double passes = (setting.Flavor == kReadWrite ? 4.0 / 3.0 : 2.0) * (1.0 + setting.T);
+  return std::ldexp(1.0, static_cast<int>(setting.NLog2)) * setting.R * setting.P * passes;
 }

@@ -22,5 +22,6 @@ struct TPasswordSetting {
 // the hash part.
 std::optional<TPasswordSetting> ParsePasswordSetting(std::string_view setting);
 
-// Work of a hash under these parameters, in 128-byte block passes.
+// Work of a hash under these parameters, in 128-byte blocks passed over
+// (an upper bound where extra passes are asked for).
 double PasswordSettingWork(const TPasswordSetting& setting);

@@ -101,7 +101,8 @@ TEST_F(PasswordHashTest, AStoredFormIsToldFromItsTextAsTheMethodTakesIt) {
   }
 }
 
-// More memory (N, r) or more work (lanes, passes) than Make's own "j9T".
+// More memory (N, r) or more work (lanes, passes, a flavor of more passes)
+// than Make's own "j9T".
 TEST_F(PasswordHashTest, FormsCostlierThanTheOwnAreToldWithoutHashing) {
   const struct {
     const char* field;
@@ -109,6 +110,8 @@ TEST_F(PasswordHashTest, FormsCostlierThanTheOwnAreToldWithoutHashing) {
   } cases[] = {
       {"j9T", false}, {"j8T", false}, {"j9S", false}, {"jAD", false}, {"jAT", true},  {"jDT", true},
       {"jFT", true},  {"j9U", true},  {"j9T..", true}, {"j9T/.", true}, {".AT", true}, {"zzz", false},
+      // scrypt's flavors pass their memory twice, the own flavor 4/3 times
+      {".9T", true},  {"/9T", true},  {".8T", false}, {"/8T", false},
   };
   for (const auto& c : cases) {
     const std::string stored = "$y$" + std::string(c.field) + "$" + kSalt + "$" + kHashPart;
