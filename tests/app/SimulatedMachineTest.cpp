@@ -3,7 +3,9 @@
 // puts into a simulated run (tests/sim/kx-sim.ini), its serial link on the
 // pseudo-terminal of the first-run machine (tests/sim/SimFirstRunMachine.h).
 // What is checked is what that calibration does to the simulated specimen:
-// a pause in the stress-rate phase holds the force, and "Start" goes on.
+// a pause in the stress-rate phase holds the force, and "Start" goes on; a
+// specimen mounted after the fracture breaks as far below its test's start
+// as the first one.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "tests/app/FormMainTestPeer.h"
 #include "tests/sim/SimDevice.h"
 #include "tests/sim/SimFirstRunMachine.h"
+#include "tests/sim/SimScript.h"
 #include "tests/support/PseudoTerminal.h"
 
 #ifndef KX_SIM_SETTINGS
@@ -80,6 +83,33 @@ class SimulatedMachine : public ::testing::Test {
     Run(300);
   }
 
+  // One test from "Start" through the yield point, tapped once the specimen
+  // flows, to the end on the fracture and the drive back; what it showed.
+  struct TTestRun {
+    double startMm = 0.0;
+    double brokeAtMm = 0.0;
+    std::int64_t approachMs = 0;
+  };
+  TTestRun RunATestToTheFracture() {
+    TTestRun run;
+    run.startMm = Machine().PositionMm();
+    const std::int64_t startedAt = loop.NowMs();
+    Click("BitBtn_Start");
+    EXPECT_TRUE(RunUntil([&] { return !MachineOf(F()).Control.Approaching; }, 120000)) << "no engagement";
+    run.approachMs = loop.NowMs() - startedAt;
+    EXPECT_TRUE(RunUntil([&] { return Machine().PlasticMm() > 0.02; }, 60000)) << "no yield";
+    Click("BitBtn_Yield");
+    EXPECT_TRUE(RunUntil([&] { return Machine().SpecimenBroken(); }, 60000)) << "no fracture";
+    run.brokeAtMm = Machine().PositionMm();
+    EXPECT_TRUE(RunUntil([&] { return !Sequence().TestRunning; }, 5000)) << "the fracture does not end the test";
+    EXPECT_TRUE(RunUntil(
+        [&] { return MachineOf(F()).Positioning.DrivePointState == dpsOff && Machine().VelocityMmPerS() == 0.0; },
+        60000))
+        << "the drive back does not end";
+    Run(500);
+    return run;
+  }
+
   TSimDevice sim{FirstRunMachine()};
   apptest::TMainWindowUnderTest window{{.SerialDevice = sim.SlavePath(), .BeforeStart = [] {
                                           std::filesystem::copy_file(KX_SIM_SETTINGS, "kx.ini");
@@ -116,6 +146,23 @@ TEST_F(SimulatedMachine, APauseInTheStressRatePhaseHoldsTheForceAndStartGoesOn) 
   ASSERT_TRUE(RunUntil([&] { return Machine().ForceKn() > atContinue + 3.0; }, 10000))
       << "the test does not go on after \"Start\"";
   EXPECT_TRUE(Sequence().TestRunning);
+}
+
+TEST_F(SimulatedMachine, ASpecimenMountedAfterTheFractureBreaksAsTheFirstOneAfterAShortApproach) {
+  Run(1000);
+  SetUpTheFirstRunTest();
+  PistonAtTheContact();
+  const TTestRun first = RunATestToTheFracture();
+  EXPECT_NEAR(Machine().PositionMm(), first.startMm, 0.25) << "the drive back ends at the start";
+
+  ASSERT_EQ(RunScriptLine(sim, "mount", loop.NowMs()), TScriptResult::Done);
+  const TTestRun second = RunATestToTheFracture();
+  const double firstBelow = first.startMm - first.brokeAtMm;
+  const double secondBelow = second.startMm - second.brokeAtMm;
+  std::cout << "the first test broke " << firstBelow << " mm below its start, after an approach of "
+            << first.approachMs << " ms; the second " << secondBelow << " mm, after " << second.approachMs << " ms\n";
+  EXPECT_NEAR(secondBelow, firstBelow, 0.5) << "the same specimen breaks at the same stretch";
+  EXPECT_LT(second.approachMs, 20000) << "the new specimen sits close below the piston";
 }
 
 }  // namespace
