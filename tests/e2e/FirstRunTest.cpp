@@ -3,9 +3,9 @@
 // (its calibration tests/sim/kx-sim.ini, its machine SimFirstRunMachine.h):
 // the speed, "Schließen" held until the start-up force limit stops it, a tap
 // on the gauge, "Öffnen" held, a stress-rate test set up on the test-data
-// pages with "Bruch" on "Ende" and a drive back, "Start", "Pause" and "Start"
-// again, "Streckgrenze erreicht" once the force levels off, the end on the
-// fracture and the drive back. With the calibration the program shows the
+// pages with "Bruch" on "Ende" and a drive back, "Start", "Stop" grey while
+// the test runs, "Pause" and "Start" again, "Streckgrenze erreicht" once the
+// force levels off, the end on the fracture and the drive back. With the calibration the program shows the
 // simulated machine's force in kN and its piston position in mm, so what
 // the README says the operator sees is checked on the simulated machine.
 // The main page during the test is saved as first-run.png in the working
@@ -216,6 +216,11 @@ TEST_F(FirstRun, TheReadmeStepsHoldOnTheSimulatedMachine) {
       contactAt, [](const TDriveCommandSeen& d) { return Down(d) && d.SpeedWord > 4 * kStartSpeedWord; }, 10000))
       << "the stress-rate control did not take over";
 
+  // "Stop" is grey while the test runs: a tap on it changes nothing.
+  const std::int64_t stopTappedAt = session->Sim().NowMs();
+  ASSERT_TRUE(Tap(392, 318));
+  ASSERT_FALSE(session->WaitForDriveCommand(stopTappedAt, Stands, 1000)) << "\"Stop\" ended a running test";
+
   // "Pause" at about 10 kN holds the force it was tapped at; "Start" goes on.
   ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() >= kPauseAtKn; }, 20000));
   pointer->Raise(*window);
@@ -258,6 +263,7 @@ TEST_F(FirstRun, TheReadmeStepsHoldOnTheSimulatedMachine) {
   EXPECT_NEAR(peakKn, 28.0, 0.5) << "Fmax[kN]";
   const std::int64_t brokeAt = session->Sim().With([](TSimDevice& d) { return d.Machine().BrokeAtMs(); });
   const double brokeAtMm = Read().pathMm;
+  std::cout << "broke " << startMm - brokeAtMm << " mm below the start\n";
   EXPECT_GT(brokeAtMm, startMm - kBreakBelowStartMaxMm) << "s[mm] at the fracture";
   EXPECT_LT(brokeAtMm, startMm - kBreakBelowStartMinMm) << "s[mm] at the fracture";
 
