@@ -33,7 +33,7 @@
 namespace {
 
 constexpr std::size_t kDriveFrameBytes = 18;
-constexpr double kPauseAtKn = 10.0;    // well inside the stress-rate phase
+constexpr double kPauseAtKn = 10.0;  // well inside the stress-rate phase
 constexpr std::int64_t kHoldMs = 5000;
 constexpr double kHoldToleranceKn = 1.0;
 
@@ -162,6 +162,7 @@ TEST_F(SimulatedMachine, ASpecimenMountedAfterTheFractureBreaksAsTheFirstOneAfte
   std::cout << "the first test broke " << firstBelow << " mm below its start, after an approach of "
             << first.approachMs << " ms; the second " << secondBelow << " mm, after " << second.approachMs << " ms\n";
   EXPECT_NEAR(secondBelow, firstBelow, 0.5) << "the same specimen breaks at the same stretch";
+  for (double below : {firstBelow, secondBelow}) EXPECT_NEAR(below, 18.5, 0.75) << "18 to 19 mm below the start";
   EXPECT_LT(second.approachMs, 20000) << "the new specimen sits close below the piston";
 }
 
