@@ -8,6 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 bash "$root/scripts/build.sh" "$build" -- e2e_first_run
+build="$(cd "$build" && pwd)"  # the test runs in a folder of its own
 
 pids=()
 work="$(mktemp -d /tmp/kx-first-run.XXXXXX)"

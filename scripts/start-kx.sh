@@ -6,11 +6,12 @@
 # a private mount namespace whose /dev/ttyAMA0 is the simulator's
 # pseudo-terminal and in a private network namespace, so that neither /dev
 # nor any network of this machine is touched. Without a display it runs under
-# a private Xvfb. A screenshot goes to <builddir>/kx-screenshot.png after a
-# few seconds. A simulated run works in <builddir>/kx-run (or KX_RUN_DIR):
-# a kx.ini there is the run's own and is kept; where there is none, the
-# calibration of the simulated machine (tests/sim/kx-sim.ini) is put there,
-# so that the program starts as on a machine calibrated at the factory. Lines
+# a private Xvfb of the machine's screen size, 800 x 480. A screenshot goes to
+# <builddir>/kx-screenshot.png after a few seconds. A simulated run works in
+# <builddir>/kx-run (or KX_RUN_DIR): a kx.ini there is the run's own and is
+# kept; where there is none, the calibration of the simulated machine
+# (tests/sim/kx-sim.ini) is put there, so that the program starts as on a
+# machine calibrated at the factory. Lines
 # written to kxsim.in in that folder reach the simulator ("mount" clamps a
 # new specimen). KX_RUN_SECONDS, when set, ends a simulated run after that
 # many seconds (for unattended checks).
@@ -48,7 +49,7 @@ trap 'exit 130' INT TERM
 if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
   for n in $(seq 90 120); do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 800x480x24 -nolisten tcp >/dev/null 2>&1 &
     pids+=($!)
     export DISPLAY=":$n"
     break

@@ -1,10 +1,11 @@
 // The first run of the README, step by step with the real pointer on the
 // real program against the simulated machine that scripts/start-kx.sh runs
 // (its calibration tests/sim/kx-sim.ini, its machine SimFirstRunMachine.h):
-// the speed, "Schließen" and "Öffnen" held, a stress-rate test set up on the
-// test-data pages with "Bruch" on "Ende" and a drive back, "Start",
-// "Streckgrenze erreicht" once the force levels off, the end on the
-// fracture and the drive back. With the calibration the program shows the
+// the speed, "Schließen" held until the start-up force limit stops it, a tap
+// on the gauge, "Öffnen" held, a stress-rate test set up on the test-data
+// pages with "Bruch" on "Ende" and a drive back, "Start", "Stop" grey while
+// the test runs, "Pause" and "Start" again, "Streckgrenze erreicht" once the
+// force levels off, the end on the fracture and the drive back. With the calibration the program shows the
 // simulated machine's force in kN and its piston position in mm, so what
 // the README says the operator sees is checked on the simulated machine.
 // The main page during the test is saved as first-run.png in the working
@@ -41,6 +42,12 @@ constexpr double kRampUpMm = 0.1;
 constexpr double kRampDownMm = 0.075;
 constexpr std::uint16_t kDriveBackSpeedWord = 150;
 constexpr double kTickS = 0.1;
+constexpr double kStartUpLimitKn = 10.0;
+constexpr double kPauseAtKn = 10.0;
+// Where the README puts the fracture: below the start of the test.
+constexpr double kBreakBelowStartMinMm = 17.5;
+constexpr double kBreakBelowStartMaxMm = 19.5;
+constexpr std::int64_t kPauseMs = 5000;
 
 std::string Display() {
   const char* d = std::getenv("DISPLAY");
@@ -100,7 +107,8 @@ class FirstRun : public ::testing::Test {
   // A tap on the right-hand panel, which keeps to the window's right edge.
   bool TapRight(int fromRight, int y) { return Tap(window->width - fromRight, y); }
 
-  // Types a number on the pad into the focused edit: its text cleared first.
+  // Types a number on the pad into the focused edit: its text cleared first,
+  // "<-" once for each character.
   void TypeOnPad(const std::string& digits) {
     const auto pad = pointer->WaitForWindow("Keyboard", 5000);
     ASSERT_TRUE(pad) << "no number pad";
@@ -111,7 +119,7 @@ class FirstRun : public ::testing::Test {
       ASSERT_TRUE(pointer->Click(pad->x + x + nudge, pad->y + y + nudge));
       Settle();
     };
-    for (int i = 0; i < 7; ++i) key(236, 29, i % 2 * 3);  // "0.0000" and one more
+    for (int i = 0; i < 6; ++i) key(236, 29, i % 2 * 3);  // "0.0000": six characters
     int n = 0;
     for (char c : digits) {
       const int digit = c - '0';
@@ -147,24 +155,33 @@ TEST_F(FirstRun, TheReadmeStepsHoldOnTheSimulatedMachine) {
       touchedAt, [](const TDriveCommandSeen& d) { return std::abs(d.SpeedWord - 150) <= 2; }, 5000))
       << "the speed is not at 30 %";
 
-  // "Schließen" held: the piston comes down through the gap, then the force rises.
+  // "Schließen" held: the piston comes down through the gap, then the force
+  // rises until the start-up force limit stops the drive.
   pointer->Raise(*window);
   ASSERT_TRUE(pointer->Press(window->x + window->width - 40, window->y + 50 + 68));
   ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() > 0.0; }, 15000)) << "no load";
   EXPECT_NEAR(mountedAt - Read().pathMm, gapMm, 0.1) << "the specimen takes load after the gap";
-  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() >= 2.0; }, 5000));
+  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() >= kStartUpLimitKn; }, 8000));
+  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() == 0.0; }, 3000))
+      << "the drive does not stop at the start-up limit";
   ASSERT_TRUE(pointer->Release());
-  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() == 0.0; }, 3000));
   const TReading closed = Read();
-  EXPECT_GT(closed.forceKn, 1.5) << "F[kN] about 2";
-  EXPECT_LT(closed.forceKn, 4.0) << "F[kN] about 2";
-  EXPECT_GT(closed.pathMm, 143.5) << "s[mm] about 144";
-  EXPECT_LT(closed.pathMm, 145.0) << "s[mm] about 144";
+  EXPECT_LT(closed.forceKn, kStartUpLimitKn + 1.0) << "F[kN] about 10";
+  EXPECT_NEAR(closed.pathMm, mountedAt - gapMm - kStartUpLimitKn / 2.0, 0.5) << "s[mm] about 140";
 
-  // "Öffnen" held until the force is back at 0.
-  pointer->Raise(*window);
-  ASSERT_TRUE(pointer->Press(window->x + window->width - 40, window->y + 287 + 68));
-  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() > 0.0; }, 3000)) << "no opening";
+  // Past the limit "Öffnen" drives neither, until a tap on the gauge raises it.
+  const auto holdOpen = [&] {
+    pointer->Raise(*window);
+    return pointer->Press(window->x + window->width - 40, window->y + 287 + 68);
+  };
+  ASSERT_TRUE(holdOpen());
+  EXPECT_FALSE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() > 0.0; }, 1500))
+      << "\"Öffnen\" drove past the force limit";
+  ASSERT_TRUE(pointer->Release());
+  ASSERT_TRUE(Tap(124, 110));  // the gauge
+  ASSERT_TRUE(holdOpen());
+  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() > 0.0; }, 3000))
+      << "no opening after the tap on the gauge";
   ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() <= 0.0; }, 5000)) << "still loaded";
   ASSERT_TRUE(pointer->Release());
   ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.VelocityMmPerS() == 0.0; }, 3000));
@@ -199,6 +216,32 @@ TEST_F(FirstRun, TheReadmeStepsHoldOnTheSimulatedMachine) {
       contactAt, [](const TDriveCommandSeen& d) { return Down(d) && d.SpeedWord > 4 * kStartSpeedWord; }, 10000))
       << "the stress-rate control did not take over";
 
+  // "Stop" is grey while the test runs: a tap on it changes nothing.
+  const std::int64_t stopTappedAt = session->Sim().NowMs();
+  ASSERT_TRUE(Tap(392, 318));
+  ASSERT_FALSE(session->WaitForDriveCommand(stopTappedAt, Stands, 1000)) << "\"Stop\" ended a running test";
+
+  // "Pause" at about 10 kN holds the force it was tapped at; "Start" goes on.
+  ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.ForceKn() >= kPauseAtKn; }, 20000));
+  pointer->Raise(*window);
+  ASSERT_TRUE(pointer->Click(window->x + 570, window->y + 108));  // "Pause"
+  const double atTap = Read().forceKn;
+  const std::int64_t pausedAt = session->Sim().NowMs();
+  double deviationKn = 0.0;
+  session->Sim().WaitFor(
+      [&](TSimDevice& d) {
+        deviationKn = std::max(deviationKn, std::abs(d.Machine().ForceKn() - atTap));
+        return d.Machine().NowMs() >= pausedAt + kPauseMs;
+      },
+      kPauseMs + 3000);
+  std::cout << "paused at " << atTap << " kN: at most " << deviationKn << " kN off over " << kPauseMs << " ms\n";
+  EXPECT_LE(deviationKn, 1.0) << "the pause holds the force within 1 kN";
+  EXPECT_EQ(Read().velocityMmPerS, 0.0) << "the drive stands in the pause";
+  const double held = Read().forceKn;
+  ASSERT_TRUE(Tap(384, 108));  // "Start" continues
+  ASSERT_TRUE(WaitUntil([&](const TSimMachine& m) { return m.ForceKn() > held + 2.0; }, 10000))
+      << "the test does not go on after \"Start\"";
+
   // The force levels off at the yield point, about 20 kN.
   ASSERT_TRUE(WaitUntil([](const TSimMachine& m) { return m.PlasticMm() > 0.02; }, 40000)) << "no yield";
   const TReading yielding = Read();
@@ -220,8 +263,9 @@ TEST_F(FirstRun, TheReadmeStepsHoldOnTheSimulatedMachine) {
   EXPECT_NEAR(peakKn, 28.0, 0.5) << "Fmax[kN]";
   const std::int64_t brokeAt = session->Sim().With([](TSimDevice& d) { return d.Machine().BrokeAtMs(); });
   const double brokeAtMm = Read().pathMm;
-  EXPECT_GT(brokeAtMm, startMm - 21.0) << "s[mm] at the fracture";
-  EXPECT_LT(brokeAtMm, startMm - 16.0) << "s[mm] at the fracture";
+  std::cout << "broke " << startMm - brokeAtMm << " mm below the start\n";
+  EXPECT_GT(brokeAtMm, startMm - kBreakBelowStartMaxMm) << "s[mm] at the fracture";
+  EXPECT_LT(brokeAtMm, startMm - kBreakBelowStartMinMm) << "s[mm] at the fracture";
 
   // The end on the fracture stops the drive; then it drives back up.
   const auto stopped = session->WaitForDriveCommand(brokeAt, Stands, 5000);

@@ -11,6 +11,9 @@ TSimDeviceConfig FirstRunMachine() {
   // which the control engages, and that a stress rate of 20 N/mm² per
   // second at S0 = 100 mm² needs a fifth of the full speed.
   m.contactGapMm = 5.0;
+  // A specimen clamped after a fracture sits 0.3 mm below the piston, so
+  // that the next test's approach at 1 % takes seconds, not minutes.
+  m.mountGapMm = 0.3;
   m.stiffnessKnPerMm = 2.0;
   m.yieldKn = 20.0;
   m.yieldPlateauMm = 1.0;  // the force levels off long enough to tap the yield point

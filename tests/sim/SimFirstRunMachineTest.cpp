@@ -44,4 +44,33 @@ TEST(SimFirstRunMachine, ClosingApproachesThroughTheGapThenLoadsYieldsAndBreaks)
   EXPECT_GT(m.PositionMm(), 0.0) << "before the lower end switch";
 }
 
+// Closing at 1 mm/s until the specimen breaks; the piston's travel to there.
+double TravelToTheFracture(TSimMachine& m) {
+  const double from = m.PositionMm();
+  for (int i = 0; i < 40000 && !m.SpecimenBroken(); ++i) DriveFor(m, 100, kDown, 10);
+  return from - m.PositionMm();
+}
+
+// After a fracture the next specimen is clamped close below the piston: the
+// next test's approach is short, and its break lies as far below the point
+// of contact as the first one's.
+TEST(SimFirstRunMachine, ASpecimenMountedAfterTheFractureTakesLoadWithinHalfAMillimetre) {
+  TSimMachine first(FirstRunMachine().machine);
+  const double firstBreak = TravelToTheFracture(first) - first.GapMm();
+  ASSERT_TRUE(first.SpecimenBroken());
+
+  TSimMachine m(FirstRunMachine().machine);
+  m.SetPositionMm(m.Config().startMm - 30.0);
+  ASSERT_TRUE(m.SpecimenBroken());
+  m.SetPositionMm(m.Config().startMm - 5.0);  // driven back up
+  m.MountSpecimen();
+  EXPECT_GT(m.GapMm(), 0.0) << "the specimen does not carry as it is clamped";
+  EXPECT_LE(m.GapMm(), 0.5);
+  EXPECT_EQ(m.ForceKn(), 0.0);
+  TSimMachine probe = m;
+  DriveFor(probe, 10, kDown, 5000);  // 0.1 mm/s for 0.5 mm
+  EXPECT_GT(probe.ForceKn(), 0.0) << "loaded within 0.5 mm";
+  EXPECT_NEAR(TravelToTheFracture(m) - m.GapMm(), firstBreak, 0.02) << "the same specimen, the same break";
+}
+
 }  // namespace

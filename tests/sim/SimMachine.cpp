@@ -5,7 +5,7 @@
 #include <limits>
 
 TSimMachine::TSimMachine(const TSimMachineConfig& config)
-    : config_(config), positionMm_(config.startMm), clampMm_(config.startMm) {}
+    : config_(config), positionMm_(config.startMm), clampMm_(config.startMm), gapMm_(config.contactGapMm) {}
 
 void TSimMachine::ApplyDriveCommand(const TDriveCommandSeen& input, std::int64_t nowMs) {
   drive_ = input;
@@ -66,6 +66,7 @@ void TSimMachine::MountSpecimen() {
   mounted_ = true;
   broken_ = false;
   clampMm_ = positionMm_;
+  gapMm_ = config_.mountGapMm;
   plasticMm_ = 0.0;
   UpdateForce();
 }
@@ -77,7 +78,7 @@ void TSimMachine::RemoveSpecimen() {
 
 double TSimMachine::LoadedExtensionMm() const {
   const double extension = ExtensionMm();
-  const double gap = config_.contactGapMm;
+  const double gap = gapMm_;
   if (extension > gap) return extension - gap;
   if (extension < -gap) return extension + gap;
   return 0.0;

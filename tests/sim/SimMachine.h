@@ -19,6 +19,9 @@ struct TSimMachineConfig {
   // by the contact gap (either way), flows at the yield force over the
   // plateau, hardens to the ultimate force, softens and breaks.
   double contactGapMm = 0.0;
+  // The gap of each specimen clamped later (MountSpecimen): one put in by
+  // hand sits close against the piston where it stands.
+  double mountGapMm = 0.0;
   double stiffnessKnPerMm = 100.0;
   double yieldKn = 40.0;
   double yieldPlateauMm = 0.0;  // plastic stretch at the yield force, below plasticAtUltimateMm
@@ -72,8 +75,11 @@ class TSimMachine {
   // The extension that loads the specimen: beyond the contact gap.
   double LoadedExtensionMm() const;
   double PlasticMm() const { return plasticMm_; }
-  // Mounts a fresh specimen clamped at the present position.
+  // Mounts a fresh specimen clamped at the present position, mountGapMm
+  // below the piston.
   void MountSpecimen();
+  // The gap of the specimen now clamped.
+  double GapMm() const { return gapMm_; }
   void RemoveSpecimen();
 
   // Status bits that a test forces on top of the machine's own.
@@ -93,6 +99,7 @@ class TSimMachine {
   double positionMm_ = 0.0;
   double velocity_ = 0.0;
   double clampMm_ = 0.0;
+  double gapMm_ = 0.0;
   double plasticMm_ = 0.0;
   bool mounted_ = true;
   bool broken_ = false;

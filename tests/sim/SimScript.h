@@ -13,7 +13,8 @@
 //   raw HEX HEX ...        these bytes on the line as they are
 //   samplingext N          diagnosis value; 0 says the AD converter is not ready
 //   trulostat N            diagnosis value; below 9 a converter fault
-//   mount                  a new specimen, clamped where the piston stands
+//   mount                  a new specimen, clamped where the piston stands with
+//                          the machine's mount gap below it
 //   unmount                the specimen taken out
 //   quit
 enum class TScriptResult { Done, Quit, Unknown };

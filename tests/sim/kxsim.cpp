@@ -10,8 +10,8 @@
 // --seconds, or on SIGINT/SIGTERM. --log appends one line per received frame:
 // the time in ms, the record type and the bytes as they came, in hex.
 // The machine is the first run's (SimFirstRunMachine.h): its specimen hangs
-// 5 mm below the piston, and "mount" on the input clamps a new one where the
-// piston stands.
+// 5 mm below the piston, and "mount" on the input clamps a new one 0.3 mm
+// below where the piston stands.
 
 #include <poll.h>
 #include <unistd.h>
