@@ -14,16 +14,6 @@ namespace {
 
 const TDriveSnapshot& DriveOf(const TTickSnapshot& in) { return in.Test.Move.Drive; }
 
-void PublishForceAndPath(TMachine& m, const TTickSnapshot& in) {
-  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
-  // After a test end the registers keep the end values for the PC, unless a
-  // camera watches.
-  if (m.TestSequence.EndCountdown != 0 && !m.PCLink.CameraPresent) return;
-  m.RegisterTable[regForce] = m.Measurement.Force;
-  const bool invert = in.InvertsOnClose && m.TestParameters.TestParam.StartDriveMode == tdmClose;
-  m.RegisterTable[regPath] = invert ? -m.Measurement.Path : m.Measurement.Path;
-}
-
 void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
   if (std::fabs(steps::ForceForAutoZero(m, DriveOf(in))) < m.TestParameters.TestParam.SetS0Range) {
@@ -69,14 +59,14 @@ void DerivedValuesStep(TMachine& m, const TTickSnapshot& in, TPIDControler& c, T
   const TTestParameter& p = m.TestParameters.TestParam;
   const TDerivedValues v = DeriveValues(
       m.Derived, {m.Measurement.Force, m.Measurement.Path, m.Measurement.Impulses, m.Measurement.LengthPerImp, p.S0, p.L0, r[regStressRate]});
-  r[regStressRate] = v.StressRate;
+  TakeFinite(r[regStressRate], v.StressRate);
   // The registers keep the shown values; the control step takes these.
   DeriveDeviceValues(m.DeviceDerived, m.Derived.Area,
                      {m.Measurement.MeasuredForce, m.Measurement.DevicePath(), m.Measurement.DeviceImpulses, m.Measurement.LengthPerImp, p.S0, p.L0, 0.0f});
   if (!v.Valid) return;
-  r[regStress] = v.Stress;
-  r[regStrain] = v.Strain;
-  r[regStrainRate] = v.StrainRate;
+  TakeFinite(r[regStress], v.Stress);
+  TakeFinite(r[regStrain], v.Strain);
+  TakeFinite(r[regStrainRate], v.StrainRate);
 
   if (m.TestSequence.ForceExitCountdown >= 0) {
     ForceExitCountdownStep(m, in, out);
@@ -89,11 +79,17 @@ void ReferenceSwitchStep(TMachine& m, const TTickSnapshot& in, bool mayMove, TSt
   if (DriveOf(in).RefPointMode == rpOff) m.Drive.RefHit = false;
   // A drive heading into a switch that is active as the program knows it
   // now (a setting may have changed since the last record) counts as a hit.
-  // A drive that a force limit has just stopped does not back off in the
-  // same tick; the switch is still reported with the next record.
-  if ((m.Drive.RefHit || steps::DrivingIntoActiveSwitch(m, DriveOf(in))) && mayMove) {
+  const bool hit = m.Drive.RefHit || steps::DrivingIntoActiveSwitch(m, DriveOf(in));
+  if (hit && mayMove) {
     steps::RefPointHit(m, in.Test.Move, out);
+    return;
   }
+#if !defined(KX_PLANT_FAULT_STALE_LATCH)
+  // A drive that a force limit has just stopped does not back off in the
+  // same tick. The latch goes with it: a switch still active is raised again
+  // by the next record, and one that no record reports any more is no hit.
+  m.Drive.RefHit = false;
+#endif
 }
 
 void PositioningAndDirectionHold(TMachine& m, const TTickSnapshot& in, TStepEffects& out) {
@@ -122,10 +118,20 @@ void TakeDebugBit(TMachine& m, bool debug) {
 
 namespace steps {
 
+void PublishForceAndPath(TMachine& m, bool invertsOnClose) {
+  // After a test end the registers keep the end values for the PC, unless a
+  // camera watches.
+  if (m.TestSequence.EndCountdown != 0 && !m.PCLink.CameraPresent) return;
+  m.RegisterTable[regForce] = m.Measurement.Force;
+  const bool invert = invertsOnClose && m.TestParameters.TestParam.StartDriveMode == tdmClose;
+  m.RegisterTable[regPath] = invert ? -m.Measurement.Path : m.Measurement.Path;
+}
+
 void MainLoopTick(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepEffects& out) {
   const TDriveSnapshot& drive = DriveOf(in);
   m.Derived.FollowCrossSection(m.TestParameters.TestParam.S0);
-  PublishForceAndPath(m, in);
+  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
+  PublishForceAndPath(m, in.InvertsOnClose);
   bool forceStopped = CheckForceLimitOutsideTest(m, drive.SettingsPageShown);
   AutoZeroPathStep(m, in);
   DerivedValuesStep(m, in, c, out);
