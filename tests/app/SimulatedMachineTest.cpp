@@ -21,6 +21,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FormControls.h"
 #include "tests/app/FormMainTestPeer.h"
+#include "tests/app/SimLinkStepping.h"
 #include "tests/sim/SimDevice.h"
 #include "tests/sim/SimFirstRunMachine.h"
 #include "tests/sim/SimScript.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr std::size_t kDriveFrameBytes = 18;
 constexpr double kPauseAtKn = 10.0;  // well inside the stress-rate phase
 constexpr std::int64_t kHoldMs = 5000;
 constexpr double kHoldToleranceKn = 1.0;
@@ -43,25 +43,10 @@ class SimulatedMachine : public ::testing::Test {
   TSimMachine& Machine() { return sim.Machine(); }
   TTestSequenceState& Sequence() { return MachineOf(F()).TestSequence; }
 
-  // 10 ms of both ends, each waiting for what the other has sent.
-  void Step() {
-    const std::size_t sent = sim.SentMeasurements();
-    sim.Service(loop.NowMs());
-    if (sim.SentMeasurements() != sent) WaitForInput(TFormMainTestPeer::SerialLink(F())->UART()->Handle(), 1, 2000);
-    const bool tick = (loop.NowMs() + 10) % 100 == 0;
-    loop.AdvanceBy(10);
-    if (tick) WaitForInput(sim.LineFd(), kDriveFrameBytes, 2000);
-  }
-  void Run(std::int64_t ms) {
-    for (std::int64_t t = 0; t < ms; t += 10) Step();
-  }
-  bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs) {
-    for (std::int64_t t = 0; t < maxMs; t += 10) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
+  // Both ends stepped together, 10 ms at a time.
+  void Step() { stepper.Step(); }
+  void Run(std::int64_t ms) { stepper.Run(ms); }
+  bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs) { return stepper.RunUntil(done, maxMs); }
   void Click(const char* button) { ControlOf<TBitBtn>(F(), button)->Click(); }
 
   // The test of the README's first run, as its test-data pages set it up.
@@ -115,6 +100,7 @@ class SimulatedMachine : public ::testing::Test {
                                           std::filesystem::copy_file(KX_SIM_SETTINGS, "kx.ini");
                                         }}};
   TVirtualEventLoop& loop = window.Loop();
+  apptest::TSimLinkStepper stepper{sim, loop, window.F()};
 };
 
 TEST_F(SimulatedMachine, APauseInTheStressRatePhaseHoldsTheForceAndStartGoesOn) {

@@ -19,13 +19,13 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FormControls.h"
 #include "tests/app/FormMainTestPeer.h"
+#include "tests/app/SimLinkStepping.h"
 #include "tests/sim/SimDevice.h"
 #include "tests/support/PseudoTerminal.h"
 
 namespace {
 
 constexpr double kStartMm = 150.0;
-constexpr std::size_t kDriveFrameBytes = 18;
 
 // Numbers that are easy to follow: 1 % of pump speed is a speed word of 10
 // and 0.1 mm/s; 1 mm of stretch is 1 kN; at S0 = 100 mm² 1 kN is
@@ -122,25 +122,10 @@ class WholeTest : public ::testing::Test {
     return RegisterBits(MachineOf(F()).RegisterTable[regCommandWord]) & ~(cw::DriveUp | cw::DriveDown);
   }
 
-  // 10 ms of both ends, each waiting for what the other has sent.
-  void Step() {
-    const std::size_t sent = sim.SentMeasurements();
-    sim.Service(loop.NowMs());
-    if (sim.SentMeasurements() != sent) WaitForInput(TFormMainTestPeer::SerialLink(F())->UART()->Handle(), 1, 2000);
-    const bool tick = (loop.NowMs() + 10) % 100 == 0;
-    loop.AdvanceBy(10);
-    if (tick) WaitForInput(sim.LineFd(), kDriveFrameBytes, 2000);
-  }
-  void Run(std::int64_t ms) {
-    for (std::int64_t t = 0; t < ms; t += 10) Step();
-  }
-  bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs) {
-    for (std::int64_t t = 0; t < maxMs; t += 10) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
+  // Both ends stepped together, 10 ms at a time.
+  void Step() { stepper.Step(); }
+  void Run(std::int64_t ms) { stepper.Run(ms); }
+  bool RunUntil(const std::function<bool()>& done, std::int64_t maxMs) { return stepper.RunUntil(done, maxMs); }
 
   // The drive commands the device received since fromMs.
   std::vector<TDriveAt> DrivesSince(std::int64_t fromMs) {
@@ -176,6 +161,7 @@ class WholeTest : public ::testing::Test {
   TSimDevice sim;
   apptest::TMainWindowUnderTest window{{.SerialDevice = sim.SlavePath()}};
   TVirtualEventLoop& loop = window.Loop();
+  apptest::TSimLinkStepper stepper{sim, loop, window.F()};
 };
 
 TEST_F(WholeTest, StressRateTestFromApproachThroughYieldToFractureAndDriveBack) {
