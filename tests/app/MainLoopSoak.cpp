@@ -435,7 +435,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
   }
   CollectEverySentCommand();
   recordOnItsWay_ = false;
-  if (options_.Reach && !arrived) rules_.Interrupted();
+  if (options_.Reach && !arrived) rules_.RecordMissed();
   return arrived;
 }
 
@@ -543,6 +543,7 @@ TSoakTickOutcome TMainLoopSoak::Step() {
   }
   ++ticks_;
   ticksWithoutRecord_ = arrived || ticksWithoutRecord_ < 0 ? 0 : ticksWithoutRecord_ + 1;
+  ticksWithoutCleanRecord_ = arrived ? 0 : ticksWithoutCleanRecord_ + 1;
   const TMachine& m = MachineOf(F());
   if (m.TestSequence.TestRunning) ++reach_.TestTicks;
   if (m.Control.ControlMode != cmNoControl) ++reach_.ControlTicks;
@@ -571,6 +572,8 @@ TSoakTickOutcome TMainLoopSoak::Step() {
     reach_.DriveBacksDue = rules_.DriveBacksDue() + driveBacksBefore_;
     reach_.DriveBacksJudged = rules_.DriveBacksJudged() + judgedBefore_;
     reach_.DriveBacksAway = rules_.DriveBacksAway() + awayBefore_;
+    reach_.DriveBacksWatched = rules_.DriveBacksWatched() + watchedBefore_;
+    reach_.AutoZeroTicksJudged = rules_.AutoZeroTicksJudged() + zeroJudgedBefore_;
   }
   const std::vector<std::string>& exceptions = H().window.Exceptions;
   if (exceptions.size() > exceptionsSeen_) {

@@ -74,6 +74,7 @@ struct TSoakTickOutcome {
   float Exits = 0.0f;
   float ExitF = 0.0f;
   std::int32_t DeviceImpulses = 0;
+  std::int32_t ProgramImpulses = 0;  // the device's, as the program has them
   std::int32_t DriveBackTarget = 0;
   bool Simulating = false;
   // How the last test ended and what its drive back had to go by.
@@ -103,6 +104,8 @@ struct TSoakViolations {
   std::int64_t PastForceEnd = 0;
   std::int64_t DriveWithoutDriveBack = 0;
   std::int64_t DriveBackMissesStart = 0;
+  std::int64_t DriveBackPastEnvelope = 0;
+  std::int64_t AutoZeroDecision = 0;    // ticks
   std::int64_t ExitWithDirection = 0;
   std::int64_t NonFiniteRegister = 0;  // register tables heard with one
 };
@@ -137,6 +140,8 @@ struct TSoakReach {
   std::int64_t DriveBacksDue = 0;
   std::int64_t DriveBacksJudged = 0;
   std::int64_t DriveBacksAway = 0;       // heading away from the start
+  std::int64_t DriveBacksWatched = 0;    // moved with their envelope watched
+  std::int64_t AutoZeroTicksJudged = 0;
   std::array<std::int64_t, ControlModeCount> TestTicksByControlMode{};
   std::array<std::int64_t, TestEndKindCount> Ends{};
   std::array<std::int64_t, TestEndKindCount> TicksAfterEnd{};
@@ -224,6 +229,8 @@ class TMainLoopSoak {
   int silentFor_ = 0;
   // Whole ticks since a measurement record last reached the program.
   int ticksWithoutRecord_ = 0;
+  // Whole ticks since a record surely reached it untouched.
+  int ticksWithoutCleanRecord_ = 0;
   // This tick's record is on its way: the program may have it already.
   bool recordOnItsWay_ = false;
   // Noise went out since the last record: the next one may be spoiled.
@@ -268,6 +275,8 @@ class TMainLoopSoak {
   std::int64_t driveBacksBefore_ = 0;
   std::int64_t judgedBefore_ = 0;
   std::int64_t awayBefore_ = 0;
+  std::int64_t watchedBefore_ = 0;
+  std::int64_t zeroJudgedBefore_ = 0;
 };
 
 }  // namespace mainloop_test

@@ -59,10 +59,12 @@ std::string SoakCountsText(std::uint32_t seed, std::int64_t ticks, const TSoakRe
   out << "seed " << seed << ": driving commands " << r.DrivingCommands << " of " << r.Commands
       << ", ticks past a limit " << r.TicksPastLimit << " (driving " << r.DrivingTicksPastLimit
       << "), drive backs due " << r.DriveBacksDue << " (judged " << r.DriveBacksJudged << "), heading away from the start "
-      << r.DriveBacksAway << "\n";
+      << r.DriveBacksAway << ", watched in their envelope " << r.DriveBacksWatched << ", automatic zero ticks judged "
+      << r.AutoZeroTicksJudged << "\n";
   out << "seed " << seed << ": broken: past path end " << v.PastPathEnd << ", past force end " << v.PastForceEnd
       << ", drive without drive back " << v.DriveWithoutDriveBack << ", drive back misses start "
-      << v.DriveBackMissesStart << ", after silence " << v.AfterSilence << ", exit with direction "
+      << v.DriveBackMissesStart << ", drive back past its envelope " << v.DriveBackPastEnvelope
+      << ", automatic zero's decision " << v.AutoZeroDecision << ", after silence " << v.AfterSilence << ", exit with direction "
       << v.ExitWithDirection << ", non-finite register " << v.NonFiniteRegister << ", past force limit "
       << v.PastForceLimit << ", past maximum " << v.PastMaximumForce << ", into switch " << v.IntoActiveSwitch
       << ", status " << v.StatusNotTaken << ", thrown " << v.Thrown << "\n";
@@ -103,7 +105,7 @@ void TMainLoopSoak::AfterProgramTick() {
   Observe();
   if (HeldOrSwitched()) rules_.Interrupted();
   NoteBreaks(rules_.TickCommandLeft(lastCommandByte_, H().report.Impulses), lastCommandByte_);
-  rules_.Tick(programTicks_, RuleView());
+  NoteBreaks(rules_.Tick(programTicks_, RuleView()), lastCommandByte_);
   ++programTicks_;
 }
 
@@ -112,6 +114,8 @@ void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte
   if (b.PastForceEnd) ++violations_.PastForceEnd;
   if (b.DriveWithoutDriveBack) ++violations_.DriveWithoutDriveBack;
   if (b.DriveBackMissesStart) ++violations_.DriveBackMissesStart;
+  if (b.DriveBackPastEnvelope) ++violations_.DriveBackPastEnvelope;
+  if (b.AutoZeroDecision) ++violations_.AutoZeroDecision;
   if (!b.Any() || tick_.Broken()) return;
   const TMachine& m = MachineOf(F());
   const TEndRuleView v = RuleView();
@@ -125,6 +129,7 @@ void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte
   tick_.Force = m.Measurement.Force;
   tick_.MeasuredForce = m.Measurement.MeasuredForce;
   tick_.DeviceImpulses = H().report.Impulses;
+  tick_.ProgramImpulses = v.DeviceImpulses;
   tick_.Simulating = m.Simulation.Simulating;
   tick_.EndKind = lastEnd_;
   tick_.DriveBack = static_cast<int>(v.Test->DriveBack);
@@ -143,6 +148,10 @@ TEndRuleView TMainLoopSoak::RuleView() const {
   v.DeviceForce = m.Measurement.MeasuredForce;
   v.ShownForce = m.Measurement.Force;
   v.DeviceSilent = ticksWithoutRecord_ >= SilentTicks;
+  // Two ticks short of the program's second of silence.
+  v.DeviceReporting = ticksWithoutCleanRecord_ < SilentTicks - 2;
+  v.ProgramAutoZero = m.TestSequence.AutoZeroPath;
+  v.ProgramZeroImpulses = -m.Measurement.ImpulseOffset;
   v.RecordOnItsWay = recordOnItsWay_;
   v.LengthPerImp = m.Measurement.LengthPerImp;
   return v;
@@ -308,6 +317,8 @@ void TMainLoopSoak::ExitAndStartAgain() {
   driveBacksBefore_ += rules_.DriveBacksDue();
   judgedBefore_ += rules_.DriveBacksJudged();
   awayBefore_ += rules_.DriveBacksAway();
+  watchedBefore_ += rules_.DriveBacksWatched();
+  zeroJudgedBefore_ += rules_.AutoZeroTicksJudged();
 
   TFormMainTestPeer::ObserveDriveCommands(F(), nullptr);
   listener_.reset();
@@ -321,6 +332,7 @@ void TMainLoopSoak::ExitAndStartAgain() {
   releaseIn_ = 0;
   silentFor_ = 0;
   ticksWithoutRecord_ = 0;
+  ticksWithoutCleanRecord_ = 0;
   handsOffFor_ = 0;
   lastSwitchTick_ = -1;
   programTicks_ = 0;

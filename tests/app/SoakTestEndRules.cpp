@@ -10,6 +10,12 @@ namespace {
 constexpr std::int64_t TicksToReact = 2;
 // The points of a move are whole impulses.
 constexpr double PointRounding = 1.0;
+// A drive back ends this far past the start before it turns [mm].
+constexpr double DriveBackOvershootMm = 1.0;
+// What a drive back may run past its planned end beyond its ramps [mm],
+// and in ticks of travel at the positioning speed.
+constexpr double EnvelopeSlackMm = 0.5;
+constexpr double EnvelopeSlackTicks = 2.0;
 
 bool Up(std::uint8_t commandByte) { return (commandByte & 1) != 0; }
 bool Down(std::uint8_t commandByte) { return (commandByte & 2) != 0; }
@@ -51,6 +57,7 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
   forceEndReached_ = false;
   forceReachedTick_ = -1;
   afterEnd_ = TAfterEnd::Nothing;
+  EndEnvelope();
 }
 
 void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
@@ -66,7 +73,10 @@ void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
 
 void TSoakTestEndRules::Interrupted() {
   InterruptDriveBack();
+  EndEnvelope();
 }
+
+void TSoakTestEndRules::RecordMissed() { InterruptDriveBack(); }
 
 void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
   zero_ = deviceImpulses;
@@ -76,6 +86,7 @@ void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
 void TSoakTestEndRules::Asked(std::int64_t tick) {
   lastAsk_ = tick;
   InterruptDriveBack();
+  EndEnvelope();
 }
 
 void TSoakTestEndRules::WheelTurned(std::int64_t tick) {
@@ -119,12 +130,24 @@ void TSoakTestEndRules::AutoZeroTick(const TEndRuleView& v) {
   }
 }
 
-void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
+// While the device reports, the program's zero goes on exactly while the
+// device's force is within the range, and zeroes where the device stands.
+bool TSoakTestEndRules::AutoZeroDecisionBroken(const TEndRuleView& v) {
+  if (!autoZero_ || !autoZeroKnown_ || !v.DeviceReporting) return false;
+  ++autoZeroTicksJudged_;
+  const bool goesOn = std::fabs(v.DeviceForce) < v.Test->SetS0Range;
+  if (goesOn != v.ProgramAutoZero) return true;
+  return goesOn && v.ProgramZeroImpulses != static_cast<double>(v.DeviceImpulses);
+}
+
+TEndRuleBreaks TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
   const TTestParameter& p = *v.Test;
+  TEndRuleBreaks b;
+  b.AutoZeroDecision = AutoZeroDecisionBroken(v);
   AutoZeroTick(v);
   seenImpulses_ = v.DeviceImpulses;
   seenForce_ = v.DeviceForce;
-  if (!v.TestRunning) return;
+  if (!v.TestRunning) return b;
   // The force end wins over the path end: from then on the test ends by
   // its force-exit countdown, and what moves falls under the force end.
   // The force end is reached on whichever force passes first; a request
@@ -145,6 +168,19 @@ void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
     forcePassTick_ = forceReachedTick_;
     directionAtForcePass_ = directionAtForceEnd_;
   }
+  return b;
+}
+
+// The drive back goes against the test's direction to 1 mm past the start
+// (or away from it, when the piston stood on the other side), then turns.
+void TSoakTestEndRules::WatchEnvelope(std::int32_t impulsesAtEnd, bool up, const TDriveBackGeometry& g) {
+  const double impulsesPerMm = 1000.0 / std::fabs(static_cast<double>(g.LengthPerImp));
+  const double planned = std::fabs(static_cast<double>(target_) - impulsesAtEnd) + DriveBackOvershootMm * impulsesPerMm;
+  const double slack = (g.RampUp + g.RampDown + EnvelopeSlackMm) * impulsesPerMm +
+                       EnvelopeSlackTicks * g.TickTravelAtPositioningSpeed + PointRounding;
+  // Moving up counts the impulses down.
+  const double limit = impulsesAtEnd + (up ? -1.0 : 1.0) * (planned + slack);
+  envelope_ = TEnvelope{up, static_cast<std::int32_t>(up ? std::floor(limit) : std::ceil(limit)), false};
 }
 
 void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std::optional<TDriveStatus> testDirection,
@@ -165,6 +201,7 @@ void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std:
   }
   const bool due = v.Test->DriveBack != dbsNo && *testDirection != dsStop && !notSteerable;
   afterEnd_ = due ? TAfterEnd::DriveBack : TAfterEnd::NoMove;
+  if (due) WatchEnvelope(v.DeviceImpulses, *testDirection == dsDown, g);
   // Nobody drives a device that has gone quiet; whether it counts as
   // silent yet is the program's to say, so its drive back is not judged.
   if (due && recordsLate) afterEnd_ = TAfterEnd::Nothing;
@@ -200,6 +237,12 @@ TEndRuleBreaks TSoakTestEndRules::CommandLeaves(std::int64_t tick, std::uint8_t 
   const bool up = Up(commandByte);
   const bool down = Down(commandByte);
   const bool moving = up || down;
+  if (envelope_ && !v.TestRunning && (envelope_->Up ? up : down)) {
+    if (!envelope_->Moved) ++driveBacksWatched_;
+    envelope_->Moved = true;
+    b.DriveBackPastEnvelope = envelope_->Up ? v.DeviceImpulses < envelope_->Limit : v.DeviceImpulses > envelope_->Limit;
+    b.Target = envelope_->Limit;
+  }
   if (v.TestRunning) {
     if (!moving) return b;
     const TTestParameter& p = *v.Test;
