@@ -89,11 +89,17 @@ void ReferenceSwitchStep(TMachine& m, const TTickSnapshot& in, bool mayMove, TSt
   if (DriveOf(in).RefPointMode == rpOff) m.Drive.RefHit = false;
   // A drive heading into a switch that is active as the program knows it
   // now (a setting may have changed since the last record) counts as a hit.
-  // A drive that a force limit has just stopped does not back off in the
-  // same tick; the switch is still reported with the next record.
-  if ((m.Drive.RefHit || steps::DrivingIntoActiveSwitch(m, DriveOf(in))) && mayMove) {
+  const bool hit = m.Drive.RefHit || steps::DrivingIntoActiveSwitch(m, DriveOf(in));
+  if (hit && mayMove) {
     steps::RefPointHit(m, in.Test.Move, out);
+    return;
   }
+#if !defined(KX_PLANT_FAULT_STALE_LATCH)
+  // A drive that a force limit has just stopped does not back off in the
+  // same tick. The latch goes with it: a switch still active is raised again
+  // by the next record, and one that no record reports any more is no hit.
+  m.Drive.RefHit = false;
+#endif
 }
 
 void PositioningAndDirectionHold(TMachine& m, const TTickSnapshot& in, TStepEffects& out) {

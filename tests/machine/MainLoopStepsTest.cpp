@@ -12,6 +12,7 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/MainLoopSteps.h"
+#include "app/machine/RecordSteps.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
 #include "tests/machine/AnsweringController.h"
@@ -68,6 +69,21 @@ std::vector<TEffectSeen> Tick(TMachine& m, const TTickSnapshot& in, TPIDControle
 void AnsweringUnstepped(TPIDControler& c, float setPoint) {
   Answering(c, setPoint);
   c.Input = -1.0f;  // no step has run
+}
+
+// A measurement record of the device standing at impulse 1000 with no hand
+// wheel, at 0.01 kN per raw unit.
+void Record(TMachine& m, std::uint16_t status, float forceKN, const TTickSnapshot& in) {
+  TMeasurementRecord record;
+  record.RawForce = static_cast<std::int16_t>(forceKN * 100.0f);
+  record.Impulses = 1000;
+  record.Status = status;
+  record.HandWheelDir = 127;
+  TRecordSnapshot at;
+  at.ForceFactor = 0.01;
+  at.Drive = in.Test.Move.Drive;
+  TStepEffects out;
+  steps::MeasurementRecord(m, record, at, out);
 }
 
 // The clock of the controller the window owns stands still.
@@ -278,7 +294,7 @@ TEST_F(MainLoopTick, ADriveAForceCheckStoppedBacksOffItsSwitchOnTheNextTickNotIn
 
     m.Measurement.Force = m.Measurement.MeasuredForce = row.ForceFirstTick;
     EXPECT_EQ(Tick(m, in, c), row.FirstTick) << row.Name;
-    m.Measurement.Force = m.Measurement.MeasuredForce = 30.0f;
+    Record(m, ds::RefUp, 30.0f, in);  // still on the switch
     EXPECT_EQ(Tick(m, in, c), row.SecondTick) << row.Name;
 
     EXPECT_EQ(m.Drive.DriveStatus, dsDown) << row.Name;
@@ -287,6 +303,44 @@ TEST_F(MainLoopTick, ADriveAForceCheckStoppedBacksOffItsSwitchOnTheNextTickNotIn
     EXPECT_EQ(m.Drive.BackOffsInARow, 1) << row.Name;
     EXPECT_EQ(m.Positioning.DrivePointState, dpsDrive) << row.Name;
     EXPECT_EQ(m.Positioning.StopPoint, 1400) << row.Name;  // 4 mm down of the 5 mm back-off
+  }
+}
+
+// A test stands in its force exit at 110 kN, past the maximum force, on the
+// top switch that a record reported; the next record no longer reports it,
+// then the device falls silent at that force, so that every tick is stopped
+// by the maximum force; the first record after the silence comes at 30 kN.
+// Only a switch that this record still reports is backed off.
+TEST_F(MainLoopTick, AHitDeferredByAForceStopIsBackedOffOnlyWhileARecordStillReportsTheSwitch) {
+  struct TCase {
+    const char* Name;
+    std::uint16_t StatusBeforeSilence;
+    std::uint16_t StatusAfterSilence;
+    std::vector<TEffectSeen> TickAfterSilence;
+    bool BacksOff;
+  } const cases[] = {
+      {"the switch left before the silence", 0, 0, {Sent(250, 0x00)}, false},
+      {"the switch left during the silence", ds::RefUp, 0, {Sent(250, 0x00)}, false},
+      {"the switch still reported after the silence", 0, ds::RefUp, {Sent(250, 0x00), Bar, Sent(100, cb::Down)}, true},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    TTickSnapshot in = TickControls();
+    in.Test.Move.Drive.RefPointMode = rpUp;
+    m.TestSequence.TestRunning = true;
+    m.TestSequence.ForceExitCountdown = 300;
+    m.Drive.LastDirection = dsUp;
+    Record(m, ds::RefUp, 110.0f, in);
+    Record(m, row.StatusBeforeSilence, 110.0f, in);
+    for (int tick = 0; tick < 25; ++tick) {
+      EXPECT_EQ(Tick(m, in, c), std::vector<TEffectSeen>{Sent(250, 0x00)}) << row.Name << ", tick " << tick;
+    }
+    Record(m, row.StatusAfterSilence, 30.0f, in);
+    EXPECT_EQ(Tick(m, in, c), row.TickAfterSilence) << row.Name;
+    EXPECT_EQ(m.Drive.RefBackOff, row.BacksOff) << row.Name;
+    EXPECT_EQ(m.Drive.DriveStatus, row.BacksOff ? dsDown : dsStop) << row.Name;
+    EXPECT_FALSE(m.Drive.RefHit) << row.Name;
   }
 }
 
