@@ -48,18 +48,18 @@ first_break() {
        rule != "" && /^tick [0-9]+/ { print $2 " " rule; exit }' "$1" | tr -d ':'
 }
 
-printf '%-26s %-7s %s\n' fault caught "first broken tick per seed"
+printf '%-26s %-7s %s\n' fault caught "first broken tick (rule) per seed"
 for fault in "${faults[@]}"; do
   caught=0
-  cells=()
+  cells=""
   for seed in "${seeds[@]}"; do
-    found="$(first_break "$root/build-plant/$fault/soak-runs/seed$seed.log")"
-    if [[ -n $found ]]; then
+    read -r tick rule <<<"$(first_break "$root/build-plant/$fault/soak-runs/seed$seed.log")" || true
+    if [[ -n ${tick:-} ]]; then
       caught=$((caught + 1))
-      cells+=("$seed:${found// /(})")
+      cells+=" $seed:$tick($rule)"
     else
-      cells+=("$seed:-")
+      cells+=" $seed:-"
     fi
   done
-  printf '%-26s %d/%-5d %s\n' "$fault" "$caught" "${#seeds[@]}" "$(printf '%s) ' "${cells[@]}" | sed 's/:-)/:-/g')"
+  printf '%-26s %d/%-5d%s\n' "$fault" "$caught" "${#seeds[@]}" "$cells"
 done

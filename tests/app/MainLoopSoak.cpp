@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/machine/UdpMessages.h"
+#include "devicelink/ZIMP_UDP.h"
 #include "tests/app/FormMainTestPeer.h"
 #include "tests/support/UdpPeer.h"
 
@@ -274,24 +275,29 @@ void TMainLoopSoak::PCSends(std::uint8_t recordType, const TByteString& payload)
   // What the PC sends may steer the drive, except its greeting and the
   // analog output.
   if (recordType != urPCHello && recordType != urAnalogOutput) Asked();
-  // Every register write acts on the command word as it then stands: while
-  // no test runs its path bit zeroes the path, during a test its stop bit
-  // ends it.
+  // Every write of one of the 20 registers acts on the command word as it
+  // then stands: while no test runs its path bit zeroes the path, during a
+  // test its stop bit ends it. A write of an index beyond them does nothing.
   bool zeroes = false;
-  if (recordType == urWriteRegister && payload.size() == WriteRegisterMessageSize) {
+  const bool aRegister = payload.size() == WriteRegisterMessageSize &&
+                         static_cast<std::uint8_t>(payload[0]) < std::tuple_size_v<TRegisterTable>;
+  if (recordType == urWriteRegister && aRegister) {
     float value = m.RegisterTable[regCommandWord];
     if (static_cast<std::uint8_t>(payload[0]) == regCommandWord) std::memcpy(&value, payload.data() + 1, sizeof value);
     const auto word = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(value)));
     pcStops_ = testBefore && (word & cw::StopTest) != 0;
     zeroes = !testBefore && (word & cw::ZeroPath) != 0;
   }
+  bool taken = true;
   if (Chance(0.015) && pcPeer_) {
-    LinkSends(*pcPeer_, recordType, payload);
+    // Through the link the program may take the message later, or never.
+    taken = LinkSends(*pcPeer_, recordType, payload) && !TFormMainTestPeer::UDPLink(F())->NetCom()->DatagramWaiting();
   } else {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
     TFormMainTestPeer::HandUdpMessage(F(), recordType, bytes, LinkPCAddress);
   }
-  if (zeroes) rules_.PathZeroed(m.Measurement.DeviceImpulses);
+  if (zeroes && taken) rules_.PathZeroed(m.Measurement.DeviceImpulses);
+  if (zeroes && !taken) rules_.PathZeroUnknown();
   Observe();
   pcStops_ = false;
 }

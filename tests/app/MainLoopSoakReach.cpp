@@ -227,10 +227,11 @@ void TMainLoopSoak::NoteTestEnd() {
 }
 
 // For a while nobody touches the machine: no operator, no wheel, no PC
-// command, no switch and a clean line; the PC still greets and the camera
-// still sends.
+// command, no switch and a clean line from a device that reports (a
+// silence ends); the PC still greets and the camera still sends.
 void TMainLoopSoak::HandsOff() {
   handsOffFor_ = Between(100, 400);
+  silentFor_ = 0;
   H().report.HandWheelDir = static_cast<std::int8_t>(Chance(0.5) ? 127 : 0);
 }
 

@@ -61,8 +61,12 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
 }
 
 void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
-  // Whether the press ends a zero or zeroes is not known either.
-  if (!autoZeroKnown_) return;
+  // Whether the press ends a zero or zeroes is not known either: the zero
+  // is not known from outside from here on.
+  if (!autoZeroKnown_) {
+    PathZeroUnknown();
+    return;
+  }
   if (autoZero_) {
     autoZero_ = false;
   } else {
@@ -80,7 +84,13 @@ void TSoakTestEndRules::RecordMissed() { InterruptDriveBack(); }
 
 void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
   zero_ = deviceImpulses;
-  zeroKnown_ = true;
+  // An automatic zero that may still run moves the zero again.
+  zeroKnown_ = autoZeroKnown_;
+}
+
+void TSoakTestEndRules::PathZeroUnknown() {
+  zeroKnown_ = false;
+  pathPassTick_ = -1;
 }
 
 void TSoakTestEndRules::Asked(std::int64_t tick) {

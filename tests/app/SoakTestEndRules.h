@@ -112,6 +112,9 @@ class TSoakTestEndRules {
   void ZeroButton(std::int32_t deviceImpulses);
   // The PC's zero, or a zero of its test parameters.
   void PathZeroed(std::int32_t deviceImpulses);
+  // The PC's zero may come at a moment not known: the path end is not
+  // judged until a zero is known again.
+  void PathZeroUnknown();
   // The operator, the hand wheel, the PC, a setting or the device's switch
   // asked for (or may steer) a motion.
   void Asked(std::int64_t tick);

@@ -140,6 +140,30 @@ TEST(SoakTestEndRules, AutomaticZeroAfterASilenceFollowsTheRecordThatEndsIt) {
   }
 }
 
+// Once the automatic zero is not known from outside, neither a PC's zero
+// (the automatic one may still move it) nor a press of the zero button
+// (it may end the automatic zero or zero) makes the path zero known again.
+TEST(SoakTestEndRules, AZeroAfterAnUnknownAutomaticZeroLeavesThePathEndUnjudged) {
+  for (const bool pressAfterwards : {false, true}) {
+    SCOPED_TRACE(pressAfterwards ? "the PC's zero, then the button" : "the PC's zero");
+    TRulesFixture f;
+    f.Test.Exits = 5.0f;
+    f.Test.Sets0 = true;
+    f.Test.SetS0Range = 3.0f;
+    TEndRuleView silent = f.View(0, 8.0f);
+    silent.ShownForce = 0.2f;  // the file's, while the device is silent
+    silent.DeviceSilent = true;
+    f.Rules.TestStarted(silent, 0, 0.2f);
+    f.Rules.Tick(1, silent);
+    silent.RecordOnItsWay = true;  // it may have come: the two forces decide differently
+    f.Rules.Tick(2, silent);
+    f.Rules.PathZeroed(0);
+    if (pressAfterwards) f.Rules.ZeroButton(0);
+    f.Rules.Tick(3, f.View(300, 8.0f));  // 7.5 mm from that zero
+    EXPECT_FALSE(f.Rules.CommandLeaves(5, Down, f.View(302, 8.0f)).PastPathEnd);
+  }
+}
+
 struct TDriveBackCase {
   const char* Name;
   TDriveBackState DriveBack;
