@@ -15,15 +15,22 @@ namespace {
 // it starts again from 0 instead, as at program start.
 double FilterOld(float old) { return std::isfinite(old) ? static_cast<double>(old) : 0.0; }
 
-}  // namespace
+bool Derivable(const TDerivedInputs& in) { return in.S0 > 0.0f && in.L0 > 0.0f; }
 
-TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
-  TDerivedValues out;
-  if (!(in.S0 > 0.0f && in.L0 > 0.0f)) return out;
+// Stress and strain of this tick; an Area of 0 is S0's.
+void DeriveStressAndStrain(TDerivedState& state, const TDerivedInputs& in, TDerivedValues& out) {
   out.Valid = true;
   if (state.Area == 0.0f) state.Area = in.S0;
   out.Stress = std::fabs(in.Force * 1000.0f) / state.Area;
   out.Strain = std::fabs(in.Path) / in.L0 * 100.0f;
+}
+
+}  // namespace
+
+TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
+  TDerivedValues out;
+  if (!Derivable(in)) return out;
+  DeriveStressAndStrain(state, in, out);
   if (state.PrevStress == -1.0f) {
     out.StressRate = 0.0f;
   } else {
@@ -38,5 +45,16 @@ TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in) {
   state.PrevStress = out.Stress;
   state.PrevStrain = out.Strain;
   state.PrevImpulses = in.Impulses;
+  return out;
+}
+
+TDerivedValues RestartDerivation(TDerivedState& state, const TDerivedInputs& in) {
+  TDerivedValues out;
+  state.PistonSpeed = 0.0f;
+  state.PrevImpulses = in.Impulses;
+  if (!Derivable(in)) return out;
+  DeriveStressAndStrain(state, in, out);
+  state.PrevStress = out.Stress;
+  state.PrevStrain = out.Strain;
   return out;
 }

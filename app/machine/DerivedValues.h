@@ -36,3 +36,8 @@ struct TDerivedValues {
 
 // One tick's values; remembers what the next tick's rates start from.
 TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in);
+// The filters start again from in's values, as after a non-finite old
+// value: stress and strain as derived now, both rates 0, and the next
+// tick's rates see only the change from here. Valid as in DeriveValues;
+// `in.StressRate` is not read.
+TDerivedValues RestartDerivation(TDerivedState& state, const TDerivedInputs& in);

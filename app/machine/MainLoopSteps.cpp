@@ -14,16 +14,6 @@ namespace {
 
 const TDriveSnapshot& DriveOf(const TTickSnapshot& in) { return in.Test.Move.Drive; }
 
-void PublishForceAndPath(TMachine& m, const TTickSnapshot& in) {
-  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
-  // After a test end the registers keep the end values for the PC, unless a
-  // camera watches.
-  if (m.TestSequence.EndCountdown != 0 && !m.PCLink.CameraPresent) return;
-  m.RegisterTable[regForce] = m.Measurement.Force;
-  const bool invert = in.InvertsOnClose && m.TestParameters.TestParam.StartDriveMode == tdmClose;
-  m.RegisterTable[regPath] = invert ? -m.Measurement.Path : m.Measurement.Path;
-}
-
 void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
   if (std::fabs(steps::ForceForAutoZero(m, DriveOf(in))) < m.TestParameters.TestParam.SetS0Range) {
@@ -128,10 +118,20 @@ void TakeDebugBit(TMachine& m, bool debug) {
 
 namespace steps {
 
+void PublishForceAndPath(TMachine& m, bool invertsOnClose) {
+  // After a test end the registers keep the end values for the PC, unless a
+  // camera watches.
+  if (m.TestSequence.EndCountdown != 0 && !m.PCLink.CameraPresent) return;
+  m.RegisterTable[regForce] = m.Measurement.Force;
+  const bool invert = invertsOnClose && m.TestParameters.TestParam.StartDriveMode == tdmClose;
+  m.RegisterTable[regPath] = invert ? -m.Measurement.Path : m.Measurement.Path;
+}
+
 void MainLoopTick(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepEffects& out) {
   const TDriveSnapshot& drive = DriveOf(in);
   m.Derived.FollowCrossSection(m.TestParameters.TestParam.S0);
-  PublishForceAndPath(m, in);
+  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
+  PublishForceAndPath(m, in.InvertsOnClose);
   bool forceStopped = CheckForceLimitOutsideTest(m, drive.SettingsPageShown);
   AutoZeroPathStep(m, in);
   DerivedValuesStep(m, in, c, out);

@@ -21,6 +21,10 @@ struct TTickSnapshot {
 
 namespace steps {
 
+// Registers 1 and 2 from the shown force and path, unless a test's end
+// holds them for the PC.
+void PublishForceAndPath(TMachine& m, bool invertsOnClose);
+
 // One tick: its drive command is the last effect, then the tick counts
 // towards the device's silence.
 void MainLoopTick(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepEffects& out);

@@ -17,3 +17,9 @@ float PathFromImpulses(std::int32_t impulses, double impulseOffset, float length
 }
 
 float TMeasurementState::DevicePath() const { return PathFromImpulses(DeviceImpulses, ImpulseOffset, LengthPerImp); }
+
+void TMeasurementState::ShowDeviceValues() {
+  Force = MeasuredForce;
+  Impulses = DeviceImpulses;
+  Path = DevicePath();
+}

@@ -45,6 +45,9 @@ struct TMeasurementState {
   void ZeroDisplacement() { ImpulseOffset = -static_cast<double>(DeviceImpulses); }
   // The path [mm] at the device's own count, also while a replay shows another.
   float DevicePath() const;
+  // Force, count and path shown are the device's: at every record outside
+  // a replay, and once as a replay ends.
+  void ShowDeviceValues();
 };
 
 // The force [kN] of a raw reading; the piston area differs downwards, and

@@ -4,22 +4,24 @@
 #include "app/machine/ForceLimitSteps.h"
 #include "app/machine/ForceLimits.h"
 #include "app/machine/PCMessageSteps.h"
+#include "app/machine/ReplaySteps.h"
 #include "app/machine/Simulation.h"
 #include "utilities/Rounding.h"
 
 namespace steps {
 
-void ReplayStep(TMachine& m, bool replayEndless) {
+void ReplayStep(TMachine& m, const TReplaySnapshot& in) {
   if (!m.Simulation.Simulating) return;
-  const std::optional<TSimRecord> record = ReplayNextLine(m.Simulation, replayEndless);
+  const std::optional<TSimRecord> record = ReplayNextLine(m.Simulation, in.Endless);
+  if (!m.Simulation.Simulating) ReplayEnded(m, in);
   if (!record) return;
   if (record->Path) m.Measurement.Path = *record->Path;
   if (record->Force) m.Measurement.Force = *record->Force;
   m.Measurement.UpdateMaxValues();
 }
 
-TSecondTick SecondTick(TMachine& m, bool replayEndless) {
-  ReplayStep(m, replayEndless);
+TSecondTick SecondTick(TMachine& m, const TReplaySnapshot& replay) {
+  ReplayStep(m, replay);
   PeerWatchdogs(m);
   TSecondTick second;
   if (m.PCLink.CameraIP != m.Display.CameraIPShown) {

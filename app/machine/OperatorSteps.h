@@ -9,6 +9,7 @@
 
 #include "app/machine/DriveSteps.h"
 #include "app/machine/Machine.h"
+#include "app/machine/ReplaySteps.h"
 #include "app/machine/StepEffects.h"
 #include "app/machine/TestParamFiles.h"
 #include "app/machine/TestSequenceSteps.h"
@@ -31,9 +32,10 @@ namespace steps {
 
 // One replayed second, the peers' watchdogs, the blink, and the frame count
 // of the second taken and started anew.
-TSecondTick SecondTick(TMachine& m, bool replayEndless);
-// One line of a running replay in place of the device's force and path.
-void ReplayStep(TMachine& m, bool replayEndless);
+TSecondTick SecondTick(TMachine& m, const TReplaySnapshot& replay);
+// One line of a running replay in place of the device's force and path;
+// once the file is through (and not endless) the device's values take over.
+void ReplayStep(TMachine& m, const TReplaySnapshot& in);
 
 // The machine as the program starts: nothing moves, no control, no test,
 // the speed 0.

@@ -18,11 +18,7 @@ void TakeValues(TMachine& m, const TMeasurementRecord& record, const TRecordSnap
   v.MeasuredForce = ScaledForce(v.RawForce, in.ForceFactor, in.PistonAreaRelation, m.Drive.LastDirection);
   v.DeviceImpulses = record.Impulses;
   // A replay sets force and path itself; the device's own values still count.
-  if (!m.Simulation.Simulating) {
-    v.Force = v.MeasuredForce;
-    v.Impulses = v.DeviceImpulses;
-    v.Path = PathFromImpulses(v.Impulses, v.ImpulseOffset, v.LengthPerImp);
-  }
+  if (!m.Simulation.Simulating) v.ShowDeviceValues();
   v.DeviceStatus = record.Status;
   v.UpdateMaxValues();
   // On the level of the bits: every record with an active switch raises it again.

@@ -39,6 +39,7 @@
 #include "app/machine/Pages.h"
 #include "app/machine/Positioning.h"
 #include "app/machine/PositioningSteps.h"
+#include "app/machine/ReplaySteps.h"
 #include "app/machine/PumpSpeed.h"
 #include "app/machine/RecordSteps.h"
 #include "app/machine/RegisterTable.h"
@@ -450,7 +451,7 @@ class TForm_Main : public TForm {
   bool CrossHeadLinkage() const;
   bool ToolClosesDown() const;
   bool NotSteerable() const;
-  bool ReplayEndless() const;
+  TReplaySnapshot ReplaySnapshot() const;
   // The camera's registers as the camera controls have them.
   std::uint32_t CameraBitsOfControls() const;
   float CameraBorderOfControls() const;

@@ -16,7 +16,7 @@
 #include "utilities/Rounding.h"
 
 void TForm_Main::Timer_SecTimer(TObject*) {
-  const TSecondTick second = steps::SecondTick(Machine, ReplayEndless());
+  const TSecondTick second = steps::SecondTick(Machine, ReplaySnapshot());
   if (second.CameraAddressChanged) {
     AppendMessage(CameraAddressLine(Machine.PCLink.CameraIP));
     AppendMessage(CameraVersionLine(Machine.PCLink.CameraVersion));

@@ -7,7 +7,7 @@
 
 void TForm_Main::Panel_MsgSimulateClick(TObject*) {
   if (Machine.Simulation.Simulating) {
-    StopOrRestartReplay(Machine.Simulation);
+    steps::ReplayPanelTapWhileReplaying(Machine, ReplaySnapshot());
   } else if (!SimFileLoader.Loading()) {  // a tap while the file loads changes nothing
     // The file is read between the loop's turns, so that records, limit
     // checks and drive commands go on while it loads.
@@ -36,7 +36,7 @@ void TForm_Main::SimFileLoaded() {
   Machine.Display.AskForRefresh();
 }
 
-void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, ReplayEndless()); }
+void TForm_Main::SimulationStep() { steps::ReplayStep(Machine, ReplaySnapshot()); }
 
 void TForm_Main::Button_SelSimFileClick(TObject*) { FileListBox_Tab->SetVisible(true); }
 
@@ -49,5 +49,5 @@ void TForm_Main::FileListBox_TabClick(TObject*) {
   FileListBox_Tab->SetVisible(false);
   SimFileLoader.Cancel();
   Timer_SimFileLoad->SetEnabled(false);
-  EndReplay(Machine.Simulation);
+  steps::EndReplayForFileChoice(Machine, ReplaySnapshot());
 }

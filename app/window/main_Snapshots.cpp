@@ -19,7 +19,9 @@ bool TForm_Main::ToolClosesDown() const { return CheckBox_ToolDirection->Checked
 
 bool TForm_Main::NotSteerable() const { return CheckBox_NotStearable->Checked(); }
 
-bool TForm_Main::ReplayEndless() const { return CheckBox_SimulateEndless->Checked(); }
+TReplaySnapshot TForm_Main::ReplaySnapshot() const {
+  return {CheckBox_SimulateEndless->Checked(), CheckBox_InvertsonClose->Checked()};
+}
 
 std::uint32_t TForm_Main::CameraBitsOfControls() const {
   std::array<bool, 7> recordItems{};

@@ -101,6 +101,52 @@ TEST_F(Replay, EndsAfterTheLastLineAndTheDeviceTakesOverAgain) {
   EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 25.0f);
 }
 
+// The device's last record (9 kN at 35 mm) came before the end, and the
+// next one is late: whichever way the replay ends, the device's values
+// are shown and sent at once, not the file's until that record.
+TEST_F(Replay, EveryWayOfEndingShowsTheDevicesLastValuesAtOnce) {
+  enum class TWay { FileThrough, PanelTap, FileListChoice };
+  struct TRow {
+    const char* Name;
+    TWay Way;
+  } const rows[] = {
+      {"the file is through", TWay::FileThrough},
+      {"a tap on the panel", TWay::PanelTap},
+      {"a choice in the file list", TWay::FileListChoice},
+  };
+  for (const TRow& row : rows) {
+    feeding = true;
+    report.RawForce = 100;
+    report.Impulses = 1000;
+    Tick();
+    StartAtLineOne(ThreeLines);
+    report.RawForce = 900;
+    report.Impulses = 1400;
+    Tick();
+    feeding = false;
+    switch (row.Way) {
+      case TWay::FileThrough:
+        for (int tick = 0; tick < 30 && MachineOf(F()).Simulation.Simulating; ++tick) Tick();
+        break;
+      case TWay::PanelTap:
+        Click();
+        break;
+      case TWay::FileListChoice:
+        F().FileListBox_TabClick(ControlOf<TFileListBox>(F(), "FileListBox_Tab"));
+        break;
+    }
+    ASSERT_FALSE(MachineOf(F()).Simulation.Simulating) << row.Name;
+    EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Force, 9.0f) << row.Name;
+    EXPECT_FLOAT_EQ(MachineOf(F()).Measurement.Path, 35.0f) << row.Name;
+    EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regForce], 9.0f) << row.Name;
+    EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regPath], 35.0f) << row.Name;
+    Tick();
+    EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regForce], 9.0f) << row.Name;
+    EXPECT_FLOAT_EQ(MachineOf(F()).RegisterTable[regPath], 35.0f) << row.Name;
+    EXPECT_EQ(MachineOf(F()).RegisterTable[regStressRate], 0.0f) << row.Name;
+  }
+}
+
 TEST_F(Replay, EndlessWaitsOneSecondAtTheEndThenReplaysLineOne) {
   ControlOf<TCheckBox>(F(), "CheckBox_SimulateEndless")->SetChecked(true);
   StartAtLineOne(ThreeLines);

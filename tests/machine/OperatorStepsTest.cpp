@@ -20,13 +20,13 @@ TEST(SecondTickStep, TakesTheSecondsFramesAndStartsTheCountAnew) {
   m.PCLink.CameraIP = "10.0.0.9";  // a camera heard a moment ago
   m.PCLink.CameraPresent = true;
   m.PCLink.CameraWatchdog = PeerWatchdogSeconds;
-  const TSecondTick first = steps::SecondTick(m, false);
+  const TSecondTick first = steps::SecondTick(m, {});
   EXPECT_EQ(first.FrameCount, 17);
   EXPECT_EQ(m.LinkSupervision.FrameCount, 0);
   EXPECT_TRUE(first.CameraAddressChanged);
   EXPECT_TRUE(m.Display.Blink);
 
-  const TSecondTick second = steps::SecondTick(m, false);
+  const TSecondTick second = steps::SecondTick(m, {});
   EXPECT_EQ(second.FrameCount, 0);
   EXPECT_FALSE(second.CameraAddressChanged) << "the address is announced once";
   EXPECT_FALSE(m.Display.Blink);
@@ -38,9 +38,9 @@ TEST(SecondTickStep, APCGoneForThreeSecondsLetsGoOfItsDrive) {
   m.PCLink.PCWatchdog = PeerWatchdogSeconds;
   m.Drive.StartDirection(dsUp);
   m.PCLink.PCStartedDrive = true;
-  for (int s = 0; s < PeerWatchdogSeconds; ++s) steps::SecondTick(m, false);
+  for (int s = 0; s < PeerWatchdogSeconds; ++s) steps::SecondTick(m, {});
   EXPECT_EQ(m.Drive.DriveStatus, dsUp);
-  steps::SecondTick(m, false);
+  steps::SecondTick(m, {});
   EXPECT_EQ(m.Drive.DriveStatus, dsStop);
 }
 
