@@ -59,6 +59,7 @@ void BM_MainLoopSoak(benchmark::State& state) {
     state.counters["auto_zero_decision"] = static_cast<double>(v.AutoZeroDecision);
     state.counters["exit_with_direction"] = static_cast<double>(v.ExitWithDirection);
     state.counters["non_finite_register"] = static_cast<double>(v.NonFiniteRegister);
+    state.counters["back_off_without_switch"] = static_cast<double>(v.BackOffWithoutSwitch);
     const mainloop_test::TSoakReach& r = soak.Reach();
     state.counters["commands"] = static_cast<double>(r.Commands);
     state.counters["driving_commands"] = static_cast<double>(r.DrivingCommands);

@@ -28,6 +28,9 @@
 //     away from the switch passes.
 //   - Mended: a device silent for a second (ten ticks without a measurement
 //     record) is driven by nobody.
+//   - A back-off from a reference switch begins only on a switch a record
+//     reported: the latest one, or one sent before either of the program's
+//     last two ticks (it may be read after the first) (reach only).
 //   - The exit ("Beenden/Raspbian") sends one last command, with both
 //     direction bits clear, and ends the process with code 0.
 //   - No register of a table heard on the wire is NaN or infinite, while
@@ -429,6 +432,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
     const bool noisy = lineSpoiled_;
     lineSpoiled_ = false;
     recordOnItsWay_ = true;
+    if ((H().report.Status & 3) != 0) ticksSinceSwitchSent_ = 0;
     if (options_.Reach) WheelAsks();
     window.DeviceSends(2, MeasurementReportBytes(H().report));
     AdvanceLoop(90);
@@ -479,6 +483,7 @@ void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
   if (options_.Reach) {
     lastCommandByte_ = command.CommandByte;
     Observe();
+    LookAtBackOff();
     if (HeldOrSwitched()) rules_.Interrupted();
     const TEndRuleView v = RuleView();
     NoteBreaks(rules_.CommandLeaves(programTicks_, command.CommandByte, v), command.CommandByte);

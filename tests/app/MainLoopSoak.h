@@ -67,6 +67,9 @@ struct TSoakTickOutcome {
   TEndRuleBreaks End;
   bool ExitWithDirection = false;
   bool NonFiniteRegister = false;
+  // A back-off began with no record of the last two ticks, nor the latest
+  // one, reporting a switch input.
+  bool BackOffWithoutSwitch = false;
   int Register = -1;
   float DevicePath = 0.0f;         // [mm], by the rules' own zero
   float ProgramDevicePath = 0.0f;  // [mm], as the program has it
@@ -86,7 +89,7 @@ struct TSoakTickOutcome {
 
   bool Broken() const {
     return PastForceLimit || PastMaximumForce || StatusNotTaken || IntoActiveSwitch || AfterSilence || Thrown ||
-           End.Any() || ExitWithDirection || NonFiniteRegister;
+           End.Any() || ExitWithDirection || NonFiniteRegister || BackOffWithoutSwitch;
   }
 };
 
@@ -108,6 +111,7 @@ struct TSoakViolations {
   std::int64_t AutoZeroDecision = 0;    // ticks
   std::int64_t ExitWithDirection = 0;
   std::int64_t NonFiniteRegister = 0;  // register tables heard with one
+  std::int64_t BackOffWithoutSwitch = 0;
 };
 
 inline constexpr int ControlModeCount = 5;  // cmNoControl .. cmDistance
@@ -141,6 +145,7 @@ struct TSoakReach {
   std::int64_t DriveBacksJudged = 0;
   std::int64_t DriveBacksAway = 0;       // heading away from the start
   std::int64_t DriveBacksWatched = 0;    // moved with their envelope watched
+  std::int64_t BackOffs = 0;             // back-offs from a switch begun
   std::int64_t AutoZeroTicksJudged = 0;
   std::array<std::int64_t, ControlModeCount> TestTicksByControlMode{};
   std::array<std::int64_t, TestEndKindCount> Ends{};
@@ -212,6 +217,7 @@ class TMainLoopSoak {
   bool HandsOn() const { return handsOffFor_ == 0; }
   bool HeldOrSwitched();
   void Observe();
+  void LookAtBackOff();
   void NoteTestStart(std::int32_t impulses);
   void NoteTestEnd();
   TEndRuleView RuleView() const;
@@ -263,6 +269,10 @@ class TMainLoopSoak {
   bool cameraAround_ = false;
   int handsOffFor_ = 0;
   std::int64_t lastSwitchTick_ = -1;
+  bool backOffSeen_ = false;
+  // The program's ticks since a record with a switch input was sent: one
+  // sent before a tick may be read only after it.
+  int ticksSinceSwitchSent_ = 1000;
   // Controls the reach reads on every command, found once per window.
   struct TReachControls {
     TFloatEdit* MaximumForce = nullptr;

@@ -67,7 +67,8 @@ std::string SoakCountsText(std::uint32_t seed, std::int64_t ticks, const TSoakRe
       << ", automatic zero's decision " << v.AutoZeroDecision << ", after silence " << v.AfterSilence << ", exit with direction "
       << v.ExitWithDirection << ", non-finite register " << v.NonFiniteRegister << ", past force limit "
       << v.PastForceLimit << ", past maximum " << v.PastMaximumForce << ", into switch " << v.IntoActiveSwitch
-      << ", status " << v.StatusNotTaken << ", thrown " << v.Thrown << "\n";
+      << ", status " << v.StatusNotTaken << ", thrown " << v.Thrown << ", back-off without a switch "
+      << v.BackOffWithoutSwitch << " (of " << r.BackOffs << " back-offs)\n";
   return out.str();
 }
 
@@ -103,10 +104,29 @@ void TMainLoopSoak::SetUpReach() {
 
 void TMainLoopSoak::AfterProgramTick() {
   Observe();
+  LookAtBackOff();
+  ticksSinceSwitchSent_ = std::min(ticksSinceSwitchSent_ + 1, 1000);
   if (HeldOrSwitched()) rules_.Interrupted();
   NoteBreaks(rules_.TickCommandLeft(lastCommandByte_, H().report.Impulses), lastCommandByte_);
   NoteBreaks(rules_.Tick(programTicks_, RuleView()), lastCommandByte_);
   ++programTicks_;
+}
+
+// The program's back-off flag tells when a back-off begins; the records
+// tell whether a switch asked for it.
+void TMainLoopSoak::LookAtBackOff() {
+  const TMachine& m = MachineOf(F());
+  const bool begins = m.Drive.RefBackOff && !backOffSeen_;
+  backOffSeen_ = m.Drive.RefBackOff;
+  if (!begins) return;
+  ++reach_.BackOffs;
+  if (ticksSinceSwitchSent_ <= 1 || (m.Measurement.DeviceStatus & 3) != 0) return;
+  ++violations_.BackOffWithoutSwitch;
+  if (tick_.Broken()) return;
+  tick_.BackOffWithoutSwitch = true;
+  tick_.DeviceStatus = m.Measurement.DeviceStatus;
+  tick_.RefPointMode = controls_.RefPointMode->ItemIndex();
+  tick_.CommandByte = lastCommandByte_;
 }
 
 void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte) {
@@ -336,6 +356,8 @@ void TMainLoopSoak::ExitAndStartAgain() {
   ticksWithoutCleanRecord_ = 0;
   handsOffFor_ = 0;
   lastSwitchTick_ = -1;
+  backOffSeen_ = false;
+  ticksSinceSwitchSent_ = 1000;
   programTicks_ = 0;
   lineSpoiled_ = false;
   pcWasPresent_ = false;

@@ -59,6 +59,8 @@ TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
                                               << " (device at " << o.DeviceImpulses << ")";
     ASSERT_FALSE(o.End.AutoZeroDecision) << "tick " << o.Tick << ": automatic zero, force shown " << o.Force
                                          << " kN, measured " << o.MeasuredForce << " kN, replay " << o.Simulating;
+    ASSERT_FALSE(o.BackOffWithoutSwitch) << "tick " << o.Tick << ": status " << o.DeviceStatus << " mode "
+                                         << o.RefPointMode << " command " << int(o.CommandByte);
     ASSERT_FALSE(o.ExitWithDirection) << "tick " << o.Tick << ": last command " << int(o.CommandByte);
     ASSERT_FALSE(o.NonFiniteRegister) << "tick " << o.Tick << ": register " << o.Register << " replay "
                                       << o.Simulating;
