@@ -372,7 +372,7 @@ void TMainLoopSoak::DeviceChanges() {
   TDeviceReport& report = H().report;
   if (options_.Reach) {
     DeviceTravels(report);
-    if (handsOffFor_ > 0) --handsOffFor_;
+    if (handsOffFor_ > 0 && !HandsOffHeldForDriveBack()) --handsOffFor_;
     // A switch is hit now and then, and left soon; not while the machine is
     // left alone on a clean line.
     if (HandsOn() && Chance(0.005)) report.Status = static_cast<std::uint16_t>(Between(0, 3) | (Between(0, 1) << 2));

@@ -215,6 +215,7 @@ class TMainLoopSoak {
   void NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte);
   void HandsOff();
   bool HandsOn() const { return handsOffFor_ == 0; }
+  bool HandsOffHeldForDriveBack();
   bool HeldOrSwitched();
   void Observe();
   void LookAtBackOff();
@@ -268,6 +269,7 @@ class TMainLoopSoak {
   std::vector<std::string> replayFiles_;
   bool cameraAround_ = false;
   int handsOffFor_ = 0;
+  int handsOffHeldFor_ = 0;
   std::int64_t lastSwitchTick_ = -1;
   bool backOffSeen_ = false;
   // The program's ticks since a record with a switch input was sent: one

@@ -251,8 +251,18 @@ void TMainLoopSoak::NoteTestEnd() {
 // silence ends); the PC still greets and the camera still sends.
 void TMainLoopSoak::HandsOff() {
   handsOffFor_ = Between(100, 400);
+  handsOffHeldFor_ = 0;
   silentFor_ = 0;
   H().report.HandWheelDir = static_cast<std::int8_t>(Chance(0.5) ? 127 : 0);
+}
+
+// A slow drive back after a test's end may outlast the hands-off stretch:
+// nobody touches the machine until its move is over (a move that does not
+// travel at all, for at most 3000 ticks).
+bool TMainLoopSoak::HandsOffHeldForDriveBack() {
+  const TMachine& m = MachineOf(F());
+  const bool moveAfterEnd = !m.TestSequence.TestRunning && lastEnd_ >= 0 && m.Positioning.DrivePointState != dpsOff;
+  return moveAfterEnd && handsOffHeldFor_++ < 3000;
 }
 
 // The piston follows the last command at the speed it carries.
