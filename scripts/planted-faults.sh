@@ -3,14 +3,14 @@
 # (build-plant/<NAME>), runs CI's soak seeds on it and prints a table: the
 # fault, on how many seeds a rule broke, and per seed the first broken tick
 # and the rule. Every fault should be caught on at least 4 of the 6 seeds.
-#   planted-faults.sh [--build-only] [NAME...]
+#   [JOBS=n] planted-faults.sh [--build-only] [NAME...]
 # Without names, every planted fault. Takes long: not part of CI.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 all_faults=(ZERO_ON_SHOWN_FORCE PATH_END_ON_SHOWN_PATH DRIVE_BACK_PAST_ENVELOPE FORCE_MASK_ONE_DIRECTION STALE_LATCH)
 seeds=(20261216 1 2 3 4 5)
 ticks=100000
-jobs=4
+jobs=${JOBS:-4}  # soak runs and build jobs at once
 build_only=0
 if [[ ${1:-} == --build-only ]]; then
   build_only=1
