@@ -1,9 +1,11 @@
 #include "app/machine/ControlValues.h"
 
+#include <cmath>
+
 TDerivedValues DeriveDeviceValues(TDeviceDerivedState& s, float shownArea, TDerivedInputs in) {
   s.Derived.Area = shownArea;
   in.StressRate = s.StressRate;
   const TDerivedValues v = DeriveValues(s.Derived, in);
-  s.StressRate = v.StressRate;
+  if (std::isfinite(v.StressRate)) s.StressRate = v.StressRate;
   return v;
 }

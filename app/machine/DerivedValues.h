@@ -34,7 +34,10 @@ struct TDerivedValues {
   float StrainRate = 0.0f;
 };
 
-// One tick's values; remembers what the next tick's rates start from.
+// One tick's values; remembers what the next tick's rates start from. A
+// value may come out beyond single precision (a huge force or path, a
+// tiny S0, L0 or camera cross-section): it is not finite then and feeds
+// no filter; a register keeps its last value in its place (TakeFinite).
 TDerivedValues DeriveValues(TDerivedState& state, const TDerivedInputs& in);
 // The filters start again from in's values, as after a non-finite old
 // value: stress and strain as derived now, both rates 0, and the next

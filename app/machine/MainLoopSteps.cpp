@@ -59,14 +59,14 @@ void DerivedValuesStep(TMachine& m, const TTickSnapshot& in, TPIDControler& c, T
   const TTestParameter& p = m.TestParameters.TestParam;
   const TDerivedValues v = DeriveValues(
       m.Derived, {m.Measurement.Force, m.Measurement.Path, m.Measurement.Impulses, m.Measurement.LengthPerImp, p.S0, p.L0, r[regStressRate]});
-  r[regStressRate] = v.StressRate;
+  TakeFinite(r[regStressRate], v.StressRate);
   // The registers keep the shown values; the control step takes these.
   DeriveDeviceValues(m.DeviceDerived, m.Derived.Area,
                      {m.Measurement.MeasuredForce, m.Measurement.DevicePath(), m.Measurement.DeviceImpulses, m.Measurement.LengthPerImp, p.S0, p.L0, 0.0f});
   if (!v.Valid) return;
-  r[regStress] = v.Stress;
-  r[regStrain] = v.Strain;
-  r[regStrainRate] = v.StrainRate;
+  TakeFinite(r[regStress], v.Stress);
+  TakeFinite(r[regStrain], v.Strain);
+  TakeFinite(r[regStrainRate], v.StrainRate);
 
   if (m.TestSequence.ForceExitCountdown >= 0) {
     ForceExitCountdownStep(m, in, out);

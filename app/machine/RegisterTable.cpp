@@ -1,5 +1,7 @@
 #include "app/machine/RegisterTable.h"
 
+#include <cmath>
+
 #include "utilities/Rounding.h"
 
 // Worked in 64 bits, as two's complement, so that a negative value the PC
@@ -10,6 +12,10 @@ void StoreRegisterBits(float& reg, std::uint32_t bits) { reg = static_cast<float
 
 void AndRegisterBits(float& reg, std::uint32_t mask) {
   reg = static_cast<float>(RoundToInt64(reg) & static_cast<std::int64_t>(mask));
+}
+
+void TakeFinite(float& reg, float value) {
+  if (std::isfinite(value)) reg = value;
 }
 
 void OrRegisterBits(float& reg, std::uint32_t bits) {

@@ -60,6 +60,10 @@ void AndRegisterBits(float& reg, std::uint32_t mask);
 void OrRegisterBits(float& reg, std::uint32_t bits);
 bool RegisterBitSet(float value, std::uint32_t bit);
 
+// A derived register takes a new value only when it is finite; otherwise
+// it keeps its last one, so that the PC never sees an infinity or a NaN.
+void TakeFinite(float& reg, float value);
+
 // Register 7 as a settings load writes it: only bits 1, 2 and 4.
 std::uint32_t ConfigBits(bool crossHeadUsed, bool toolDirectionReversed, bool noDrive);
 

@@ -17,8 +17,8 @@ void ReplayEnded(TMachine& m, const TReplaySnapshot& in) {
   TRegisterTable& r = m.RegisterTable;
   r[regStressRate] = d.StressRate;
   if (!d.Valid) return;
-  r[regStress] = d.Stress;
-  r[regStrain] = d.Strain;
+  TakeFinite(r[regStress], d.Stress);
+  TakeFinite(r[regStrain], d.Strain);
   r[regStrainRate] = d.StrainRate;
 }
 

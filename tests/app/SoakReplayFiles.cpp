@@ -26,9 +26,10 @@ std::string HighForces() {
 }
 
 // Fields without their TAB, commas, blanks, words, non-finite words and a
-// force beyond single precision, and a path that is no number (the force
-// behind it is not read); none of them may reach a register as NaN or
-// infinity.
+// force beyond single precision, a path that is no number (the force
+// behind it is not read), and path and force at the edge of single
+// precision, whose stress and rates would overflow; none of them may reach
+// a register as NaN or infinity.
 std::string NoNumbers() {
   return "s[mm]\tF[kN]\t\n"
          "1,5\t2,25\t\n"
@@ -43,7 +44,10 @@ std::string NoNumbers() {
          "nan\t1\t\n"
          "2\tinf\t\n"
          "Inf\tNan\t\n"
-         "1\t1e39\t\n";
+         "1\t1e39\t\n"
+         "3.4e38\t3.4e38\t\n"
+         "-3.4e38\t-3.4e38\t\n"
+         "3.4e38\t3.4e38\t\n";
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "app/machine/CommandBits.h"
+#include "app/machine/CommandWordSteps.h"
 #include "app/machine/DeviceRecords.h"
 #include "app/machine/MainLoopSteps.h"
+#include "app/machine/OperatorSteps.h"
 #include "app/machine/RecordSteps.h"
 #include "controllers/PIDControler.h"
 #include "platform/VirtualEventLoop.h"
@@ -575,6 +579,112 @@ TEST_F(MainLoopTick, TheForceExitCountdownEndsTheTestOnceTheForceFalls) {
     EXPECT_EQ(Tick(m, TickControls(), c), row.Stops ? stopped : running) << row.Name;
     EXPECT_EQ(m.TestSequence.TestRunning, !row.Stops) << row.Name;
     EXPECT_EQ(m.TestSequence.ForceExitCountdown, row.CountdownAfter) << row.Name;
+  }
+}
+
+// Finite inputs of extreme size from every side: the replay, the PC's test
+// parameters and its camera cross-section (register 4), the calibration
+// and the device. Every register the PC gets stays finite, tick after
+// tick, and so do the values the control and the limits read.
+TEST_F(MainLoopTick, ExtremeFiniteInputsLeaveEveryRegisterFinite) {
+  constexpr float Huge = 3.4e38f;
+  constexpr float Tiny = 1e-45f;
+  constexpr std::int32_t Top = std::numeric_limits<std::int32_t>::max();
+  struct TCase {
+    const char* Name;
+    bool Replay = false;       // lines of +-3.4e38 path and force
+    float S0 = 100.0f;
+    float L0 = 100.0f;
+    float CameraArea = 0.0f;   // written as register 4 before every register write of the PC
+    double ForceFactor = 0.01;
+    double PistonAreaRelation = 1.0;
+    float LengthPerImp = 10.0f;
+    std::int16_t RawForce = 1000;  // every other record the other sign
+    std::int32_t Impulses = 1000;  // every other record the negative
+  } const cases[] = {
+      {.Name = "a replay of 3.4e38 path and force", .Replay = true},
+      {.Name = "a tiny S0", .S0 = Tiny},
+      {.Name = "a tiny L0", .L0 = Tiny},
+      {.Name = "a tiny camera cross-section", .CameraArea = Tiny},
+      {.Name = "a huge force factor", .ForceFactor = 1e300, .RawForce = 32767},
+      {.Name = "a huge piston-area factor", .ForceFactor = 1e30, .PistonAreaRelation = 1e300},
+      {.Name = "a huge length per impulse", .LengthPerImp = Huge},
+      {.Name = "a length per impulse beyond single precision",
+       .LengthPerImp = std::numeric_limits<float>::infinity()},
+      {.Name = "huge raw values", .ForceFactor = 1e35, .LengthPerImp = 1e30f, .RawForce = -32768, .Impulses = Top},
+  };
+  for (const TCase& row : cases) {
+    TMachine m = TickMachine();
+    TPIDControler c{loop};
+    const TTickSnapshot in = TickControls();
+    m.TestParameters.TestParam.S0 = row.S0;
+    m.TestParameters.TestParam.L0 = row.L0;
+    m.Measurement.LengthPerImp = row.LengthPerImp;
+    m.Drive.LastDirection = dsDown;
+    if (row.Replay) {
+      std::string file = "s\tF\t\n";
+      for (int line = 0; line < 4; ++line) file += "3.4e38\t3.4e38\t\n-3.4e38\t-3.4e38\t\n";
+      m.Simulation.SimLines.SetText(file);
+      m.Simulation.Simulating = true;
+    }
+    for (int tick = 0; tick < 8; ++tick) {
+      const bool odd = tick % 2 != 0;
+      TMeasurementRecord record;
+      record.RawForce = odd ? static_cast<std::int16_t>(-1 - row.RawForce) : row.RawForce;
+      record.Impulses = odd ? -row.Impulses : row.Impulses;
+      record.HandWheelDir = 127;
+      TRecordSnapshot at;
+      at.ForceFactor = row.ForceFactor;
+      at.PistonAreaRelation = row.PistonAreaRelation;
+      at.Drive = in.Test.Move.Drive;
+      TStepEffects out;
+      steps::MeasurementRecord(m, record, at, out);
+      if (row.Replay) steps::SecondTick(m, {});
+      if (row.CameraArea != 0.0f) {
+        m.RegisterTable[regCameraValue] = row.CameraArea;
+        TCommandWordSnapshot word;
+        word.Start.Drive = in.Test.Move.Drive;
+        steps::ProcessCommandWord(m, word, c, out);
+      }
+      Tick(m, in, c);
+      const std::string where = std::string(row.Name) + ", tick " + std::to_string(tick);
+      for (int r = 0; r < static_cast<int>(m.RegisterTable.size()); ++r) {
+        EXPECT_TRUE(std::isfinite(m.RegisterTable[r])) << where << ": register " << r << " is " << m.RegisterTable[r];
+      }
+      EXPECT_TRUE(std::isfinite(m.Measurement.Force)) << where;
+      EXPECT_TRUE(std::isfinite(m.Measurement.MeasuredForce)) << where;
+      EXPECT_TRUE(std::isfinite(m.Measurement.Path)) << where;
+      EXPECT_TRUE(std::isfinite(m.Derived.PistonSpeed)) << where;
+      EXPECT_TRUE(std::isfinite(m.DeviceDerived.StressRate)) << where;
+      EXPECT_TRUE(std::isfinite(m.DeviceDerived.Derived.PistonSpeed)) << where;
+    }
+  }
+}
+
+// A stress beyond single precision (the replay's 3.4e38 kN on 100 mm²)
+// leaves registers 8 and 5 as they were; the rate then starts again from
+// the next finite stress, as at a test start.
+TEST_F(MainLoopTick, AStressBeyondSinglePrecisionKeepsTheLastAndRestartsTheRate) {
+  struct TStep {
+    float Force;
+    float Stress;      // register 8 after the tick
+    float StressRate;  // register 5 after the tick
+  } const steps[] = {
+      {10.0f, 100.0f, 0.0f},    // the first tick of a test: no rate yet
+      {20.0f, 200.0f, 100.0f},  // 100 N/mm² in a tick
+      {3.4e38f, 200.0f, 100.0f},
+      {20.0f, 200.0f, 0.0f},
+      {30.0f, 300.0f, 100.0f},
+  };
+  TMachine m = TickMachine();
+  TPIDControler c{loop};
+  m.Simulation.Simulating = true;
+  m.Derived.PrevStress = -1.0f;
+  for (const TStep& step : steps) {
+    m.Measurement.Force = step.Force;
+    Tick(m, TickControls(), c);
+    EXPECT_FLOAT_EQ(m.RegisterTable[regStress], step.Stress) << step.Force;
+    EXPECT_FLOAT_EQ(m.RegisterTable[regStressRate], step.StressRate) << step.Force;
   }
 }
 

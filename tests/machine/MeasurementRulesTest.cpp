@@ -20,6 +20,22 @@ TEST(ForceScaling, ThePistonAreaFactorHoldsAfterADriveDownUntilAMoveUp) {
   EXPECT_FLOAT_EQ(PathFromImpulses(400, 0.0, -25.0f), -10.0f);  // a negative length per impulse turns the path
 }
 
+// A calibration that scales beyond single precision gives the largest
+// single of the sign: past every limit, and no infinity downstream.
+TEST(ForceScaling, AValueBeyondSinglePrecisionIsTheLargestSingleOfItsSign) {
+  constexpr float Top = std::numeric_limits<float>::max();
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(ScaledForce(32767, 1e300, 1.0, dsUp), Top);
+  EXPECT_EQ(ScaledForce(-32768, 1e300, 1.0, dsUp), -Top);
+  EXPECT_EQ(ScaledForce(1000, 1e36, 1e300, dsDown), Top);
+  EXPECT_EQ(ScaledForce(1000, 1e300, 0.0, dsDown), 0.0f);
+  EXPECT_EQ(ScaledForce(0, 1e300, 1.0, dsUp), 0.0f);
+  EXPECT_EQ(PathFromImpulses(2000, 0.0, 3.4e38f), Top);
+  EXPECT_EQ(PathFromImpulses(-2000, 0.0, 3.4e38f), -Top);
+  EXPECT_EQ(PathFromImpulses(5, 0.0, Inf), Top);
+  EXPECT_EQ(PathFromImpulses(5, -5.0, Inf), 0.0f);  // at the zero
+}
+
 TEST(MeasurementState, LengthPerImpulseMagnitudeIsDerivedNotCopied) {
   TMeasurementState m;
   m.LengthPerImp = -2.5f;
