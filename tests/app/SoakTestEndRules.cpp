@@ -215,14 +215,14 @@ void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std:
   // Nobody drives a device that has gone quiet; whether it counts as
   // silent yet is the program's to say, so its drive back is not judged.
   if (due && recordsLate) afterEnd_ = TAfterEnd::Nothing;
-  // The drive back turns against the test's last direction: a piston that
-  // stands on the other side of its start (the test came back) is driven
-  // away from it, by the distance and 1 mm more. Counted, not judged.
+  // The drive back turns against the test's last direction, by the
+  // distance and 1 mm more, and comes back 1 mm: a piston that stands on the
+  // other side of its start (the test came back) is driven away from it and
+  // ends as far on the far side. Counted, and judged there.
   const bool towardsStart = *testDirection == dsDown ? target_ <= v.DeviceImpulses : target_ >= v.DeviceImpulses;
-  if (afterEnd_ == TAfterEnd::DriveBack && !towardsStart) {
-    afterEnd_ = TAfterEnd::Nothing;
-    ++driveBacksAway_;
-  }
+  if (afterEnd_ == TAfterEnd::DriveBack && !towardsStart) ++driveBacksAway_;
+  const std::int64_t distance = std::llabs(static_cast<std::int64_t>(target_) - v.DeviceImpulses);
+  driveBackEnd_ = v.DeviceImpulses + (*testDirection == dsDown ? -distance : distance);
   driveBackMoved_ = false;
   const double impulsesPerMm = 1000.0 / std::fabs(static_cast<double>(g.LengthPerImp));
   driveBackBound_ = (g.RampUp + g.RampDown) * impulsesPerMm + g.TickTravelAtPositioningSpeed + PointRounding;
@@ -235,8 +235,9 @@ TEndRuleBreaks TSoakTestEndRules::TickCommandLeft(std::uint8_t commandByte, std:
   TEndRuleBreaks b;
   if (afterEnd_ != TAfterEnd::DriveBack || !driveBackMoved_ || Up(commandByte) || Down(commandByte)) return b;
   ++driveBacksJudged_;
-  b.DriveBackMissesStart = std::abs(static_cast<double>(deviceOwnImpulses) - target_) > driveBackBound_;
-  b.Target = target_;
+  b.DriveBackMissesStart =
+      std::fabs(static_cast<double>(deviceOwnImpulses) - static_cast<double>(driveBackEnd_)) > driveBackBound_;
+  b.Target = static_cast<std::int32_t>(driveBackEnd_);
   b.Bound = driveBackBound_;
   afterEnd_ = TAfterEnd::Nothing;
   return b;

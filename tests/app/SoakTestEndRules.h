@@ -32,10 +32,11 @@
 //     back, not interrupted, stops on the device's impulses within ramp up
 //     + ramp down + one tick's travel at the positioning speed (and one
 //     impulse for the rounding of the points) of the test's start position.
-//     It is judged where its direction (against the test's last one) leads
-//     towards the start. Anything that may stop or steer a move interrupts
-//     it: a request, a new test, a record that did not arrive, a force past
-//     a limit, an active reference switch.
+//     One that heads away from the start (the piston stood on its other
+//     side) is judged where it ends, as far on the far side. Anything that
+//     may stop or steer a move interrupts it: a request, a new test, a
+//     record that did not arrive, a force past a limit, an active reference
+//     switch.
 //   - Drive back envelope: every drive back, also one whose end is not
 //     judged, is watched while it runs: no command leaves in its direction
 //     while the impulses the program has lie further past its planned end
@@ -178,6 +179,8 @@ class TSoakTestEndRules {
   float zeroRange_ = 0.0f;
   bool startPosStored_ = false;
   std::int32_t target_ = 0;
+  // Where the drive back of the last end stops [impulses].
+  std::int64_t driveBackEnd_ = 0;
   std::int64_t lastAsk_ = -1;
   std::int64_t lastWheelTurn_ = -1;
   std::int64_t pathPassTick_ = -1;

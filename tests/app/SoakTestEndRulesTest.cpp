@@ -184,6 +184,10 @@ const TDriveBackCase DriveBackCases[] = {
     // The wheel acts in its record's handler, after the tick that ended.
     {"no drive back, the wheel turned in the record of the end's tick", dbsNo, dsDown, 0, false, false, 20},
     {"no drive back, the wheel turned a tick before the end", dbsNo, dsDown, 0, false, true, 19},
+    // The test went up past its start: the drive back goes down, away from
+    // it, and ends as far below it (at 800).
+    {"heading away, within the bound at the far side", dbsSaveStartpos, dsUp, 811, false, false},
+    {"heading away, stopped at the start", dbsSaveStartpos, dsUp, 0, true, false},
 };
 
 TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
