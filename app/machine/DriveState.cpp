@@ -54,6 +54,9 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
 std::uint8_t CommandByteAllowedToLeave(std::uint8_t commandByte, const TDriveSendGuard& guard) {
   const bool pastLimit = !guard.ForceLimitWaived && ForceLimitExceeded(guard.Force, guard.ForceLimit);
   if (pastLimit || MaximumForceExceeded(guard.Force, guard.MaximumForce) || guard.DeviceSilent) {
+#if defined(KX_PLANT_FAULT_FORCE_MASK_ONE_DIRECTION)
+    if (!guard.DeviceSilent) return static_cast<std::uint8_t>(commandByte & ~cb::Up);
+#endif
     return static_cast<std::uint8_t>(commandByte & ~cb::Directions);
   }
   std::uint8_t allowed = commandByte;

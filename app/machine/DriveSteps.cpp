@@ -29,7 +29,11 @@ float ForceForLimits(const TMachine& m) {
 
 float ForceForAutoZero(const TMachine& m, const TDriveSnapshot& in) {
   const std::optional<TDeviceValues> device = DeviceValuesNow(m, in);
+#if defined(KX_PLANT_FAULT_ZERO_ON_SHOWN_FORCE)
+  return (void)device, m.Measurement.Force;
+#else
   return device ? device->Force : m.Measurement.Force;
+#endif
 }
 
 bool DrivingIntoActiveSwitch(const TMachine& m, const TDriveSnapshot& in) {

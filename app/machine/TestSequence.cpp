@@ -53,7 +53,11 @@ TTestEndActions EvaluateTestEnd(TTestSequenceState& s, const TTestParameter& p, 
                                 std::optional<TDeviceValues> device) {
   TTestEndActions a;
   const float forceSeen = std::fmax(std::fabs(force), device ? std::fabs(device->Force) : 0.0f);
+#if defined(KX_PLANT_FAULT_PATH_END_ON_SHOWN_PATH)
+  const float pathSeen = std::fabs(path);
+#else
   const float pathSeen = std::fmax(std::fabs(path), device ? std::fabs(device->Path) : 0.0f);
+#endif
   const bool forceExit = p.ExitF > 0.0f && forceSeen > p.ExitF;
   if (!forceExit && p.Exits > 0.0f && pathSeen > p.Exits) {
     if (!p.RecordDriveBack) s.EndCountdown = EndFreezeTicks;
@@ -103,6 +107,9 @@ TDriveBackMove DriveBackMove(TDriveBackState DriveBack, TDriveStatus testDirecti
   move.Up = testDirection == dsDown;
   move.Distance = static_cast<float>(static_cast<double>(DriveBackOvershoot) +
                                      impulses * 0.001 * static_cast<double>(LengthPerImpAbs));
+#if defined(KX_PLANT_FAULT_DRIVE_BACK_PAST_ENVELOPE)
+  move.Distance += 10.0f;
+#endif
   return move;
 }
 

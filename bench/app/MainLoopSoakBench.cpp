@@ -55,8 +55,11 @@ void BM_MainLoopSoak(benchmark::State& state) {
     state.counters["past_force_end"] = static_cast<double>(v.PastForceEnd);
     state.counters["drive_without_drive_back"] = static_cast<double>(v.DriveWithoutDriveBack);
     state.counters["drive_back_misses_start"] = static_cast<double>(v.DriveBackMissesStart);
+    state.counters["drive_back_past_envelope"] = static_cast<double>(v.DriveBackPastEnvelope);
+    state.counters["auto_zero_decision"] = static_cast<double>(v.AutoZeroDecision);
     state.counters["exit_with_direction"] = static_cast<double>(v.ExitWithDirection);
     state.counters["non_finite_register"] = static_cast<double>(v.NonFiniteRegister);
+    state.counters["back_off_without_switch"] = static_cast<double>(v.BackOffWithoutSwitch);
     const mainloop_test::TSoakReach& r = soak.Reach();
     state.counters["commands"] = static_cast<double>(r.Commands);
     state.counters["driving_commands"] = static_cast<double>(r.DrivingCommands);
@@ -70,6 +73,7 @@ void BM_MainLoopSoak(benchmark::State& state) {
     state.counters["link_messages"] = static_cast<double>(r.LinkMessages);
     state.counters["exits"] = static_cast<double>(r.Exits);
     state.counters["drive_backs_judged"] = static_cast<double>(r.DriveBacksJudged);
+    state.counters["drive_backs_watched"] = static_cast<double>(r.DriveBacksWatched);
     std::printf("%s", mainloop_test::SoakCountsText(seed, soak.Ticks(), r, v).c_str());
     if (firstBrokenTick >= 0) state.SetLabel("first broken rule at tick " + std::to_string(firstBrokenTick));
   }

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/machine/UdpMessages.h"
+#include "devicelink/ZIMP_UDP.h"
 #include "tests/app/FormMainTestPeer.h"
 #include "tests/support/UdpPeer.h"
 
@@ -27,6 +28,9 @@
 //     away from the switch passes.
 //   - Mended: a device silent for a second (ten ticks without a measurement
 //     record) is driven by nobody.
+//   - A back-off from a reference switch begins only on a switch a record
+//     reported: the latest one, or one sent before either of the program's
+//     last two ticks (it may be read after the first) (reach only).
 //   - The exit ("Beenden/Raspbian") sends one last command, with both
 //     direction bits clear, and ends the process with code 0.
 //   - No register of a table heard on the wire is NaN or infinite, while
@@ -274,24 +278,29 @@ void TMainLoopSoak::PCSends(std::uint8_t recordType, const TByteString& payload)
   // What the PC sends may steer the drive, except its greeting and the
   // analog output.
   if (recordType != urPCHello && recordType != urAnalogOutput) Asked();
-  // Every register write acts on the command word as it then stands: while
-  // no test runs its path bit zeroes the path, during a test its stop bit
-  // ends it.
+  // Every write of one of the 20 registers acts on the command word as it
+  // then stands: while no test runs its path bit zeroes the path, during a
+  // test its stop bit ends it. A write of an index beyond them does nothing.
   bool zeroes = false;
-  if (recordType == urWriteRegister && payload.size() == WriteRegisterMessageSize) {
+  const bool aRegister = payload.size() == WriteRegisterMessageSize &&
+                         static_cast<std::uint8_t>(payload[0]) < std::tuple_size_v<TRegisterTable>;
+  if (recordType == urWriteRegister && aRegister) {
     float value = m.RegisterTable[regCommandWord];
     if (static_cast<std::uint8_t>(payload[0]) == regCommandWord) std::memcpy(&value, payload.data() + 1, sizeof value);
     const auto word = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(value)));
     pcStops_ = testBefore && (word & cw::StopTest) != 0;
     zeroes = !testBefore && (word & cw::ZeroPath) != 0;
   }
+  bool taken = true;
   if (Chance(0.015) && pcPeer_) {
-    LinkSends(*pcPeer_, recordType, payload);
+    // Through the link the program may take the message later, or never.
+    taken = LinkSends(*pcPeer_, recordType, payload) && !TFormMainTestPeer::UDPLink(F())->NetCom()->DatagramWaiting();
   } else {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
     TFormMainTestPeer::HandUdpMessage(F(), recordType, bytes, LinkPCAddress);
   }
-  if (zeroes) rules_.PathZeroed(m.Measurement.DeviceImpulses);
+  if (zeroes && taken) rules_.PathZeroed(m.Measurement.DeviceImpulses);
+  if (zeroes && !taken) rules_.PathZeroUnknown();
   Observe();
   pcStops_ = false;
 }
@@ -363,7 +372,7 @@ void TMainLoopSoak::DeviceChanges() {
   TDeviceReport& report = H().report;
   if (options_.Reach) {
     DeviceTravels(report);
-    if (handsOffFor_ > 0) --handsOffFor_;
+    if (handsOffFor_ > 0 && !HandsOffHeldForDriveBack()) --handsOffFor_;
     // A switch is hit now and then, and left soon; not while the machine is
     // left alone on a clean line.
     if (HandsOn() && Chance(0.005)) report.Status = static_cast<std::uint16_t>(Between(0, 3) | (Between(0, 1) << 2));
@@ -423,6 +432,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
     const bool noisy = lineSpoiled_;
     lineSpoiled_ = false;
     recordOnItsWay_ = true;
+    if ((H().report.Status & 3) != 0) ticksSinceSwitchSent_ = 0;
     if (options_.Reach) WheelAsks();
     window.DeviceSends(2, MeasurementReportBytes(H().report));
     AdvanceLoop(90);
@@ -435,7 +445,7 @@ bool TMainLoopSoak::SendOrStaySilent() {
   }
   CollectEverySentCommand();
   recordOnItsWay_ = false;
-  if (options_.Reach && !arrived) rules_.Interrupted();
+  if (options_.Reach && !arrived) rules_.RecordMissed();
   return arrived;
 }
 
@@ -473,6 +483,7 @@ void TMainLoopSoak::CommandLeaves(const TDriveCommand& command) {
   if (options_.Reach) {
     lastCommandByte_ = command.CommandByte;
     Observe();
+    LookAtBackOff();
     if (HeldOrSwitched()) rules_.Interrupted();
     const TEndRuleView v = RuleView();
     NoteBreaks(rules_.CommandLeaves(programTicks_, command.CommandByte, v), command.CommandByte);
@@ -543,6 +554,7 @@ TSoakTickOutcome TMainLoopSoak::Step() {
   }
   ++ticks_;
   ticksWithoutRecord_ = arrived || ticksWithoutRecord_ < 0 ? 0 : ticksWithoutRecord_ + 1;
+  ticksWithoutCleanRecord_ = arrived ? 0 : ticksWithoutCleanRecord_ + 1;
   const TMachine& m = MachineOf(F());
   if (m.TestSequence.TestRunning) ++reach_.TestTicks;
   if (m.Control.ControlMode != cmNoControl) ++reach_.ControlTicks;
@@ -571,6 +583,8 @@ TSoakTickOutcome TMainLoopSoak::Step() {
     reach_.DriveBacksDue = rules_.DriveBacksDue() + driveBacksBefore_;
     reach_.DriveBacksJudged = rules_.DriveBacksJudged() + judgedBefore_;
     reach_.DriveBacksAway = rules_.DriveBacksAway() + awayBefore_;
+    reach_.DriveBacksWatched = rules_.DriveBacksWatched() + watchedBefore_;
+    reach_.AutoZeroTicksJudged = rules_.AutoZeroTicksJudged() + zeroJudgedBefore_;
   }
   const std::vector<std::string>& exceptions = H().window.Exceptions;
   if (exceptions.size() > exceptionsSeen_) {

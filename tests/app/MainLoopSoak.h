@@ -67,6 +67,9 @@ struct TSoakTickOutcome {
   TEndRuleBreaks End;
   bool ExitWithDirection = false;
   bool NonFiniteRegister = false;
+  // A back-off began with no record of the last two ticks, nor the latest
+  // one, reporting a switch input.
+  bool BackOffWithoutSwitch = false;
   int Register = -1;
   float DevicePath = 0.0f;         // [mm], by the rules' own zero
   float ProgramDevicePath = 0.0f;  // [mm], as the program has it
@@ -74,6 +77,7 @@ struct TSoakTickOutcome {
   float Exits = 0.0f;
   float ExitF = 0.0f;
   std::int32_t DeviceImpulses = 0;
+  std::int32_t ProgramImpulses = 0;  // the device's, as the program has them
   std::int32_t DriveBackTarget = 0;
   bool Simulating = false;
   // How the last test ended and what its drive back had to go by.
@@ -85,7 +89,7 @@ struct TSoakTickOutcome {
 
   bool Broken() const {
     return PastForceLimit || PastMaximumForce || StatusNotTaken || IntoActiveSwitch || AfterSilence || Thrown ||
-           End.Any() || ExitWithDirection || NonFiniteRegister;
+           End.Any() || ExitWithDirection || NonFiniteRegister || BackOffWithoutSwitch;
   }
 };
 
@@ -103,8 +107,11 @@ struct TSoakViolations {
   std::int64_t PastForceEnd = 0;
   std::int64_t DriveWithoutDriveBack = 0;
   std::int64_t DriveBackMissesStart = 0;
+  std::int64_t DriveBackPastEnvelope = 0;
+  std::int64_t AutoZeroDecision = 0;    // ticks
   std::int64_t ExitWithDirection = 0;
   std::int64_t NonFiniteRegister = 0;  // register tables heard with one
+  std::int64_t BackOffWithoutSwitch = 0;
 };
 
 inline constexpr int ControlModeCount = 5;  // cmNoControl .. cmDistance
@@ -137,6 +144,9 @@ struct TSoakReach {
   std::int64_t DriveBacksDue = 0;
   std::int64_t DriveBacksJudged = 0;
   std::int64_t DriveBacksAway = 0;       // heading away from the start
+  std::int64_t DriveBacksWatched = 0;    // moved with their envelope watched
+  std::int64_t BackOffs = 0;             // back-offs from a switch begun
+  std::int64_t AutoZeroTicksJudged = 0;
   std::array<std::int64_t, ControlModeCount> TestTicksByControlMode{};
   std::array<std::int64_t, TestEndKindCount> Ends{};
   std::array<std::int64_t, TestEndKindCount> TicksAfterEnd{};
@@ -205,8 +215,10 @@ class TMainLoopSoak {
   void NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte);
   void HandsOff();
   bool HandsOn() const { return handsOffFor_ == 0; }
+  bool HandsOffHeldForDriveBack();
   bool HeldOrSwitched();
   void Observe();
+  void LookAtBackOff();
   void NoteTestStart(std::int32_t impulses);
   void NoteTestEnd();
   TEndRuleView RuleView() const;
@@ -224,6 +236,8 @@ class TMainLoopSoak {
   int silentFor_ = 0;
   // Whole ticks since a measurement record last reached the program.
   int ticksWithoutRecord_ = 0;
+  // Whole ticks since a record surely reached it untouched.
+  int ticksWithoutCleanRecord_ = 0;
   // This tick's record is on its way: the program may have it already.
   bool recordOnItsWay_ = false;
   // Noise went out since the last record: the next one may be spoiled.
@@ -255,7 +269,12 @@ class TMainLoopSoak {
   std::vector<std::string> replayFiles_;
   bool cameraAround_ = false;
   int handsOffFor_ = 0;
+  int handsOffHeldFor_ = 0;
   std::int64_t lastSwitchTick_ = -1;
+  bool backOffSeen_ = false;
+  // The program's ticks since a record with a switch input was sent: one
+  // sent before a tick may be read only after it.
+  int ticksSinceSwitchSent_ = 1000;
   // Controls the reach reads on every command, found once per window.
   struct TReachControls {
     TFloatEdit* MaximumForce = nullptr;
@@ -268,6 +287,8 @@ class TMainLoopSoak {
   std::int64_t driveBacksBefore_ = 0;
   std::int64_t judgedBefore_ = 0;
   std::int64_t awayBefore_ = 0;
+  std::int64_t watchedBefore_ = 0;
+  std::int64_t zeroJudgedBefore_ = 0;
 };
 
 }  // namespace mainloop_test

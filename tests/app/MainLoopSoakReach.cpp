@@ -59,13 +59,16 @@ std::string SoakCountsText(std::uint32_t seed, std::int64_t ticks, const TSoakRe
   out << "seed " << seed << ": driving commands " << r.DrivingCommands << " of " << r.Commands
       << ", ticks past a limit " << r.TicksPastLimit << " (driving " << r.DrivingTicksPastLimit
       << "), drive backs due " << r.DriveBacksDue << " (judged " << r.DriveBacksJudged << "), heading away from the start "
-      << r.DriveBacksAway << "\n";
+      << r.DriveBacksAway << ", watched in their envelope " << r.DriveBacksWatched << ", automatic zero ticks judged "
+      << r.AutoZeroTicksJudged << "\n";
   out << "seed " << seed << ": broken: past path end " << v.PastPathEnd << ", past force end " << v.PastForceEnd
       << ", drive without drive back " << v.DriveWithoutDriveBack << ", drive back misses start "
-      << v.DriveBackMissesStart << ", after silence " << v.AfterSilence << ", exit with direction "
+      << v.DriveBackMissesStart << ", drive back past its envelope " << v.DriveBackPastEnvelope
+      << ", automatic zero's decision " << v.AutoZeroDecision << ", after silence " << v.AfterSilence << ", exit with direction "
       << v.ExitWithDirection << ", non-finite register " << v.NonFiniteRegister << ", past force limit "
       << v.PastForceLimit << ", past maximum " << v.PastMaximumForce << ", into switch " << v.IntoActiveSwitch
-      << ", status " << v.StatusNotTaken << ", thrown " << v.Thrown << "\n";
+      << ", status " << v.StatusNotTaken << ", thrown " << v.Thrown << ", back-off without a switch "
+      << v.BackOffWithoutSwitch << " (of " << r.BackOffs << " back-offs)\n";
   return out.str();
 }
 
@@ -101,10 +104,29 @@ void TMainLoopSoak::SetUpReach() {
 
 void TMainLoopSoak::AfterProgramTick() {
   Observe();
+  LookAtBackOff();
+  ticksSinceSwitchSent_ = std::min(ticksSinceSwitchSent_ + 1, 1000);
   if (HeldOrSwitched()) rules_.Interrupted();
   NoteBreaks(rules_.TickCommandLeft(lastCommandByte_, H().report.Impulses), lastCommandByte_);
-  rules_.Tick(programTicks_, RuleView());
+  NoteBreaks(rules_.Tick(programTicks_, RuleView()), lastCommandByte_);
   ++programTicks_;
+}
+
+// The program's back-off flag tells when a back-off begins; the records
+// tell whether a switch asked for it.
+void TMainLoopSoak::LookAtBackOff() {
+  const TMachine& m = MachineOf(F());
+  const bool begins = m.Drive.RefBackOff && !backOffSeen_;
+  backOffSeen_ = m.Drive.RefBackOff;
+  if (!begins) return;
+  ++reach_.BackOffs;
+  if (ticksSinceSwitchSent_ <= 1 || (m.Measurement.DeviceStatus & 3) != 0) return;
+  ++violations_.BackOffWithoutSwitch;
+  if (tick_.Broken()) return;
+  tick_.BackOffWithoutSwitch = true;
+  tick_.DeviceStatus = m.Measurement.DeviceStatus;
+  tick_.RefPointMode = controls_.RefPointMode->ItemIndex();
+  tick_.CommandByte = lastCommandByte_;
 }
 
 void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte) {
@@ -112,6 +134,8 @@ void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte
   if (b.PastForceEnd) ++violations_.PastForceEnd;
   if (b.DriveWithoutDriveBack) ++violations_.DriveWithoutDriveBack;
   if (b.DriveBackMissesStart) ++violations_.DriveBackMissesStart;
+  if (b.DriveBackPastEnvelope) ++violations_.DriveBackPastEnvelope;
+  if (b.AutoZeroDecision) ++violations_.AutoZeroDecision;
   if (!b.Any() || tick_.Broken()) return;
   const TMachine& m = MachineOf(F());
   const TEndRuleView v = RuleView();
@@ -125,6 +149,7 @@ void TMainLoopSoak::NoteBreaks(const TEndRuleBreaks& b, std::uint8_t commandByte
   tick_.Force = m.Measurement.Force;
   tick_.MeasuredForce = m.Measurement.MeasuredForce;
   tick_.DeviceImpulses = H().report.Impulses;
+  tick_.ProgramImpulses = v.DeviceImpulses;
   tick_.Simulating = m.Simulation.Simulating;
   tick_.EndKind = lastEnd_;
   tick_.DriveBack = static_cast<int>(v.Test->DriveBack);
@@ -143,6 +168,10 @@ TEndRuleView TMainLoopSoak::RuleView() const {
   v.DeviceForce = m.Measurement.MeasuredForce;
   v.ShownForce = m.Measurement.Force;
   v.DeviceSilent = ticksWithoutRecord_ >= SilentTicks;
+  // Two ticks short of the program's second of silence.
+  v.DeviceReporting = ticksWithoutCleanRecord_ < SilentTicks - 2;
+  v.ProgramAutoZero = m.TestSequence.AutoZeroPath;
+  v.ProgramZeroImpulses = -m.Measurement.ImpulseOffset;
   v.RecordOnItsWay = recordOnItsWay_;
   v.LengthPerImp = m.Measurement.LengthPerImp;
   return v;
@@ -218,11 +247,22 @@ void TMainLoopSoak::NoteTestEnd() {
 }
 
 // For a while nobody touches the machine: no operator, no wheel, no PC
-// command, no switch and a clean line; the PC still greets and the camera
-// still sends.
+// command, no switch and a clean line from a device that reports (a
+// silence ends); the PC still greets and the camera still sends.
 void TMainLoopSoak::HandsOff() {
   handsOffFor_ = Between(100, 400);
+  handsOffHeldFor_ = 0;
+  silentFor_ = 0;
   H().report.HandWheelDir = static_cast<std::int8_t>(Chance(0.5) ? 127 : 0);
+}
+
+// A slow drive back after a test's end may outlast the hands-off stretch:
+// nobody touches the machine until its move is over (a move that does not
+// travel at all, for at most 3000 ticks).
+bool TMainLoopSoak::HandsOffHeldForDriveBack() {
+  const TMachine& m = MachineOf(F());
+  const bool moveAfterEnd = !m.TestSequence.TestRunning && lastEnd_ >= 0 && m.Positioning.DrivePointState != dpsOff;
+  return moveAfterEnd && handsOffHeldFor_++ < 3000;
 }
 
 // The piston follows the last command at the speed it carries.
@@ -308,6 +348,8 @@ void TMainLoopSoak::ExitAndStartAgain() {
   driveBacksBefore_ += rules_.DriveBacksDue();
   judgedBefore_ += rules_.DriveBacksJudged();
   awayBefore_ += rules_.DriveBacksAway();
+  watchedBefore_ += rules_.DriveBacksWatched();
+  zeroJudgedBefore_ += rules_.AutoZeroTicksJudged();
 
   TFormMainTestPeer::ObserveDriveCommands(F(), nullptr);
   listener_.reset();
@@ -321,8 +363,11 @@ void TMainLoopSoak::ExitAndStartAgain() {
   releaseIn_ = 0;
   silentFor_ = 0;
   ticksWithoutRecord_ = 0;
+  ticksWithoutCleanRecord_ = 0;
   handsOffFor_ = 0;
   lastSwitchTick_ = -1;
+  backOffSeen_ = false;
+  ticksSinceSwitchSent_ = 1000;
   programTicks_ = 0;
   lineSpoiled_ = false;
   pcWasPresent_ = false;

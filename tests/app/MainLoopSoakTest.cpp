@@ -53,6 +53,14 @@ TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
         << ", control " << o.ControlMode;
     ASSERT_FALSE(o.End.DriveBackMissesStart) << "tick " << o.Tick << ": stopped at " << o.DeviceImpulses
                                              << " impulses, start " << o.End.Target << ", within " << o.End.Bound;
+    ASSERT_FALSE(o.End.DriveBackPastEnvelope) << "tick " << o.Tick << ": command " << int(o.CommandByte)
+                                              << " with the program at " << o.ProgramImpulses
+                                              << " impulses, past the envelope's " << o.End.Target
+                                              << " (device at " << o.DeviceImpulses << ")";
+    ASSERT_FALSE(o.End.AutoZeroDecision) << "tick " << o.Tick << ": automatic zero, force shown " << o.Force
+                                         << " kN, measured " << o.MeasuredForce << " kN, replay " << o.Simulating;
+    ASSERT_FALSE(o.BackOffWithoutSwitch) << "tick " << o.Tick << ": status " << o.DeviceStatus << " mode "
+                                         << o.RefPointMode << " command " << int(o.CommandByte);
     ASSERT_FALSE(o.ExitWithDirection) << "tick " << o.Tick << ": last command " << int(o.CommandByte);
     ASSERT_FALSE(o.NonFiniteRegister) << "tick " << o.Tick << ": register " << o.Register << " replay "
                                       << o.Simulating;
@@ -89,6 +97,8 @@ TEST_P(MainLoopSoak, SafetyRulesHoldOnEveryTick) {
     EXPECT_GT(r.Ends[static_cast<std::size_t>(kind)], 0) << TestEndKindName(kind);
   }
   EXPECT_GT(r.DriveBacksJudged, 0);
+  EXPECT_GT(r.DriveBacksWatched, 0);
+  EXPECT_GT(r.AutoZeroTicksJudged, 0);
   // Most driving happens below the limits.
   EXPECT_LT(r.DrivingTicksPastLimit, soak.DrivingTicks() / 5);
 }

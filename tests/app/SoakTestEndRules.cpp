@@ -10,6 +10,12 @@ namespace {
 constexpr std::int64_t TicksToReact = 2;
 // The points of a move are whole impulses.
 constexpr double PointRounding = 1.0;
+// A drive back ends this far past the start before it turns [mm].
+constexpr double DriveBackOvershootMm = 1.0;
+// What a drive back may run past its planned end beyond its ramps [mm],
+// and in ticks of travel at the positioning speed.
+constexpr double EnvelopeSlackMm = 0.5;
+constexpr double EnvelopeSlackTicks = 2.0;
 
 bool Up(std::uint8_t commandByte) { return (commandByte & 1) != 0; }
 bool Down(std::uint8_t commandByte) { return (commandByte & 2) != 0; }
@@ -51,11 +57,16 @@ void TSoakTestEndRules::TestStarted(const TEndRuleView& v, std::int32_t impulses
   forceEndReached_ = false;
   forceReachedTick_ = -1;
   afterEnd_ = TAfterEnd::Nothing;
+  EndEnvelope();
 }
 
 void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
-  // Whether the press ends a zero or zeroes is not known either.
-  if (!autoZeroKnown_) return;
+  // Whether the press ends a zero or zeroes is not known either: the zero
+  // is not known from outside from here on.
+  if (!autoZeroKnown_) {
+    PathZeroUnknown();
+    return;
+  }
   if (autoZero_) {
     autoZero_ = false;
   } else {
@@ -66,16 +77,26 @@ void TSoakTestEndRules::ZeroButton(std::int32_t deviceImpulses) {
 
 void TSoakTestEndRules::Interrupted() {
   InterruptDriveBack();
+  EndEnvelope();
 }
+
+void TSoakTestEndRules::RecordMissed() { InterruptDriveBack(); }
 
 void TSoakTestEndRules::PathZeroed(std::int32_t deviceImpulses) {
   zero_ = deviceImpulses;
-  zeroKnown_ = true;
+  // An automatic zero that may still run moves the zero again.
+  zeroKnown_ = autoZeroKnown_;
+}
+
+void TSoakTestEndRules::PathZeroUnknown() {
+  zeroKnown_ = false;
+  pathPassTick_ = -1;
 }
 
 void TSoakTestEndRules::Asked(std::int64_t tick) {
   lastAsk_ = tick;
   InterruptDriveBack();
+  EndEnvelope();
 }
 
 void TSoakTestEndRules::WheelTurned(std::int64_t tick) {
@@ -119,12 +140,24 @@ void TSoakTestEndRules::AutoZeroTick(const TEndRuleView& v) {
   }
 }
 
-void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
+// While the device reports, the program's zero goes on exactly while the
+// device's force is within the range, and zeroes where the device stands.
+bool TSoakTestEndRules::AutoZeroDecisionBroken(const TEndRuleView& v) {
+  if (!autoZero_ || !autoZeroKnown_ || !v.DeviceReporting) return false;
+  ++autoZeroTicksJudged_;
+  const bool goesOn = std::fabs(v.DeviceForce) < v.Test->SetS0Range;
+  if (goesOn != v.ProgramAutoZero) return true;
+  return goesOn && v.ProgramZeroImpulses != static_cast<double>(v.DeviceImpulses);
+}
+
+TEndRuleBreaks TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
   const TTestParameter& p = *v.Test;
+  TEndRuleBreaks b;
+  b.AutoZeroDecision = AutoZeroDecisionBroken(v);
   AutoZeroTick(v);
   seenImpulses_ = v.DeviceImpulses;
   seenForce_ = v.DeviceForce;
-  if (!v.TestRunning) return;
+  if (!v.TestRunning) return b;
   // The force end wins over the path end: from then on the test ends by
   // its force-exit countdown, and what moves falls under the force end.
   // The force end is reached on whichever force passes first; a request
@@ -145,6 +178,19 @@ void TSoakTestEndRules::Tick(std::int64_t tick, const TEndRuleView& v) {
     forcePassTick_ = forceReachedTick_;
     directionAtForcePass_ = directionAtForceEnd_;
   }
+  return b;
+}
+
+// The drive back goes against the test's direction to 1 mm past the start
+// (or away from it, when the piston stood on the other side), then turns.
+void TSoakTestEndRules::WatchEnvelope(std::int32_t impulsesAtEnd, bool up, const TDriveBackGeometry& g) {
+  const double impulsesPerMm = 1000.0 / std::fabs(static_cast<double>(g.LengthPerImp));
+  const double planned = std::fabs(static_cast<double>(target_) - impulsesAtEnd) + DriveBackOvershootMm * impulsesPerMm;
+  const double slack = (g.RampUp + g.RampDown + EnvelopeSlackMm) * impulsesPerMm +
+                       EnvelopeSlackTicks * g.TickTravelAtPositioningSpeed + PointRounding;
+  // Moving up counts the impulses down.
+  const double limit = impulsesAtEnd + (up ? -1.0 : 1.0) * (planned + slack);
+  envelope_ = TEnvelope{up, static_cast<std::int32_t>(up ? std::floor(limit) : std::ceil(limit)), false};
 }
 
 void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std::optional<TDriveStatus> testDirection,
@@ -165,17 +211,18 @@ void TSoakTestEndRules::TestEnded(std::int64_t tick, const TEndRuleView& v, std:
   }
   const bool due = v.Test->DriveBack != dbsNo && *testDirection != dsStop && !notSteerable;
   afterEnd_ = due ? TAfterEnd::DriveBack : TAfterEnd::NoMove;
+  if (due) WatchEnvelope(v.DeviceImpulses, *testDirection == dsDown, g);
   // Nobody drives a device that has gone quiet; whether it counts as
   // silent yet is the program's to say, so its drive back is not judged.
   if (due && recordsLate) afterEnd_ = TAfterEnd::Nothing;
-  // The drive back turns against the test's last direction: a piston that
-  // stands on the other side of its start (the test came back) is driven
-  // away from it, by the distance and 1 mm more. Counted, not judged.
+  // The drive back turns against the test's last direction, by the
+  // distance and 1 mm more, and comes back 1 mm: a piston that stands on the
+  // other side of its start (the test came back) is driven away from it and
+  // ends as far on the far side. Counted, and judged there.
   const bool towardsStart = *testDirection == dsDown ? target_ <= v.DeviceImpulses : target_ >= v.DeviceImpulses;
-  if (afterEnd_ == TAfterEnd::DriveBack && !towardsStart) {
-    afterEnd_ = TAfterEnd::Nothing;
-    ++driveBacksAway_;
-  }
+  if (afterEnd_ == TAfterEnd::DriveBack && !towardsStart) ++driveBacksAway_;
+  const std::int64_t distance = std::llabs(static_cast<std::int64_t>(target_) - v.DeviceImpulses);
+  driveBackEnd_ = v.DeviceImpulses + (*testDirection == dsDown ? -distance : distance);
   driveBackMoved_ = false;
   const double impulsesPerMm = 1000.0 / std::fabs(static_cast<double>(g.LengthPerImp));
   driveBackBound_ = (g.RampUp + g.RampDown) * impulsesPerMm + g.TickTravelAtPositioningSpeed + PointRounding;
@@ -188,8 +235,9 @@ TEndRuleBreaks TSoakTestEndRules::TickCommandLeft(std::uint8_t commandByte, std:
   TEndRuleBreaks b;
   if (afterEnd_ != TAfterEnd::DriveBack || !driveBackMoved_ || Up(commandByte) || Down(commandByte)) return b;
   ++driveBacksJudged_;
-  b.DriveBackMissesStart = std::abs(static_cast<double>(deviceOwnImpulses) - target_) > driveBackBound_;
-  b.Target = target_;
+  b.DriveBackMissesStart =
+      std::fabs(static_cast<double>(deviceOwnImpulses) - static_cast<double>(driveBackEnd_)) > driveBackBound_;
+  b.Target = static_cast<std::int32_t>(driveBackEnd_);
   b.Bound = driveBackBound_;
   afterEnd_ = TAfterEnd::Nothing;
   return b;
@@ -200,6 +248,12 @@ TEndRuleBreaks TSoakTestEndRules::CommandLeaves(std::int64_t tick, std::uint8_t 
   const bool up = Up(commandByte);
   const bool down = Down(commandByte);
   const bool moving = up || down;
+  if (envelope_ && !v.TestRunning && (envelope_->Up ? up : down)) {
+    if (!envelope_->Moved) ++driveBacksWatched_;
+    envelope_->Moved = true;
+    b.DriveBackPastEnvelope = envelope_->Up ? v.DeviceImpulses < envelope_->Limit : v.DeviceImpulses > envelope_->Limit;
+    b.Target = envelope_->Limit;
+  }
   if (v.TestRunning) {
     if (!moving) return b;
     const TTestParameter& p = *v.Test;

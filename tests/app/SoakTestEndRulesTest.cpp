@@ -140,6 +140,30 @@ TEST(SoakTestEndRules, AutomaticZeroAfterASilenceFollowsTheRecordThatEndsIt) {
   }
 }
 
+// Once the automatic zero is not known from outside, neither a PC's zero
+// (the automatic one may still move it) nor a press of the zero button
+// (it may end the automatic zero or zero) makes the path zero known again.
+TEST(SoakTestEndRules, AZeroAfterAnUnknownAutomaticZeroLeavesThePathEndUnjudged) {
+  for (const bool pressAfterwards : {false, true}) {
+    SCOPED_TRACE(pressAfterwards ? "the PC's zero, then the button" : "the PC's zero");
+    TRulesFixture f;
+    f.Test.Exits = 5.0f;
+    f.Test.Sets0 = true;
+    f.Test.SetS0Range = 3.0f;
+    TEndRuleView silent = f.View(0, 8.0f);
+    silent.ShownForce = 0.2f;  // the file's, while the device is silent
+    silent.DeviceSilent = true;
+    f.Rules.TestStarted(silent, 0, 0.2f);
+    f.Rules.Tick(1, silent);
+    silent.RecordOnItsWay = true;  // it may have come: the two forces decide differently
+    f.Rules.Tick(2, silent);
+    f.Rules.PathZeroed(0);
+    if (pressAfterwards) f.Rules.ZeroButton(0);
+    f.Rules.Tick(3, f.View(300, 8.0f));  // 7.5 mm from that zero
+    EXPECT_FALSE(f.Rules.CommandLeaves(5, Down, f.View(302, 8.0f)).PastPathEnd);
+  }
+}
+
 struct TDriveBackCase {
   const char* Name;
   TDriveBackState DriveBack;
@@ -160,6 +184,10 @@ const TDriveBackCase DriveBackCases[] = {
     // The wheel acts in its record's handler, after the tick that ended.
     {"no drive back, the wheel turned in the record of the end's tick", dbsNo, dsDown, 0, false, false, 20},
     {"no drive back, the wheel turned a tick before the end", dbsNo, dsDown, 0, false, true, 19},
+    // The test went up past its start: the drive back goes down, away from
+    // it, and ends as far below it (at 800).
+    {"heading away, within the bound at the far side", dbsSaveStartpos, dsUp, 811, false, false},
+    {"heading away, stopped at the start", dbsSaveStartpos, dsUp, 0, true, false},
 };
 
 TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
@@ -176,6 +204,83 @@ TEST(SoakTestEndRules, DriveBackOnlyWhenAskedForAndBackAtTheStart) {
     f.Rules.CommandLeaves(22, Up, ended);
     b = f.Rules.TickCommandLeft(Stand, c.StopsAt);
     EXPECT_EQ(b.DriveBackMissesStart, c.Misses);
+  }
+}
+
+// A drive back up after a test that went down, with the default geometry:
+// 1 mm (40 impulses) past the start, then ramps 0.1 + 0.1 mm, 0.5 mm, two
+// ticks of 2 impulses and 1 for the rounding: 33 more.
+struct TEnvelopeCase {
+  const char* Name;
+  std::int32_t EndedAt;          // impulses at the end; the start is 0
+  std::int32_t ProgramImpulses;  // as the command leaves
+  std::uint8_t Command;
+  bool Broken;
+  void (*Meanwhile)(TSoakTestEndRules&) = nullptr;
+  bool RecordsLate = false;
+};
+
+const TEnvelopeCase EnvelopeCases[] = {
+    {"at the envelope's edge", 400, -73, Up, false},
+    {"one impulse past it", 400, -74, Up, true},
+    {"past it, heading back towards the start", 400, -74, Down, false},
+    {"past it, standing", 400, -74, Stand, false},
+    {"past it after a record that did not arrive", 400, -74, Up, true, [](TSoakTestEndRules& r) { r.RecordMissed(); }},
+    {"past it after a request", 400, -74, Up, false, [](TSoakTestEndRules& r) { r.Asked(21); }},
+    {"past it after a force past a limit", 400, -74, Up, false, [](TSoakTestEndRules& r) { r.Interrupted(); }},
+    {"past it with records late at the end", 400, -74, Up, true, nullptr, true},
+    // The piston stood 100 impulses above the start: the drive back heads
+    // away from it, 100 + 40 impulses on.
+    {"heading away, within", -100, -273, Up, false},
+    {"heading away, past", -100, -274, Up, true},
+};
+
+TEST(SoakTestEndRules, DriveBackIsWatchedInItsEnvelopeUntilSomethingEndsTheMove) {
+  for (const TEnvelopeCase& c : EnvelopeCases) {
+    SCOPED_TRACE(c.Name);
+    TRulesFixture f;
+    f.Test.DriveBack = dbsSaveStartpos;
+    f.Rules.TestStarted(f.View(0, 1.0f), 0, 1.0f);
+    f.Rules.TestEnded(20, f.View(c.EndedAt, 1.0f, false), dsDown, false, c.RecordsLate, TDriveBackGeometry{});
+    f.Rules.CommandLeaves(21, Up, f.View(c.EndedAt - 10, 1.0f, false));
+    if (c.Meanwhile != nullptr) c.Meanwhile(f.Rules);
+    EXPECT_EQ(f.Rules.CommandLeaves(22, c.Command, f.View(c.ProgramImpulses, 1.0f, false)).DriveBackPastEnvelope,
+              c.Broken);
+  }
+}
+
+// The automatic zero's decision, range 1 kN, the device at 250 impulses.
+struct TZeroDecisionCase {
+  const char* Name;
+  float DeviceForce;
+  bool ProgramZeroes;
+  double ProgramZeroAt;
+  bool Reporting;
+  bool Broken;
+};
+
+const TZeroDecisionCase ZeroDecisionCases[] = {
+    {"within the range, zeroing", 0.5f, true, 250.0, true, false},
+    {"within the range, ended", 0.5f, false, 250.0, true, true},
+    {"within the range, zero left behind", 0.5f, true, 200.0, true, true},
+    {"out of the range, ended", -8.0f, false, 200.0, true, false},
+    {"out of the range, zeroing (the shown force decided)", -8.0f, true, 250.0, true, true},
+    {"out of the range, zeroing, the device not heard lately", -8.0f, true, 250.0, false, false},
+};
+
+TEST(SoakTestEndRules, AutomaticZeroGoesOnExactlyWhileTheDevicesForceIsInItsRange) {
+  for (const TZeroDecisionCase& c : ZeroDecisionCases) {
+    SCOPED_TRACE(c.Name);
+    TRulesFixture f;
+    f.Test.Sets0 = true;
+    f.Test.SetS0Range = 1.0f;
+    f.Rules.TestStarted(f.View(200, 0.2f), 200, 0.2f);
+    TEndRuleView v = f.View(250, c.DeviceForce);
+    v.ShownForce = 0.2f;  // a replay's
+    v.DeviceReporting = c.Reporting;
+    v.ProgramAutoZero = c.ProgramZeroes;
+    v.ProgramZeroImpulses = c.ProgramZeroAt;
+    EXPECT_EQ(f.Rules.Tick(1, v).AutoZeroDecision, c.Broken);
   }
 }
 
