@@ -15,7 +15,7 @@ namespace {
 const TDriveSnapshot& DriveOf(const TTickSnapshot& in) { return in.Test.Move.Drive; }
 
 void PublishForceAndPath(TMachine& m, const TTickSnapshot& in) {
-  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
+  CountDownEndFreeze(m.TestSequence);
   // After a test end the registers keep the end values for the PC, unless a
   // camera watches.
   if (m.TestSequence.EndCountdown != 0 && !m.PCLink.CameraPresent) return;
@@ -26,10 +26,9 @@ void PublishForceAndPath(TMachine& m, const TTickSnapshot& in) {
 
 void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
-  if (std::fabs(steps::ForceForAutoZero(m, DriveOf(in))) < m.TestParameters.TestParam.SetS0Range) {
+  if (AutoZeroPathHolds(m.TestSequence, steps::ForceForAutoZero(m, DriveOf(in)),
+                        m.TestParameters.TestParam.SetS0Range)) {
     m.Measurement.ZeroDisplacement();
-  } else {
-    m.TestSequence.AutoZeroPath = false;  // for good
   }
 }
 
@@ -105,7 +104,7 @@ void PositioningAndDirectionHold(TMachine& m, const TTickSnapshot& in, TStepEffe
 
 void StopOnSilentDevice(TMachine& m, const TTickSnapshot& in) {
   if (!steps::DeviceSilentNow(m, DriveOf(in))) return;
-  if ((m.Drive.CommandByte & cb::Directions) != 0 || m.Drive.DriveStatus != dsStop) steps::StopDrive(m);
+  if (m.Drive.DrivesOrCarriesDirection()) steps::StopDrive(m);
 }
 
 // No drive command goes out with a direction into an active switch.

@@ -35,7 +35,7 @@ float TForm_Main::CameraBorderOfControls() const {
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
   TDriveSnapshot in;
   in.RefPointMode = RefPointMode();
-  in.SerialLinkRunning = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  in.SerialLinkRunning = SerialPortOpen() && SerialLink->Enabled();
   in.SettingsPageShown = TabSheet_setup->Visible();
   in.MaximumForce = MaximumForce();
   in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
