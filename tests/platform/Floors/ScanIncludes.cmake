@@ -117,6 +117,8 @@ if(STEPS)
 endif()
 
 if(offenders)
+  # Indented lines are printed as they are, not folded.
+  list(TRANSFORM offenders PREPEND "  ")
   list(JOIN offenders "\n" offenders)
   message(FATAL_ERROR "includes that reach past their floor:\n${offenders}")
 endif()
