@@ -22,11 +22,11 @@ void DrivePerDecision(TMachine& m, TDriveAction drive, const TDriveSnapshot& in)
       break;
     case TDriveAction::Up:
       steps::DriveTowards(m, dsUp, in);
-      m.PCLink.PCStartedDrive = m.Drive.DriveStatus == dsUp;
+      NotePCDrive(m.PCLink, m.Drive.DriveStatus == dsUp);
       break;
     case TDriveAction::Down:
       steps::DriveTowards(m, dsDown, in);
-      m.PCLink.PCStartedDrive = m.Drive.DriveStatus == dsDown;
+      NotePCDrive(m.PCLink, m.Drive.DriveStatus == dsDown);
       break;
     case TDriveAction::None:
       break;
@@ -66,7 +66,7 @@ namespace steps {
 
 void ProcessCommandWord(TMachine& m, const TCommandWordSnapshot& in, TPIDControler& c, TStepEffects& out) {
   const TDriveSnapshot& drive = in.Start.Drive;
-  m.Display.StateChanged = true;
+  m.Display.AskForRefresh();
   const TCommandWordDecision d = DecideCommandWord(RegisterBits(m.RegisterTable[regCommandWord]), SituationOf(m));
   if (m.TestSequence.TestRunning) {
     SpeedAndDrive(m, d, drive, out);
@@ -83,7 +83,7 @@ void ProcessCommandWord(TMachine& m, const TCommandWordSnapshot& in, TPIDControl
   if (d.StartTest) {
     if (NetworkSetupHoldsMachine(m.NetworkSetup)) return;  // the command word stays as the PC wrote it
     m.RegisterTable[regCommandWord] = 0.0f;
-    m.TestSequence.PCStartedTest = true;
+    NotePCStartedTest(m.TestSequence);
     StartTest(m, in.Start, c, out);
     return;
   }

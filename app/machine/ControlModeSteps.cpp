@@ -13,7 +13,7 @@ void StartMode(TMachine& m, TPIDControler& c, TControlMode mode, float A, const 
   start.NotSteerable = in.NotSteerable;
   start.ProcessValue = processValue;
   start.Speed = m.PumpSpeed.Speed();
-  if (StartControlMode(m.Control, c, mode, A, start)) m.Display.StateChanged = true;
+  if (StartControlMode(m.Control, c, mode, A, start)) m.Display.AskForRefresh();
 }
 
 void ApplyControlOutput(TMachine& m, const TControlOutput& step, const TDriveSnapshot& in, TStepEffects& out) {
@@ -38,7 +38,7 @@ TControlValues ControlValuesOfStep(const TMachine& m, const TDriveSnapshot& in) 
 }
 
 void SetControlMode(TMachine& m, TControlMode mode) {
-  if (ChangeControlMode(m.Control, mode)) m.Display.StateChanged = true;
+  if (ChangeControlMode(m.Control, mode)) m.Display.AskForRefresh();
 }
 
 void StartForceControl(TMachine& m, TPIDControler& c, float F, const TControlStartSnapshot& in) {
@@ -68,7 +68,7 @@ void RateControlStep(TMachine& m, TPIDControler& c, const TDriveSnapshot& in, TS
 
 void StartDistanceControl(TMachine& m, TPIDControler& c, float x, bool notSteerable, const TDriveSnapshot& in) {
   if (StartDistanceMode(m.Control, c, x, notSteerable, ControlValuesOfStep(m, in).Path, m.Drive.DriveStatus)) {
-    m.Display.StateChanged = true;
+    m.Display.AskForRefresh();
   }
 }
 

@@ -38,6 +38,11 @@ struct TControlState {
   bool Approaching = false;
   std::int32_t ApproachCount = 0;  // 100 ms ticks of the approach condition
   float EngageForce = 0.0f;        // [kN], signed: the force at the last counted tick
+
+  // A test's control approaches its specimen until it engages; set before
+  // the control starts.
+  void NoteApproach(bool approaching) { Approaching = approaching; }
+  void RestartApproachCount() { ApproachCount = 0; }
 };
 
 // The gains of one mode as its edits hold them (Tn, Tv in seconds).

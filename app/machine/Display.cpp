@@ -6,6 +6,12 @@
 #include "utilities/DecimalText.h"
 #include "utilities/Rounding.h"
 
+bool TDisplayState::TakeCameraIP(const std::string& cameraIP) {
+  if (cameraIP == CameraIPShown) return false;
+  CameraIPShown = cameraIP;
+  return true;
+}
+
 std::string DisplayFixed(double value, int decimals) {
   std::string text = FloatToFixedText(value, decimals);
   if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);

@@ -17,6 +17,11 @@ struct TDisplayState {
 
   // A change the display shows with its next full refresh.
   void AskForRefresh() { StateChanged = true; }
+  void NoteRefreshed() { StateChanged = false; }
+  void ToggleBlink() { Blink = !Blink; }
+  // Whether the camera address changed since it was last announced; it
+  // counts as announced now.
+  bool TakeCameraIP(const std::string& cameraIP);
 };
 
 // Fixed-point text with a point, no grouping, a minus sign for negative

@@ -12,6 +12,37 @@ void TDriveState::StartDirection(TDriveStatus Dir) {
   CommandByte = static_cast<std::uint8_t>((CommandByte & ~cb::Directions) | bit);
 }
 
+void TDriveState::StartDrive(TDriveStatus Dir) {
+  StartDirection(Dir);
+  BackOffsInARow = 0;
+}
+
+void TDriveState::HeadTowards(TDriveStatus Dir) {
+  DriveStatus = Dir;
+  LastDirection = Dir;
+}
+
+void TDriveState::NoteBackOff(bool up, std::int32_t backOffsInARow) {
+  RefBackOff = true;
+  BackOffsInARow = backOffsInARow;
+  BackOffUp = up;
+}
+
+void TDriveState::Stop() {
+  RefBackOff = false;
+  ClearDirectionBits();
+  DriveStatus = dsStop;
+}
+
+bool TDriveState::CommandCarriesDirection() const { return (CommandByte & cb::Directions) != 0; }
+
+void TDriveState::ResetAtStartUp() {
+  RefHit = false;
+  DriveStatus = dsStop;
+  LastDirection = dsStop;
+  DirectionHold = 10;
+}
+
 void TDriveState::ClearDirectionBits() { CommandByte &= static_cast<std::uint8_t>(~cb::Directions); }
 
 void TDriveState::DirectionHoldStep(bool moved) {
@@ -52,7 +83,7 @@ bool BackOffUpward(int refMode, std::uint16_t deviceStatus, TDriveStatus lastDir
 }
 
 std::uint8_t CommandByteAllowedToLeave(std::uint8_t commandByte, const TDriveSendGuard& guard) {
-  const bool pastLimit = !guard.ForceLimitWaived && ForceLimitExceeded(guard.Force, guard.ForceLimit);
+  const bool pastLimit = ForceLimitStopsDrive(guard.Force, guard.ForceLimit, guard.ForceLimitWaived);
   if (pastLimit || MaximumForceExceeded(guard.Force, guard.MaximumForce) || guard.DeviceSilent) {
 #if defined(KX_PLANT_FAULT_FORCE_MASK_ONE_DIRECTION)
     if (!guard.DeviceSilent) return static_cast<std::uint8_t>(commandByte & ~cb::Up);

@@ -19,7 +19,27 @@ struct TDriveState {
 
   // Sets the direction bits and the status of a drive up or down.
   void StartDirection(TDriveStatus Dir);
+  // A drive that someone starts: the back-offs in a row count again from 0.
+  void StartDrive(TDriveStatus Dir);
+  // A positioning move heads towards Dir; its direction bits follow with
+  // its drive.
+  void HeadTowards(TDriveStatus Dir);
+  // A back-off has started, upwards or not, the n-th in a row.
+  void NoteBackOff(bool up, std::int32_t backOffsInARow);
+  // A stop: no direction bits, no status, no back-off running.
+  void Stop();
   void ClearDirectionBits();
+  void ForgetRefHit() { RefHit = false; }
+  void NoteRefHit() { RefHit = true; }
+  // The command byte carries a direction.
+  bool CommandCarriesDirection() const;
+  // The drive runs, or its command still carries a direction.
+  bool DrivesOrCarriesDirection() const { return DriveStatus != dsStop || CommandCarriesDirection(); }
+  // The direction bits go with the next tick of the hold.
+  void DropDirectionHold() { DirectionHold = 0; }
+  // At start-up: standing, no last direction, no switch hit; the bits of a
+  // standing drive go after a second.
+  void ResetAtStartUp();
   // One tick of the direction hold: a drive that moved at the tick's start
   // refills it; once it has run out the direction bits go.
   void DirectionHoldStep(bool moved);

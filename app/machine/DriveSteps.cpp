@@ -3,13 +3,6 @@
 #include "app/machine/CommandBits.h"
 #include "app/machine/ForceLimits.h"
 
-namespace {
-
-// The 16-bit "and" mask that clears both drive bits of the command word.
-constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDown);
-
-}  // namespace
-
 namespace steps {
 
 bool DeviceSilentNow(const TMachine& m, bool serialLinkRunning) {
@@ -78,18 +71,11 @@ void SetSpeed(TMachine& m, float x, const TDriveSnapshot& in, TStepEffects& out)
 }
 
 void StopDrive(TMachine& m) {
-  m.Drive.RefBackOff = false;
-  m.Drive.ClearDirectionBits();
-  // A move stopped before its end drops the return it would have driven.
-  if (m.Positioning.DrivePointState != dpsOff) m.Positioning.ReturnDistance = 0.0f;
-  m.Positioning.DrivePointState = dpsOff;
-  AndRegisterBits(m.RegisterTable[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
-  m.Drive.DriveStatus = dsStop;
-  // The PC's next register write acts on these bits; left set, it would undo
-  // a local stop.
-  AndRegisterBits(m.RegisterTable[regCommandWord], WithoutDriveBits);
-  m.HandWheel.HandWheelDriving = false;
-  m.PCLink.PCStartedDrive = false;
+  m.Drive.Stop();
+  m.Positioning.Cancel();
+  ClearDriveRequests(m.RegisterTable);
+  m.HandWheel.ForgetDrive();
+  ForgetPCDrive(m.PCLink);
 }
 
 bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in) {
@@ -103,13 +89,10 @@ bool DriveMayStart(const TMachine& m, TDriveStatus dir, const TDriveSnapshot& in
 
 bool DriveTowards(TMachine& m, TDriveStatus dir, const TDriveSnapshot& in) {
   if (!DriveMayStart(m, dir, in)) return false;
-  const std::uint32_t driveBit = dir == dsUp ? cw::DriveUp : cw::DriveDown;
-  StoreRegisterBits(m.RegisterTable[regCommandWord],
-                    (RegisterBits(m.RegisterTable[regCommandWord]) & WithoutDriveBits) | driveBit);
-  m.Drive.StartDirection(dir);
-  m.HandWheel.HandWheelDriving = false;
-  m.Drive.BackOffsInARow = 0;
-  m.PCLink.PCStartedDrive = false;
+  NoteDriveRequest(m.RegisterTable, dir == dsUp);
+  m.Drive.StartDrive(dir);
+  m.HandWheel.ForgetDrive();
+  ForgetPCDrive(m.PCLink);
   return true;
 }
 

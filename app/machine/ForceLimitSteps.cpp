@@ -1,12 +1,10 @@
 #include "app/machine/ForceLimitSteps.h"
 
-#include "app/machine/CommandBits.h"
-
 namespace steps {
 
 void SetForceLimit(TMachine& m, float X, double maximumForce) {
   m.ForceLimits.ForceLimit = ForceLimitFor(X, maximumForce);
-  m.Display.StateChanged = true;
+  m.Display.AskForRefresh();
 }
 
 bool CheckForceLimitOutsideTest(TMachine& m, bool settingsPageShown) {
@@ -27,7 +25,7 @@ bool CheckMaximumForce(TMachine& m, double maximumForce) {
 }
 
 void CheckForceAtRecord(TMachine& m, const TDriveSnapshot& in, TStepEffects& out) {
-  const bool wasDriving = (m.Drive.CommandByte & cb::Directions) != 0;
+  const bool wasDriving = m.Drive.CommandCarriesDirection();
   const bool limitStopped = CheckForceLimitOutsideTest(m, in.SettingsPageShown);
   const bool maximumStopped = CheckMaximumForce(m, in.MaximumForce);
   if ((limitStopped || maximumStopped) && wasDriving) out.push_back(TSendDriveEffect{DriveCommandNow(m, in)});

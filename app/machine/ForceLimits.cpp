@@ -17,7 +17,11 @@ bool ForceLimitExceeded(float force, float forceLimit) {
 bool ForceLimitWaived(bool settingsPageShown, bool testRunning) { return settingsPageShown || testRunning; }
 
 bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning) {
-  return !ForceLimitWaived(settingsPageShown, testRunning) && ForceLimitExceeded(force, forceLimit);
+  return ForceLimitStopsDrive(force, forceLimit, ForceLimitWaived(settingsPageShown, testRunning));
+}
+
+bool ForceLimitStopsDrive(float force, float forceLimit, bool limitWaived) {
+  return !limitWaived && ForceLimitExceeded(force, forceLimit);
 }
 
 float ForceMagnitudeForLimits(float force, float measuredForce, bool simulating) {

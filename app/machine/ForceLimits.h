@@ -26,6 +26,7 @@ bool MaximumForceExceeded(float force, double maximumForce);
 // operator calibrates against it, a running test has its own ends.
 bool ForceLimitWaived(bool settingsPageShown, bool testRunning);
 bool ForceLimitStopsDrive(float force, float forceLimit, bool settingsPageShown, bool testRunning);
+bool ForceLimitStopsDrive(float force, float forceLimit, bool limitWaived);
 
 // The force limits compare this magnitude: while replaying also the force
 // the device really measures, so that a replay never hides a real overload.

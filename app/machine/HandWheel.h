@@ -19,6 +19,11 @@ struct THandWheelState {
   void TakeReportedSpeed(std::uint8_t speedByte);
   void FilterSpeed();
 
+  // Every stop, and every drive started by anyone else, ends the wheel's drive.
+  void ForgetDrive() { HandWheelDriving = false; }
+  // The wheel's drive stopped: the next turn starts it again.
+  void ForgetTurn() { HandWheelLastDir = 0; }
+
   // The torque test sets the torque from its track bar's position.
   void TakeTestTorque(int position) { HandWheelFeedback = static_cast<std::uint8_t>(position & 0xFF); }
 };

@@ -1,7 +1,5 @@
 #include "app/machine/HandWheelSteps.h"
 
-#include "app/machine/CommandBits.h"
-
 namespace {
 
 bool HandWheelActive(const TMachine& m, const THandWheelSnapshot& wheel) {
@@ -20,7 +18,7 @@ TDriveStatus WheelDirection(const TMachine& m, int dir, const THandWheelSnapshot
 
 void StopHandWheelDrive(TMachine& m) {
   steps::StopDrive(m);
-  m.HandWheel.HandWheelLastDir = 0;
+  m.HandWheel.ForgetTurn();
 }
 
 }  // namespace
@@ -52,7 +50,7 @@ void HandWheelStep(TMachine& m, const THandWheelSnapshot& wheel, const TDriveSna
       StopDrive(m);
     } else {
       DriveTowards(m, WheelDirection(m, dir, wheel), drive);
-      hw.HandWheelDriving = (m.Drive.CommandByte & cb::Directions) != 0;
+      hw.HandWheelDriving = m.Drive.CommandCarriesDirection();
     }
     hw.HandWheelLastDir = dir;
   }

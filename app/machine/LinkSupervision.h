@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 // How alive the device is: records counted, ticks since the last measurement.
 struct TLinkSupervisionState {
@@ -9,6 +10,9 @@ struct TLinkSupervisionState {
   std::int32_t FrameCount = 0;  // frames since the last one-second count
 
   void NoteMeasurementArrived() { TicksWithoutMeasurement = 0; }
+  void CountFrame() { ++FrameCount; }
+  // The frames of the second that ends; the next second counts from 0.
+  std::int32_t TakeFrameCount() { return std::exchange(FrameCount, 0); }
   void CountTick();
 };
 

@@ -16,10 +16,9 @@ const TDriveSnapshot& DriveOf(const TTickSnapshot& in) { return in.Test.Move.Dri
 
 void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
-  if (std::fabs(steps::ForceForAutoZero(m, DriveOf(in))) < m.TestParameters.TestParam.SetS0Range) {
+  if (AutoZeroPathHolds(m.TestSequence, steps::ForceForAutoZero(m, DriveOf(in)),
+                        m.TestParameters.TestParam.SetS0Range)) {
     m.Measurement.ZeroDisplacement();
-  } else {
-    m.TestSequence.AutoZeroPath = false;  // for good
   }
 }
 
@@ -101,7 +100,7 @@ void PositioningAndDirectionHold(TMachine& m, const TTickSnapshot& in, TStepEffe
 
 void StopOnSilentDevice(TMachine& m, const TTickSnapshot& in) {
   if (!steps::DeviceSilentNow(m, DriveOf(in))) return;
-  if ((m.Drive.CommandByte & cb::Directions) != 0 || m.Drive.DriveStatus != dsStop) steps::StopDrive(m);
+  if (m.Drive.DrivesOrCarriesDirection()) steps::StopDrive(m);
 }
 
 // No drive command goes out with a direction into an active switch.
@@ -130,7 +129,7 @@ void PublishForceAndPath(TMachine& m, bool invertsOnClose) {
 void MainLoopTick(TMachine& m, const TTickSnapshot& in, TPIDControler& c, TStepEffects& out) {
   const TDriveSnapshot& drive = DriveOf(in);
   m.Derived.FollowCrossSection(m.TestParameters.TestParam.S0);
-  if (m.TestSequence.EndCountdown > 0) --m.TestSequence.EndCountdown;
+  CountDownEndFreeze(m.TestSequence);
   PublishForceAndPath(m, in.InvertsOnClose);
   bool forceStopped = CheckForceLimitOutsideTest(m, drive.SettingsPageShown);
   AutoZeroPathStep(m, in);

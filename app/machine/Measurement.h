@@ -33,6 +33,7 @@ struct TMeasurementState {
   float LengthPerImp = 0.0f;
 
   float LengthPerImpAbs() const { return std::fabs(LengthPerImp); }
+  void TakeLengthPerImp(float lengthPerImp) { LengthPerImp = lengthPerImp; }
   void UpdateMaxValues();
   void ZeroPathMax() { PathMax = 0.0f; }
   void ZeroForceMax() { ForceMax = 0.0f; }

@@ -24,41 +24,32 @@ TSecondTick SecondTick(TMachine& m, const TReplaySnapshot& replay) {
   ReplayStep(m, replay);
   PeerWatchdogs(m);
   TSecondTick second;
-  if (m.PCLink.CameraIP != m.Display.CameraIPShown) {
-    m.Display.CameraIPShown = m.PCLink.CameraIP;
-    second.CameraAddressChanged = true;
-  }
-  m.Display.Blink = !m.Display.Blink;
-  second.FrameCount = m.LinkSupervision.FrameCount;
-  m.LinkSupervision.FrameCount = 0;
+  if (m.Display.TakeCameraIP(m.PCLink.CameraIP)) second.CameraAddressChanged = true;
+  m.Display.ToggleBlink();
+  second.FrameCount = m.LinkSupervision.TakeFrameCount();
   return second;
 }
 
 void ResetMachineState(TMachine& m, const TDriveSnapshot& in, TStepEffects& out) {
-  m.TestSequence.ForceExitCountdown = -1;
-  m.Drive.RefHit = false;
-  m.TestSequence.EndCountdown = 0;
+  ResetTestSequenceAtStartUp(m.TestSequence);
+  m.Drive.ResetAtStartUp();
   m.TestParameters.TestParam.L0 = 100.0f;
   m.TestParameters.TestParam.S0 = 100.0f;
   SetSpeed(m, 0.0f, in, out);
   SetControlMode(m, cmNoControl);
-  m.TestSequence.RecordingDriveBack = false;
-  m.Positioning.DrivePointState = dpsOff;
-  m.Drive.DriveStatus = dsStop;
-  m.Drive.LastDirection = dsStop;
+  m.Positioning.SwitchOff();
+  m.Positioning.DropReturn();
   m.Measurement.ForceMax = 0.0f;
   m.Measurement.Impulses = 0;
   m.Measurement.DeviceImpulses = 0;
   m.Derived.PrevImpulses = 0;
   m.DeviceDerived.Derived.PrevImpulses = 0;
-  m.Positioning.ReturnDistance = 0.0f;
-  m.Drive.DirectionHold = 10;  // a standing drive's bits go after a second
   StopDrive(m);
 }
 
 void Halt(TMachine& m, double maximumForce) {
   StopDrive(m);
-  m.TestSequence.PCStartedTest = false;
+  ForgetPCTest(m.TestSequence);
   StopDriveBackRecording(m, maximumForce);
 }
 
@@ -69,7 +60,7 @@ void SetForceRange(TMachine& m, std::int32_t N) {
 
 void ZeroPathButton(TMachine& m) {
   if (m.TestSequence.AutoZeroPath) {
-    m.TestSequence.AutoZeroPath = false;
+    EndAutoZeroPath(m.TestSequence);
   } else {
     m.Measurement.ZeroDisplacement();
   }
@@ -101,7 +92,7 @@ TSpeedActions SpeedActions(TMachine& m) {
 }
 
 void RefreshRegisters(TMachine& m, std::uint32_t cameraBits, float cameraBorder) {
-  m.Display.StateChanged = false;
+  m.Display.NoteRefreshed();
   StoreRegisterBits(m.RegisterTable[regCameraBits], cameraBits);
   m.RegisterTable[regL0] = m.TestParameters.TestParam.L0;
   m.RegisterTable[regS0] = m.TestParameters.TestParam.S0;
@@ -109,17 +100,17 @@ void RefreshRegisters(TMachine& m, std::uint32_t cameraBits, float cameraBorder)
 }
 
 void PhotoButton(TMachine& m, bool pressed) {
-  m.RegisterTable[regCommandWord] = PhotoCommandWord(m.RegisterTable[regCommandWord], pressed);
+  MarkPhotoButton(m.RegisterTable, pressed);
 }
 
 void YieldButton(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c) {
   YieldReached(m, in, c);
-  m.RegisterTable[regCommandWord] = YieldCommandWord(m.RegisterTable[regCommandWord]);
+  MarkYield(m.RegisterTable);
 }
 
 void RecordDriveBackButton(TMachine& m, double maximumForce) {
   StopDriveBackRecording(m, maximumForce);
-  m.Drive.DirectionHold = 0;
+  m.Drive.DropDirectionHold();
 }
 
 }  // namespace steps

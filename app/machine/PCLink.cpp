@@ -29,6 +29,10 @@ void NotePCHello(TPCLinkState& link, const std::string& host) {
 
 void NoteOwnAddress(TPCLinkState& link, std::string address) { link.OwnIP = std::move(address); }
 
+void NotePCDrive(TPCLinkState& link, bool started) { link.PCStartedDrive = started; }
+
+void ForgetPCDrive(TPCLinkState& link) { NotePCDrive(link, false); }
+
 void NotePCRegisterWrite(TPCLinkState& link) { link.PCWatchdog = PeerWatchdogSeconds; }
 
 void NoteCameraMessage(TPCLinkState& link, const std::string& host, std::uint8_t version) {

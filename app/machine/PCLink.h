@@ -39,6 +39,10 @@ void NotePCHello(TPCLinkState& link, const std::string& host);
 // Our own address: messages from it are our own broadcasts.
 void NoteOwnAddress(TPCLinkState& link, std::string address);
 void NotePCRegisterWrite(TPCLinkState& link);
+// Whether the running drive is the PC's: every stop and every drive of
+// anyone else clears it.
+void NotePCDrive(TPCLinkState& link, bool started);
+void ForgetPCDrive(TPCLinkState& link);
 void NoteCameraMessage(TPCLinkState& link, const std::string& host, std::uint8_t version);
 
 // One second of the PC watchdog; true when it dropped a PC that was present.

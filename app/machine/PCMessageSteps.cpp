@@ -19,18 +19,16 @@ void RegisterWritten(TMachine& m, std::span<const std::uint8_t> payload, const T
     out.push_back(TActionTimerEffect{});
   }
   steps::ProcessCommandWord(m, in, c, out);
-  m.Display.StateChanged = true;
+  m.Display.AskForRefresh();
 }
 
 void TestParametersArrived(TMachine& m, std::span<const std::uint8_t> payload, TStepEffects& out) {
   const auto p = DecodeTestParametersMessage(payload);
   if (!p) return;
-  m.TestParameters.TestParam = *p;
+  m.TestParameters.TakeFromPC(*p);
   if (p->SetF0) out.push_back(TZeroForceEffect{});
   if (p->Sets0) m.Measurement.ZeroDisplacement();
-  m.TestParameters.TestParamsFromPC = true;
-  m.TestParameters.TestParamsValid = true;
-  m.Display.StateChanged = true;
+  m.Display.AskForRefresh();
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ void PCMessage(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_
     case urVASetpoint:
       if (const auto setPoint = DecodeSingleMessage(payload)) {
         StartVAControl(m, c, *setPoint, ControlStartOf(in.Test, in.Test.VKGains));
-        m.Display.StateChanged = true;
+        m.Display.AskForRefresh();
       }
       break;
     default:
@@ -78,11 +76,8 @@ void PCMessage(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_
 void PeerWatchdogs(TMachine& m) {
   if (PCWatchdogTick(m.PCLink)) {
     if (m.PCLink.PCStartedDrive && m.Drive.DriveStatus != dsStop) StopDrive(m);
-    m.PCLink.PCStartedDrive = false;
-    if (m.TestSequence.PCStartedTest) {
-      m.TestSequence.PCStartedTest = false;
-      m.Display.StateChanged = true;
-    }
+    ForgetPCDrive(m.PCLink);
+    if (ForgetPCTest(m.TestSequence)) m.Display.AskForRefresh();
   }
   CameraWatchdogTick(m.PCLink);
 }

@@ -13,6 +13,26 @@ std::int32_t OffsetImpulses(std::int32_t from, double offset) {
 
 }  // namespace
 
+void TPositioningState::Measure(std::int32_t startImpulses, float moveImpulses) {
+  StartImpulses = startImpulses;
+  MoveImpulses = moveImpulses;
+}
+
+void TPositioningState::Start(const TMovePlan& plan) {
+  DrivePointState = dpsDrive;
+  SlowPoint = plan.SlowPoint;
+  StopPoint = plan.StopPoint;
+}
+
+void TPositioningState::KeepReturn(float distance) {
+  if (DrivePointState != dpsOff) ReturnDistance = distance;
+}
+
+void TPositioningState::Cancel() {
+  KeepReturn(0.0f);
+  SwitchOff();
+}
+
 float MoveLengthInImpulses(float D, float lengthPerImpAbs) { return std::fabs(D * 1000.0f / lengthPerImpAbs); }
 
 bool MoveMeasurable(float D, float lengthPerImpAbs) {

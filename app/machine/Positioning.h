@@ -5,6 +5,11 @@
 
 #include "app/machine/MachineTypes.h"
 
+struct TMovePlan {
+  std::int32_t SlowPoint = 0;
+  std::int32_t StopPoint = 0;
+};
+
 // A positioning move: drive a distance at the present speed, slow to the
 // positioning speed for the last stretch and switch off one ramp length
 // before the target.
@@ -15,11 +20,18 @@ struct TPositioningState {
   std::int32_t StartImpulses = 0;
   float MoveImpulses = 0.0f;       // length of the move in impulses
   float ReturnDistance = 0.0f;     // [mm] driven back once the move ends
-};
 
-struct TMovePlan {
-  std::int32_t SlowPoint = 0;
-  std::int32_t StopPoint = 0;
+  // The move's length, from where it starts.
+  void Measure(std::int32_t startImpulses, float moveImpulses);
+  void Start(const TMovePlan& plan);
+  void SlowDown() { DrivePointState = dpsFall; }
+  // No move runs; a return distance stays for the end of the move.
+  void SwitchOff() { DrivePointState = dpsOff; }
+  void DropReturn() { ReturnDistance = 0.0f; }
+  // A running move drives back `distance` [mm] once it ends.
+  void KeepReturn(float distance);
+  // A stop cancels a running move, and with it the return it would drive.
+  void Cancel();
 };
 
 // The impulses of a distance D [mm] at lengthPerImpAbs [µm per impulse].

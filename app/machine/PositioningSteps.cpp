@@ -18,40 +18,34 @@ TPositioningEvent PositioningEventNow(const TMachine& m) {
 
 void EnterSlowZone(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
   SetSpeed(m, static_cast<float>(in.PositioningSpeed), in.Drive, out);
-  m.Positioning.DrivePointState = dpsFall;
+  m.Positioning.SlowDown();
 }
 
 void DriveDistance(TMachine& m, bool up, float D, const TMoveSnapshot& in, TStepEffects& out) {
   const float lengthPerImpAbs = m.Measurement.LengthPerImpAbs();
   const TDriveStatus dir = up ? dsUp : dsDown;
-  m.Positioning.StartImpulses = MoveImpulsesNow(m);
-  m.Positioning.MoveImpulses = MoveLengthInImpulses(D, lengthPerImpAbs);
+  m.Positioning.Measure(MoveImpulsesNow(m), MoveLengthInImpulses(D, lengthPerImpAbs));
   const float ramp = static_cast<float>(up ? in.RampDriveLengthUp : in.RampDriveLengthDown);
   // A move that cannot be turned into impulses, or whose direction the
   // switches refuse, does not start at all.
   if (!in.NotSteerable && !(std::fabs(D) < ramp) && MoveMeasurable(D, lengthPerImpAbs) &&
       DriveMayStart(m, dir, in.Drive)) {
-    OrRegisterBits(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
-    m.Positioning.DrivePointState = dpsDrive;
-    const TMovePlan plan = PlanMove(up, D, MoveImpulsesNow(m), ramp, in.SlowDriveLength, lengthPerImpAbs);
-    m.Positioning.SlowPoint = plan.SlowPoint;
-    m.Positioning.StopPoint = plan.StopPoint;
-    m.Drive.DriveStatus = dir;
-    m.Drive.LastDirection = dir;
+    NoteMoveOrForceExit(m.RegisterTable);
+    m.Positioning.Start(PlanMove(up, D, MoveImpulsesNow(m), ramp, in.SlowDriveLength, lengthPerImpAbs));
+    m.Drive.HeadTowards(dir);
     // A move that starts inside its slow zone runs at the positioning speed
     // from its first command.
-    if (PositioningEventAt(dir, dpsDrive, MoveImpulsesNow(m), plan.SlowPoint, plan.StopPoint) ==
-        TPositioningEvent::SlowDown) {
+    if (PositioningEventNow(m) == TPositioningEvent::SlowDown) {
       EnterSlowZone(m, in, out);
     }
     DriveTowards(m, dir, in.Drive);
   }
-  m.Display.StateChanged = true;
+  m.Display.AskForRefresh();
 }
 
 void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
   const int refMode = in.Drive.RefPointMode;
-  m.Drive.RefHit = false;
+  m.Drive.ForgetRefHit();
   if (m.Drive.RefBackOff) {
     // A back-off that runs onto the other switch stops there; the next
     // record backs off from that one.
@@ -70,22 +64,20 @@ void RefPointHit(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
   const std::int32_t backOffs = m.Drive.BackOffsInARow + 1;
   SetControlMode(m, cmNoControl);
   SetSpeed(m, SlowMoveSpeed, in.Drive, out);
-  m.Positioning.ReturnDistance = 0.0f;
+  m.Positioning.DropReturn();
   DriveDistance(m, up, static_cast<float>(in.RefPointBack), in, out);
-  m.Drive.RefBackOff = true;
-  m.Drive.BackOffsInARow = backOffs;
-  m.Drive.BackOffUp = up;
+  m.Drive.NoteBackOff(up, backOffs);
 }
 
 void EndMove(TMachine& m, const TMoveSnapshot& in, TStepEffects& out) {
   // Off before the stop, so that the stop keeps the return distance; the
   // stop clears the move bit.
-  m.Positioning.DrivePointState = dpsOff;
+  m.Positioning.SwitchOff();
   if (m.Positioning.ReturnDistance > 0.0f) {
     const bool wasUp = m.Drive.DriveStatus == dsUp;
     StopDrive(m);
     DriveDistance(m, !wasUp, m.Positioning.ReturnDistance, in, out);
-    m.Positioning.ReturnDistance = 0.0f;
+    m.Positioning.DropReturn();
   } else {
     StopDrive(m);
   }

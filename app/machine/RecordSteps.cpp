@@ -22,7 +22,7 @@ void TakeValues(TMachine& m, const TMeasurementRecord& record, const TRecordSnap
   v.DeviceStatus = record.Status;
   v.UpdateMaxValues();
   // On the level of the bits: every record with an active switch raises it again.
-  if ((v.DeviceStatus & (ds::RefUp | ds::RefDown)) != 0) m.Drive.RefHit = true;
+  if ((v.DeviceStatus & (ds::RefUp | ds::RefDown)) != 0) m.Drive.NoteRefHit();
 }
 
 void WriteDiagnosis(TMachine& m, const TMeasurementRecord& record) {
@@ -38,7 +38,7 @@ void WriteDiagnosis(TMachine& m, const TMeasurementRecord& record) {
 namespace steps {
 
 void MeasurementRecord(TMachine& m, const TMeasurementRecord& record, const TRecordSnapshot& in, TStepEffects& out) {
-  ++m.LinkSupervision.FrameCount;  // a measurement counts twice
+  m.LinkSupervision.CountFrame();  // a measurement counts twice
   m.LinkSupervision.NoteMeasurementArrived();
   TakeValues(m, record, in);
   m.HandWheel.HandWheelDir = record.HandWheelDir;
@@ -51,7 +51,7 @@ void MeasurementRecord(TMachine& m, const TMeasurementRecord& record, const TRec
 
 void SerialRecord(TMachine& m, std::uint8_t recordType, std::span<const std::uint8_t> payload,
                   const TRecordSnapshot& in, TStepEffects& out) {
-  ++m.LinkSupervision.FrameCount;
+  m.LinkSupervision.CountFrame();
   switch (recordType) {
     case srMeasurement:
       if (const auto record = DecodeMeasurementRecord(payload)) MeasurementRecord(m, *record, in, out);

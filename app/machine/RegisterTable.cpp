@@ -32,6 +32,29 @@ std::uint32_t ConfigBits(bool crossHeadUsed, bool toolDirectionReversed, bool no
   return bits;
 }
 
+void TakeConfigBits(TRegisterTable& r, bool crossHeadUsed, bool toolDirectionReversed, bool noDrive) {
+  r[regConfigBits] = static_cast<float>(ConfigBits(crossHeadUsed, toolDirectionReversed, noDrive));
+}
+
+namespace {
+
+// The 16-bit "and" mask that clears both drive bits of the command word.
+constexpr std::uint32_t WithoutDriveBits = 0xFFFFu & ~(cw::DriveUp | cw::DriveDown);
+
+}  // namespace
+
+void NoteDriveRequest(TRegisterTable& r, bool up) {
+  const std::uint32_t driveBit = up ? cw::DriveUp : cw::DriveDown;
+  StoreRegisterBits(r[regCommandWord], (RegisterBits(r[regCommandWord]) & WithoutDriveBits) | driveBit);
+}
+
+void NoteMoveOrForceExit(TRegisterTable& r) { OrRegisterBits(r[regConfigBits], cfg::MoveOrForceExit); }
+
+void ClearDriveRequests(TRegisterTable& r) {
+  AndRegisterBits(r[regConfigBits], 0xFFFFu & ~cfg::MoveOrForceExit);
+  AndRegisterBits(r[regCommandWord], WithoutDriveBits);
+}
+
 std::uint32_t CameraBits(const std::array<bool, 7>& recordItems, int measuringFunction, int evaluation) {
   std::uint32_t bits = 0;
   for (std::size_t item = 0; item < recordItems.size(); ++item) {

@@ -66,6 +66,14 @@ void TakeFinite(float& reg, float value);
 
 // Register 7 as a settings load writes it: only bits 1, 2 and 4.
 std::uint32_t ConfigBits(bool crossHeadUsed, bool toolDirectionReversed, bool noDrive);
+void TakeConfigBits(TRegisterTable& r, bool crossHeadUsed, bool toolDirectionReversed, bool noDrive);
+
+// The PC sees a drive in the command word's drive bits and a move or force
+// exit in bit 0 of register 7. A stop clears all three, so that the PC's
+// next register write does not undo it.
+void NoteDriveRequest(TRegisterTable& r, bool up);
+void NoteMoveOrForceExit(TRegisterTable& r);
+void ClearDriveRequests(TRegisterTable& r);
 
 // Register 18: the seven recording items (item 0 in bit 6 .. item 6 in
 // bit 0), the camera measuring function from bit 10 and the evaluation from

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // What a settings load leaves behind beyond the values of the pages.
 struct TSettingsState {
@@ -10,6 +11,7 @@ struct TSettingsState {
   // overwrite it with the values of the pages until a load succeeded.
   bool SettingsFileUnreadable = false;
 
+  void TakePasswordHash(std::string stored) { PasswordHash = std::move(stored); }
   void NoteFileUnreadable() { SettingsFileUnreadable = true; }
   // The pages now hold what the file holds.
   void NoteFileRead() { SettingsFileUnreadable = false; }

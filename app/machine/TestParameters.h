@@ -18,6 +18,13 @@ struct TTestParameterState {
   // Set by loading a file.
   bool TestParamsValid = false;
   bool TestParamsFromPC = false;
+
+  // The PC's test parameters replace the effective copy.
+  void TakeFromPC(const TTestParameter& p) {
+    TestParam = p;
+    TestParamsFromPC = true;
+    TestParamsValid = true;
+  }
 };
 
 // Items of the test mode's radio group.

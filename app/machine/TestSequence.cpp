@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "app/machine/RegisterTable.h"
 
@@ -113,9 +114,85 @@ TDriveBackMove DriveBackMove(TDriveBackState DriveBack, TDriveStatus testDirecti
   return move;
 }
 
+void MarkTestRunning(TRegisterTable& r) { r[regCommandWord] = RunningCommandWord(r[regCommandWord]); }
+
+void MarkTestPaused(TRegisterTable& r) { r[regCommandWord] = PausedCommandWord(r[regCommandWord]); }
+
+void MarkTestEnd(TRegisterTable& r, bool recordingDriveBack) {
+  r[regCommandWord] = EndCommandWord(recordingDriveBack);
+}
+
+void MarkYield(TRegisterTable& r) { r[regCommandWord] = YieldCommandWord(r[regCommandWord]); }
+
+void MarkPhotoButton(TRegisterTable& r, bool pressed) {
+  r[regCommandWord] = PhotoCommandWord(r[regCommandWord], pressed);
+}
+
 void TakeStopFromPC(TTestSequenceState& s) {
   s.EndCountdown = 0;
   s.PCStartedTest = false;
+}
+
+void NotePCStartedTest(TTestSequenceState& s) { s.PCStartedTest = true; }
+
+bool ForgetPCTest(TTestSequenceState& s) { return std::exchange(s.PCStartedTest, false); }
+
+TDriveBackState TakeTestStart(TTestSequenceState& s, TDriveBackState driveBack, std::int32_t deviceImpulses,
+                              bool zeroesPath) {
+  s.EndCountdown = 0;
+  // A countdown left from an earlier test must neither end this one nor
+  // hold back its control steps.
+  s.ForceExitCountdown = -1;
+  const TDriveBackState taken = DriveBackAtTestStart(driveBack, s.StartPosStored);
+  s.StartPosStored = true;
+  if (taken == dbsSaveStartpos) s.TestStartImpulses = deviceImpulses;
+  s.AutoZeroPath = zeroesPath;
+  return taken;
+}
+
+void BeginTest(TTestSequenceState& s) {
+  s.StressPhase = true;
+  s.TestRunning = true;
+}
+
+void EndTest(TTestSequenceState& s) {
+  s.TestPaused = false;
+  s.TestRunning = false;
+}
+
+void NoteTestPaused(TTestSequenceState& s) { s.TestPaused = true; }
+
+void NoteTestContinued(TTestSequenceState& s) { s.TestPaused = false; }
+
+void LeaveStressPhase(TTestSequenceState& s) { s.StressPhase = false; }
+
+void RestartSequenceCounters(TTestSequenceState& s) {
+  s.FractureCount = 0;
+  s.TestPaused = false;
+}
+
+void NoteDriveBackRecording(TTestSequenceState& s, bool recording) { s.RecordingDriveBack = recording; }
+
+bool EndDriveBackRecording(TTestSequenceState& s) { return std::exchange(s.RecordingDriveBack, false); }
+
+bool ForceWithinAutoZeroRange(float force, float setS0Range) { return std::fabs(force) < setS0Range; }
+
+bool AutoZeroPathHolds(TTestSequenceState& s, float force, float setS0Range) {
+  if (ForceWithinAutoZeroRange(force, setS0Range)) return true;
+  EndAutoZeroPath(s);  // for good
+  return false;
+}
+
+void EndAutoZeroPath(TTestSequenceState& s) { s.AutoZeroPath = false; }
+
+void CountDownEndFreeze(TTestSequenceState& s) {
+  if (s.EndCountdown > 0) --s.EndCountdown;
+}
+
+void ResetTestSequenceAtStartUp(TTestSequenceState& s) {
+  s.ForceExitCountdown = -1;
+  s.EndCountdown = 0;
+  s.RecordingDriveBack = false;
 }
 
 TTestControlsView TestControlsView(const TTestSequenceState& s, bool Approaching, std::int32_t TestMode, bool Blink) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/machine/MachineTypes.h"
+#include "app/machine/RegisterTable.h"
 
 // After the force end limit the test ends within this many ticks ...
 inline constexpr std::int32_t ForceExitTicks = 900;
@@ -54,9 +55,47 @@ float EndCommandWord(bool recordingDriveBack);
 float YieldCommandWord(float old);
 float PhotoCommandWord(float old, bool pressed);
 
+// The command word as the sequence marks it for the PC.
+void MarkTestRunning(TRegisterTable& r);
+void MarkTestPaused(TRegisterTable& r);
+void MarkTestEnd(TRegisterTable& r, bool recordingDriveBack);
+void MarkYield(TRegisterTable& r);
+void MarkPhotoButton(TRegisterTable& r, bool pressed);
+
 // The PC's stop of a running test, before the stop itself: no end
 // countdown is left and the test no longer counts as the PC's.
 void TakeStopFromPC(TTestSequenceState& s);
+void NotePCStartedTest(TTestSequenceState& s);
+// The test no longer counts as the PC's; true when it did.
+bool ForgetPCTest(TTestSequenceState& s);
+
+// A test's start: no countdown left from an earlier test, the drive-back
+// target stored as the drive-back setting asks (DriveBackAtTestStart), the
+// automatic path zero as set. Gives the drive-back setting of this test.
+TDriveBackState TakeTestStart(TTestSequenceState& s, TDriveBackState driveBack, std::int32_t deviceImpulses,
+                              bool zeroesPath);
+void BeginTest(TTestSequenceState& s);
+void EndTest(TTestSequenceState& s);
+void NoteTestPaused(TTestSequenceState& s);
+void NoteTestContinued(TTestSequenceState& s);
+void LeaveStressPhase(TTestSequenceState& s);
+// A test's counters start again.
+void RestartSequenceCounters(TTestSequenceState& s);
+// A drive-back recording starts (or not) with the end of a test; its end
+// says whether one ran.
+void NoteDriveBackRecording(TTestSequenceState& s, bool recording);
+bool EndDriveBackRecording(TTestSequenceState& s);
+
+// The automatic path zero holds while the force stays within the range.
+bool ForceWithinAutoZeroRange(float force, float setS0Range);
+// One tick of the automatic path zero: whether the path is zeroed now; a
+// force beyond the range ends it for good.
+bool AutoZeroPathHolds(TTestSequenceState& s, float force, float setS0Range);
+void EndAutoZeroPath(TTestSequenceState& s);
+// One tick of the end freeze of registers 1 and 2.
+void CountDownEndFreeze(TTestSequenceState& s);
+// At start-up: no countdown, no recording of a drive back.
+void ResetTestSequenceAtStartUp(TTestSequenceState& s);
 
 // The drive-back setting at a test start: the first test since program
 // start that drives back always stores its start position.

@@ -1,7 +1,5 @@
 #include "app/machine/TestSequenceSteps.h"
 
-#include <cmath>
-
 #include "app/machine/ControlModeSteps.h"
 #include "app/machine/ForceLimitSteps.h"
 #include "utilities/Rounding.h"
@@ -15,16 +13,9 @@ TControlStartSnapshot ControlStartOf(const TTestStartSnapshot& in, const TContro
 // The force limit, the drive-back target and the path zero of the test.
 void TakeTestParameters(TMachine& m, const TTestStartSnapshot& in) {
   TTestParameter& p = m.TestParameters.TestParam;
-  m.TestSequence.EndCountdown = 0;
   steps::SetForceLimit(m, p.ExitF, in.Drive.MaximumForce);
-  // A countdown left from an earlier test must neither end this one nor
-  // hold back its control steps.
-  m.TestSequence.ForceExitCountdown = -1;
-  p.DriveBack = DriveBackAtTestStart(p.DriveBack, m.TestSequence.StartPosStored);
-  m.TestSequence.StartPosStored = true;
-  if (p.DriveBack == dbsSaveStartpos) m.TestSequence.TestStartImpulses = m.Measurement.DeviceImpulses;
-  m.TestSequence.AutoZeroPath = p.Sets0;
-  if (m.TestSequence.AutoZeroPath && std::fabs(steps::ForceForAutoZero(m, in.Drive)) < p.SetS0Range) {
+  p.DriveBack = TakeTestStart(m.TestSequence, p.DriveBack, m.Measurement.DeviceImpulses, p.Sets0);
+  if (m.TestSequence.AutoZeroPath && ForceWithinAutoZeroRange(steps::ForceForAutoZero(m, in.Drive), p.SetS0Range)) {
     m.Measurement.ZeroDisplacement();
   }
 }
@@ -33,14 +24,14 @@ void StartControlOfTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler
   const TTestParameter& p = m.TestParameters.TestParam;
   // An approach left over from an earlier test would blink "Start" and turn
   // a pause into switching the control off.
-  m.Control.Approaching = false;
+  m.Control.NoteApproach(false);
   switch (p.TestMode) {
     case tmControlVRVA:
-      m.Control.Approaching = !moving;
+      m.Control.NoteApproach(!moving);
       steps::StartVRControl(m, c, p.VRSetpoint, ControlStartOf(in, in.VRGains));
       break;
     case tmControlVK:
-      m.Control.Approaching = !moving;
+      m.Control.NoteApproach(!moving);
       steps::StartVAControl(m, c, p.VKSetpoint, ControlStartOf(in, in.VKGains));
       break;
     default:
@@ -49,12 +40,10 @@ void StartControlOfTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler
 }
 
 void RestartTestCounters(TMachine& m) {
-  m.Positioning.DrivePointState = dpsOff;
-  m.Control.ApproachCount = 0;
-  m.TestSequence.FractureCount = 0;
-  m.TestSequence.TestPaused = false;
-  m.Derived.PrevStress = -1.0f;
-  m.Derived.PrevStrain = -1.0f;
+  m.Positioning.SwitchOff();
+  m.Control.RestartApproachCount();
+  RestartSequenceCounters(m.TestSequence);
+  RestartDerivedRates(m.Derived);
   m.DeviceDerived.RestartRates();
 }
 
@@ -88,8 +77,7 @@ TControlStartSnapshot ControlStartOf(const TTestActionSnapshot& in, const TContr
 namespace steps {
 
 void StopDriveBackRecording(TMachine& m, double maximumForce) {
-  if (m.TestSequence.RecordingDriveBack) m.RegisterTable[regCommandWord] = EndCommandWord(false);
-  m.TestSequence.RecordingDriveBack = false;
+  if (EndDriveBackRecording(m.TestSequence)) MarkTestEnd(m.RegisterTable, false);
   SetForceLimit(m, m.ForceLimits.FLimitSetup, maximumForce);
 }
 
@@ -125,9 +113,8 @@ void StartTest(TMachine& m, const TTestStartSnapshot& in, TPIDControler& c, TSte
   RestartTestCounters(m);
   if (!moving) StopDrive(m);
   StartDriveOfTest(m, in, moving, out);
-  m.TestSequence.StressPhase = true;
-  m.TestSequence.TestRunning = true;
-  m.RegisterTable[regCommandWord] = RunningCommandWord(m.RegisterTable[regCommandWord]);
+  BeginTest(m.TestSequence);
+  MarkTestRunning(m.RegisterTable);
 }
 
 void CheckTestEnd(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
@@ -135,7 +122,7 @@ void CheckTestEnd(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, 
                                             m.Measurement.Path, DeviceValuesNow(m, in.Move.Drive));
   if (a.ForceExitStarts) {
     StartVAControl(m, c, 0.0f, ControlStartOf(in, in.VKGains));  // control off
-    OrRegisterBits(m.RegisterTable[regConfigBits], cfg::MoveOrForceExit);
+    NoteMoveOrForceExit(m.RegisterTable);
     m.Drive.ClearDirectionBits();
   }
   if (a.StopTest) StopTest(m, in, out);
@@ -144,9 +131,8 @@ void CheckTestEnd(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, 
 void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
   if (!m.TestSequence.TestRunning) return;
   const TTestParameter& p = m.TestParameters.TestParam;
-  m.TestSequence.TestPaused = false;
-  m.TestSequence.TestRunning = false;
-  m.Display.StateChanged = true;
+  EndTest(m.TestSequence);
+  m.Display.AskForRefresh();
   const TDriveStatus testDirection = m.Drive.DriveStatus;
   StopDrive(m);
   SetSpeed(m, static_cast<float>(RoundToInt32(p.DriveBackSpeed)), in.Move.Drive, out);
@@ -157,11 +143,11 @@ void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
     if (move.Moves) {
       DriveDistance(m, move.Up, move.Distance, in.Move, out);
       // Only a drive back that runs keeps a return for the end of its move.
-      if (m.Positioning.DrivePointState != dpsOff) m.Positioning.ReturnDistance = DriveBackOvershoot;
+      m.Positioning.KeepReturn(DriveBackOvershoot);
     }
   }
-  m.TestSequence.RecordingDriveBack = p.RecordDriveBack;
-  m.RegisterTable[regCommandWord] = EndCommandWord(m.TestSequence.RecordingDriveBack);
+  NoteDriveBackRecording(m.TestSequence, p.RecordDriveBack);
+  MarkTestEnd(m.RegisterTable, m.TestSequence.RecordingDriveBack);
   if (!m.TestSequence.RecordingDriveBack) {
     SetForceLimit(m, static_cast<float>(in.Move.Drive.MaximumForce), in.Move.Drive.MaximumForce);
   }
@@ -169,24 +155,24 @@ void StopTest(TMachine& m, const TTestActionSnapshot& in, TStepEffects& out) {
 
 void YieldReached(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c) {
   if (!m.TestSequence.StressPhase) return;
-  m.TestSequence.StressPhase = false;
+  LeaveStressPhase(m.TestSequence);
   StartVAControl(m, c, m.TestParameters.TestParam.VKSetpoint, ControlStartOf(in, in.VKGains));
 }
 
 void PauseTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
-  m.TestSequence.TestPaused = true;
+  NoteTestPaused(m.TestSequence);
   // The force is the one the control works on: the device's, also during a
   // replay, while it sends records.
   const float force = ControlValuesOfStep(m, in.Move.Drive).Force;
   const bool holds = force > m.Control.EngageForce && !m.Control.Approaching;
   StartForceControl(m, c, holds ? force : 0.0f, ControlStartOf(in, in.ForceGains));
-  m.RegisterTable[regCommandWord] = PausedCommandWord(m.RegisterTable[regCommandWord]);
+  MarkTestPaused(m.RegisterTable);
   out.push_back(TRefreshDisplayEffect{});
 }
 
 void ContinueTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, TStepEffects& out) {
   const TTestParameter& p = m.TestParameters.TestParam;
-  m.TestSequence.TestPaused = false;
+  NoteTestContinued(m.TestSequence);
   switch (p.TestMode) {
     case tmControlVRVA:
       if (m.TestSequence.StressPhase) {
@@ -202,7 +188,7 @@ void ContinueTest(TMachine& m, const TTestActionSnapshot& in, TPIDControler& c, 
       SetControlMode(m, cmNoControl);
       break;
   }
-  m.RegisterTable[regCommandWord] = RunningCommandWord(m.RegisterTable[regCommandWord]);
+  MarkTestRunning(m.RegisterTable);
   out.push_back(TRefreshDisplayEffect{});
 }
 

@@ -19,7 +19,7 @@ void TForm_Main::Button_RestartClick(TObject*) {
   const TAddressFields ip = FieldsOf(Edit_IP1, Edit_IP2, Edit_IP3, Edit_IP4);
   const TAddressFields router = FieldsOf(Edit_Router_IP1, Edit_Router_IP2, Edit_Router_IP3, Edit_Router_IP4);
   const bool dhcp = CheckBox_DHCPAuto->Checked();
-  const bool driveMoving = Machine.Drive.DriveStatus != dsStop || (Machine.Drive.CommandByte & cb::Directions) != 0;
+  const bool driveMoving = Machine.Drive.DrivesOrCarriesDirection();
   if (const auto refusal = NetworkSetupRefusal(dhcp, ip, router, Machine.TestSequence.TestRunning, driveMoving)) {
     if (TApplication* application = Application()) application->ShowMessage(*refusal);
     return;

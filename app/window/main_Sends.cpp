@@ -7,8 +7,6 @@
 #include "devicelink/ZIMP_Serial.h"
 #include "devicelink/ZIMP_UDP.h"
 
-bool TForm_Main::SerialPortOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
-
 void TForm_Main::SendSerialRecord(std::uint8_t recordType, const TByteString& payload) {
   if (!SerialPortOpen()) return;
   SerialLink->SendAdvanced(0, 0, recordType, payload);

@@ -179,7 +179,7 @@ void TFormMainSettingsFile::LoadSetting(TForm_Main& form, TMachine& machine, TIn
   if (IsPasswordKey(key)) {
     const PasswordHashing::TStoredPassword read =
         PasswordHashing::FromSettingsText(ini.ReadString(key.Section, key.Key, ""));
-    machine.Settings.PasswordHash = read.stored;
+    machine.Settings.TakePasswordHash(read.stored);
     if (read.foundInClear) ReplacePasswordInClear(ini, PasswordHashing::ToSettingsText(read.stored));
     form.Edit_PasswortDef->SetText("");
     return;
@@ -191,7 +191,9 @@ void TFormMainSettingsFile::LoadSetting(TForm_Main& form, TMachine& machine, TIn
           double value = ini.ReadFloat(key.Section, key.Key, key.Default);
           if (key.Rule == TLoadRule::AbsoluteValue) value = std::fabs(value);
           (form.*control)->SetValue(value);
-          if (key.Rule == TLoadRule::CopyLengthPerImp) machine.Measurement.LengthPerImp = static_cast<float>((form.*control)->Value());
+          if (key.Rule == TLoadRule::CopyLengthPerImp) {
+            machine.Measurement.TakeLengthPerImp(static_cast<float>((form.*control)->Value()));
+          }
         } else if constexpr (std::is_same_v<TControlPtr, TIntEdit* TForm_Main::*>) {
           (form.*control)->SetValue(ini.ReadInteger(key.Section, key.Key, static_cast<std::int32_t>(key.Default)));
         } else if constexpr (std::is_same_v<TControlPtr, TRadioGroup* TForm_Main::*>) {
@@ -244,11 +246,8 @@ void TFormMainSettingsFile::SaveSetting(TForm_Main& form, TMachine& machine, TIn
 
 // The copies that act only after a load; they are made also when a key failed.
 void TFormMainSettingsFile::ApplyLoadedSettings(TForm_Main& form, TMachine& machine) {
-  std::uint32_t configBits = 0;
-  if (!form.CheckBox_CrossHead->Checked()) configBits |= cfg::NoCrossHead;
-  if (form.CheckBox_ToolDirection->Checked()) configBits |= cfg::ToolDirectionReversed;
-  if (form.CheckBox_NotStearable->Checked()) configBits |= cfg::NoDrive;
-  machine.RegisterTable[regConfigBits] = static_cast<float>(configBits);
+  TakeConfigBits(machine.RegisterTable, form.CheckBox_CrossHead->Checked(), form.CheckBox_ToolDirection->Checked(),
+                 form.CheckBox_NotStearable->Checked());
 
   form.AnalogMeter_F->SetMax(static_cast<float>(form.Edit_MaximumForce->Value()));
   const float tenth = static_cast<float>(form.AnalogMeter_F->Max()) * 0.1f;  // single precision: 25 gives 3 ticks
@@ -261,7 +260,7 @@ void TFormMainSettingsFile::ApplyLoadedSettings(TForm_Main& form, TMachine& mach
   form.UDPLink->SetPort(kLocalUdpPort);
   form.UDPLink->SetEnabled(true);
 
-  machine.Display.StateChanged = true;
+  machine.Display.AskForRefresh();
 }
 
 void TForm_Main::LoadSettings(const std::string& FileName) {
@@ -310,7 +309,7 @@ bool TForm_Main::SaveSettings(const std::string& FileName) {
     failure = std::current_exception();
   }
   if (result && save.NewPasswordHash) {
-    Machine.Settings.PasswordHash = *save.NewPasswordHash;
+    Machine.Settings.TakePasswordHash(*save.NewPasswordHash);
     Edit_PasswortDef->SetText("");
   }
   Machine.Display.AskForRefresh();

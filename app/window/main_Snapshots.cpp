@@ -34,10 +34,14 @@ float TForm_Main::CameraBorderOfControls() const {
   return CameraBorder(ScrollBar_borderx->Position(), ScrollBar_bordery->Position());
 }
 
+// Records go out while the port is open; the device counts as heard while
+// the link is enabled too.
+bool TForm_Main::SerialPortOpen() const { return SerialLink != nullptr && SerialLink->UART() != nullptr; }
+
 TDriveSnapshot TForm_Main::DriveSnapshot() const {
   TDriveSnapshot in;
   in.RefPointMode = RefPointMode();
-  in.SerialLinkRunning = SerialLink != nullptr && SerialLink->Enabled() && SerialLink->UART() != nullptr;
+  in.SerialLinkRunning = SerialPortOpen() && SerialLink->Enabled();
   in.SettingsPageShown = TabSheet_setup->Visible();
   in.MaximumForce = MaximumForce();
   in.PumpSpeedMax = Edit_PumpSpeedMax->Value();
