@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/IniFile.h"
@@ -76,6 +77,17 @@ bool HasStoredShape(std::string_view text) {
          CryptAlphabetOnly(salt) && CryptAlphabetOnly(hash);
 }
 
+// The parameters and salt of a stored form, as the method reads them; none
+// for a text without the whole shape or with a setting the method refuses.
+std::optional<TPasswordSetting> SettingOf(std::string_view text) {
+  if (!HasStoredShape(text)) return std::nullopt;
+  return ParsePasswordSetting(text.substr(0, text.size() - kHashLength));
+}
+
+bool CostsMoreThanOwn(const TPasswordSetting& setting) {
+  return PasswordSettingWork(setting) > PasswordSettingWork(OwnSetting());
+}
+
 }  // namespace
 
 namespace PasswordHashing {
@@ -91,8 +103,9 @@ std::string Make(std::int32_t password) {
 }
 
 TCheck Check(std::string_view stored, std::int32_t entered) {
-  if (!IsStoredForm(stored)) return TCheck::DoesNotMatch;
-  if (CostsMoreThanOwnForm(stored)) return TCheck::Costlier;
+  const std::optional<TPasswordSetting> setting = SettingOf(stored);
+  if (!setting) return TCheck::DoesNotMatch;
+  if (CostsMoreThanOwn(*setting)) return TCheck::Costlier;
   const std::string computed = Hash(entered, std::string(stored));
   if (computed.empty()) return TCheck::HashFailed;
   return ConstantTimeEqual(computed, stored) ? TCheck::Matches : TCheck::DoesNotMatch;
@@ -100,14 +113,11 @@ TCheck Check(std::string_view stored, std::int32_t entered) {
 
 bool Matches(std::string_view stored, std::int32_t entered) { return Check(stored, entered) == TCheck::Matches; }
 
-bool IsStoredForm(std::string_view text) {
-  return HasStoredShape(text) && ParsePasswordSetting(text.substr(0, text.size() - kHashLength)).has_value();
-}
+bool IsStoredForm(std::string_view text) { return SettingOf(text).has_value(); }
 
 bool CostsMoreThanOwnForm(std::string_view stored) {
-  if (!HasStoredShape(stored)) return false;
-  const std::optional<TPasswordSetting> setting = ParsePasswordSetting(stored.substr(0, stored.size() - kHashLength));
-  return setting && PasswordSettingWork(*setting) > PasswordSettingWork(OwnSetting());
+  const std::optional<TPasswordSetting> setting = SettingOf(stored);
+  return setting && CostsMoreThanOwn(*setting);
 }
 
 }  // namespace PasswordHashing

@@ -16,12 +16,6 @@
 
 #include "app/machine/DerivedValues.h"
 
-// A test start: the stress and strain rates start again from 0.
-inline void RestartDerivedRates(TDerivedState& d) {
-  d.PrevStress = -1.0f;
-  d.PrevStrain = -1.0f;
-}
-
 // The derivation over what the device measures: filters of its own, beside
 // those of the shown values (register 5 and `PistonSpeed` keep the file's).
 struct TDeviceDerivedState {
@@ -29,7 +23,7 @@ struct TDeviceDerivedState {
   float StressRate = 0.0f;  // [N/mm² per s], filtered as register 5 is
 
   // A test start: the rate starts again from 0, as the shown one does.
-  void RestartRates() { RestartDerivedRates(Derived); }
+  void RestartRates() { Derived.RestartRates(); }
 };
 
 // One tick of the device's derivation, every tick the shown one runs. It

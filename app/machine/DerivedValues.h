@@ -14,6 +14,11 @@ struct TDerivedState {
   // A new S0 takes effect for the stress at once, not only after the PC's
   // next register write.
   void FollowCrossSection(float S0);
+  // A test start: the stress and strain rates start again from 0.
+  void RestartRates() {
+    PrevStress = -1.0f;
+    PrevStrain = -1.0f;
+  }
 };
 
 struct TDerivedInputs {

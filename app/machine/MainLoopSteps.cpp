@@ -16,8 +16,8 @@ const TDriveSnapshot& DriveOf(const TTickSnapshot& in) { return in.Test.Move.Dri
 
 void AutoZeroPathStep(TMachine& m, const TTickSnapshot& in) {
   if (!m.TestSequence.AutoZeroPath) return;
-  if (AutoZeroPathHolds(m.TestSequence, steps::ForceForAutoZero(m, DriveOf(in)),
-                        m.TestParameters.TestParam.SetS0Range)) {
+  if (AutoZeroPathTick(m.TestSequence, steps::ForceForAutoZero(m, DriveOf(in)),
+                       m.TestParameters.TestParam.SetS0Range)) {
     m.Measurement.ZeroDisplacement();
   }
 }
@@ -75,7 +75,7 @@ void DerivedValuesStep(TMachine& m, const TTickSnapshot& in, TPIDControler& c, T
 }
 
 void ReferenceSwitchStep(TMachine& m, const TTickSnapshot& in, bool mayMove, TStepEffects& out) {
-  if (DriveOf(in).RefPointMode == rpOff) m.Drive.RefHit = false;
+  if (DriveOf(in).RefPointMode == rpOff) m.Drive.ForgetRefHit();
   // A drive heading into a switch that is active as the program knows it
   // now (a setting may have changed since the last record) counts as a hit.
   const bool hit = m.Drive.RefHit || steps::DrivingIntoActiveSwitch(m, DriveOf(in));
@@ -87,7 +87,7 @@ void ReferenceSwitchStep(TMachine& m, const TTickSnapshot& in, bool mayMove, TSt
   // A drive that a force limit has just stopped does not back off in the
   // same tick. The latch goes with it: a switch still active is raised again
   // by the next record, and one that no record reports any more is no hit.
-  m.Drive.RefHit = false;
+  m.Drive.ForgetRefHit();
 #endif
 }
 

@@ -177,7 +177,7 @@ bool EndDriveBackRecording(TTestSequenceState& s) { return std::exchange(s.Recor
 
 bool ForceWithinAutoZeroRange(float force, float setS0Range) { return std::fabs(force) < setS0Range; }
 
-bool AutoZeroPathHolds(TTestSequenceState& s, float force, float setS0Range) {
+bool AutoZeroPathTick(TTestSequenceState& s, float force, float setS0Range) {
   if (ForceWithinAutoZeroRange(force, setS0Range)) return true;
   EndAutoZeroPath(s);  // for good
   return false;

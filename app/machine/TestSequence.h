@@ -90,7 +90,7 @@ bool EndDriveBackRecording(TTestSequenceState& s);
 bool ForceWithinAutoZeroRange(float force, float setS0Range);
 // One tick of the automatic path zero: whether the path is zeroed now; a
 // force beyond the range ends it for good.
-bool AutoZeroPathHolds(TTestSequenceState& s, float force, float setS0Range);
+bool AutoZeroPathTick(TTestSequenceState& s, float force, float setS0Range);
 void EndAutoZeroPath(TTestSequenceState& s);
 // One tick of the end freeze of registers 1 and 2.
 void CountDownEndFreeze(TTestSequenceState& s);

@@ -43,7 +43,7 @@ void RestartTestCounters(TMachine& m) {
   m.Positioning.SwitchOff();
   m.Control.RestartApproachCount();
   RestartSequenceCounters(m.TestSequence);
-  RestartDerivedRates(m.Derived);
+  m.Derived.RestartRates();
   m.DeviceDerived.RestartRates();
 }
 
